@@ -1,0 +1,48 @@
+#include "FileDialogs.h"
+
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+FileDialogService *g_service = nullptr;
+}
+
+void setFileDialogService(FileDialogService *service) { g_service = service; }
+FileDialogService *fileDialogService() { return g_service; }
+
+QStringList GetOpenFileNames(QWidget *parent, const OpenDialogRequest &request)
+{
+    return g_service ? g_service->getOpenFileNames(parent, request) : QStringList();
+}
+
+QString GetSaveFileName(QWidget *parent, const SaveDialogRequest &request)
+{
+    return g_service ? g_service->getSaveFileName(parent, request) : QString();
+}
+
+QStringList qtNameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &p : patterns)
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        result << parts.at(i) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return result;
+}
+
+QString withDefaultExtension(const QString &path, const QString &defaultExt)
+{
+    if (path.isEmpty() || defaultExt.isEmpty())
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    if (name.contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + defaultExt;
+}
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// What a worker may do with its progress window, from the main thread only: hide it while a
+// message box is up and show it again afterwards. Workers see nothing else of it.
+class TProgressForm {
+public:
+    virtual ~TProgressForm() = default;
+    virtual void Hide() = 0;
+    virtual void Show() = 0;
+};
+
+// A list of strings that may live in a widget on the main thread. The join worker reads the join
+// list through this; an implementation over a widget serves each call on the main thread.
+class TStrings {
+public:
+    virtual ~TStrings() = default;
+    virtual int Count() const = 0;
+    virtual QString Strings(int index) const = 0;
+    virtual void Clear() = 0;
+};
+
+} // namespace platform

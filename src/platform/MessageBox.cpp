@@ -1,0 +1,30 @@
+#include "MessageBox.h"
+#include "WinConsts.h"
+
+namespace platform {
+
+namespace {
+MessageBoxService *g_service = nullptr;
+}
+
+void setMessageBoxService(MessageBoxService *service) { g_service = service; }
+
+MessageBoxService *messageBoxService() { return g_service; }
+
+int cancelAnswerFor(unsigned flags)
+{
+    switch (flags & MB_TYPEMASK) {
+    case MB_YESNO: return IDNO;
+    case MB_OKCANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+}
+
+int AppMessageBox(const QString &text, const QString &caption, unsigned flags)
+{
+    if (!g_service)
+        return cancelAnswerFor(flags);
+    return g_service->show(text, caption, flags);
+}
+
+} // namespace platform

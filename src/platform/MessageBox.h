@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The application's modal message box: text, caption and MB_ flags in, ID answer out. Who answers
+// depends on the front end: Qt boxes in the desktop program, a terminal prompt in zorvik-cli, a
+// scripted responder in tests. Callers never know which; they only call AppMessageBox.
+class MessageBoxService {
+public:
+    virtual ~MessageBoxService() = default;
+    virtual int show(const QString &text, const QString &caption, unsigned flags) = 0;
+};
+
+// Installs the answerer (not owned); nullptr restores the default, which answers every box with
+// its cancelling button so that nothing ever blocks on a box nobody can see.
+void setMessageBoxService(MessageBoxService *service);
+MessageBoxService *messageBoxService();
+
+// Must be called on the main thread; workers reach it through Synchronize.
+int AppMessageBox(const QString &text, const QString &caption, unsigned flags);
+
+// The answer a box gives when it is dismissed without a choice (Esc, close box, no terminal).
+int cancelAnswerFor(unsigned flags);
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+class QThread;
+
+namespace platform {
+
+// A worker thread in the program's threading model:
+// - created suspended; the creator fills its inputs, then calls Resume;
+// - Execute runs on the worker thread and polls Terminated between its steps;
+// - Synchronize runs a function on the main thread while the worker waits for it;
+// - when Execute has returned, OnTerminate runs on the main thread while the worker waits;
+// - then, with FreeOnTerminate, the object deletes itself on the main thread.
+// The main thread needs a running event loop for Synchronize and OnTerminate to be served.
+class TThread {
+public:
+    TThread();
+    virtual ~TThread();
+
+    TThread(const TThread &) = delete;
+    TThread &operator=(const TThread &) = delete;
+
+    void Resume();
+    void Terminate() { m_terminated.store(true, std::memory_order_relaxed); }
+    bool Terminated() const { return m_terminated.load(std::memory_order_relaxed); }
+
+    // Runs the event loop until Execute and OnTerminate are done. Only for threads that do not
+    // free themselves (tests, the terminal front end).
+    void WaitFor();
+    bool Finished() const { return m_finished.load(); }
+
+    bool FreeOnTerminate = false;
+    std::function<void(TThread *sender)> OnTerminate;
+
+protected:
+    virtual void Execute() = 0;
+    void Synchronize(const std::function<void()> &method);
+
+private:
+    class Runner;
+    friend class Runner;
+    void run();
+
+    Runner *m_runner = nullptr;
+    std::atomic<bool> m_terminated{false};
+    std::atomic<bool> m_finished{false};
+};
+
+} // namespace platform
