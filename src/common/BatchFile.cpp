@@ -1,0 +1,309 @@
+#include "BatchFile.h"
+
+#include "MyData.h"
+#include "platform/FileCopy.h"
+
+#include <QFile>
+#include <QStringView>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString WorkFile1 = QStringLiteral("_zvwork1");
+const QString WorkFile2 = QStringLiteral("_zvwork2");
+const QString CrLf = QStringLiteral("\r\n");
+
+// cmd.exe may start a line of 8191 characters; closing a line once it passes 200 bytes keeps
+// every command far below that and below the limits of the old command interpreters too.
+constexpr int MaxLineBytes = 200;
+
+// One conversion direction of glibc's iconv, opened once and used for many short strings.
+class Converter {
+public:
+    Converter(const char *to, const char *from) : m_cd(::iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (m_cd != iconv_t(-1))
+            ::iconv_close(m_cd);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    bool convert(const QByteArray &in, QByteArray *out)
+    {
+        if (m_cd == iconv_t(-1))
+            return false;
+        ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        // No character grows past three times its bytes in the other encoding (a half-width
+        // katakana takes one byte in code page 932 and three in UTF-8).
+        QByteArray buffer(in.size() * 3 + 4, Qt::Uninitialized);
+        char *src = const_cast<char *>(in.constData());
+        size_t srcLeft = size_t(in.size());
+        char *dst = buffer.data();
+        size_t dstLeft = size_t(buffer.size());
+        if (::iconv(m_cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1))
+            return false;
+        if (::iconv(m_cd, nullptr, nullptr, &dst, &dstLeft) == size_t(-1))
+            return false;
+        buffer.truncate(int(dst - buffer.data()));
+        *out = buffer;
+        return true;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+class Cp932 {
+public:
+    // Some characters have a code only one way: U+00A5 YEN SIGN becomes 0x5C, which cmd.exe
+    // reads as a backslash, and U+2212 MINUS SIGN comes back as a full-width hyphen. Such a
+    // name would mean another file on the receiving side, so only a faithful round trip counts.
+    bool encode(const QString &text, QByteArray *out)
+    {
+        QByteArray bytes, back;
+        if (!m_encoder.convert(text.toUtf8(), &bytes) || !m_decoder.convert(bytes, &back)
+            || QString::fromUtf8(back) != text)
+            return false;
+        *out = bytes;
+        return true;
+    }
+
+    int length(const QString &text)
+    {
+        QByteArray bytes;
+        if (encode(text, &bytes))
+            return int(bytes.size());
+        int count = 0;
+        for (int i = 0; i < text.size(); ++i) {
+            int units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString one = text.mid(i, units);
+            count += encode(one, &bytes) ? int(bytes.size()) : 2;
+            i += units - 1;
+        }
+        return count;
+    }
+
+    // The first character of text without a faithful code, or an empty string.
+    QString firstUnencodable(const QString &text)
+    {
+        QByteArray bytes;
+        for (int i = 0; i < text.size(); ++i) {
+            int units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString one = text.mid(i, units);
+            if (!encode(one, &bytes))
+                return one;
+            i += units - 1;
+        }
+        return QString();
+    }
+
+private:
+    Converter m_encoder{"CP932", "UTF-8"};
+    Converter m_decoder{"UTF-8", "CP932"};
+};
+
+// A bare name as cmd.exe must see it: in double quotes, with '%' doubled so that a batch file
+// does not take it for the start of a variable.
+QString Quoted(const QString &name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// Names shown in an error box: control characters would garble the box, so they show as '?'.
+QString Printable(const QString &name)
+{
+    QString shown = name;
+    for (QChar &c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    return shown;
+}
+
+bool IsDeviceName(const QString &name)
+{
+    // Windows opens the device whatever extension follows and whatever blanks end the stem, so
+    // "nul.doc" as the target would throw the joined file away.
+    QString stem = name.section(QLatin1Char('.'), 0, 0);
+    while (stem.endsWith(QLatin1Char(' ')))
+        stem.chop(1);
+    stem = stem.toUpper();
+    static const QStringList fixed = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                      QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    if (fixed.contains(stem))
+        return true;
+    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
+        && stem.at(3) >= QLatin1Char('1') && stem.at(3) <= QLatin1Char('9');
+}
+
+bool CheckOneName(Cp932 &codec, const QString &name, QString *reason)
+{
+    auto fail = [&](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (name.isEmpty())
+        return fail(QStringLiteral("ファイル名が空です。"));
+    const QString shown = Printable(name);
+    if (name.contains(QLatin1Char('"')))
+        return fail(QStringLiteral("ファイル名「%1」にはダブルクォーテーション「\"」が含まれています。").arg(shown));
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return fail(QStringLiteral("ファイル名「%1」には制御文字 (U+%2) が含まれています。")
+                            .arg(shown)
+                            .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+    }
+    static const QString forbidden = QStringLiteral("<>:/\\|?*");
+    for (const QChar c : name) {
+        if (forbidden.contains(c))
+            return fail(QStringLiteral("ファイル名「%1」には Windows のファイル名に使えない文字「%2」が含まれています。")
+                            .arg(shown, c));
+    }
+    const QString bad = codec.firstUnencodable(name);
+    if (!bad.isEmpty())
+        return fail(QStringLiteral("ファイル名「%1」にはシフト JIS (コード ページ 932) で表せない文字「%2」が含まれています。")
+                        .arg(shown, bad));
+    if (IsDeviceName(name))
+        return fail(QStringLiteral("ファイル名「%1」は Windows のデバイス名なので使えません。").arg(shown));
+    if (name.compare(WorkFile1, Qt::CaseInsensitive) == 0 || name.compare(WorkFile2, Qt::CaseInsensitive) == 0)
+        return fail(QStringLiteral("ファイル名「%1」はバッチファイルの作業ファイルと同じ名前です。").arg(shown));
+    return true;
+}
+
+} // namespace
+
+QString BuildBatchText(const QStringList &pieceNames, const QString &targetName)
+{
+    Cp932 codec;
+    QString text;
+    QString line = QStringLiteral("copy /b ");
+    int lineBytes = codec.length(line);
+    bool workFilesUsed = false;
+
+    for (int i = 0; i < pieceNames.size(); ++i) {
+        const QString quoted = Quoted(pieceNames.at(i));
+        line += quoted;
+        lineBytes += codec.length(quoted);
+        if (i == pieceNames.size() - 1) {
+            // The last name never closes a line, so the final command may pass 200 bytes.
+            text += line + QLatin1Char(' ') + Quoted(targetName);
+            break;
+        }
+        if (lineBytes > MaxLineBytes) {
+            line += QLatin1Char(' ') + Quoted(WorkFile1) + CrLf;
+            // The next line starts from the second work file, so what was joined so far is
+            // carried forward and the same two work files serve every step.
+            text += line + QStringLiteral("copy ") + Quoted(WorkFile1) + QLatin1Char(' ') + Quoted(WorkFile2) + CrLf;
+            line = QStringLiteral("copy /b ") + Quoted(WorkFile2) + QLatin1Char('+');
+            lineBytes = codec.length(line);
+            workFilesUsed = true;
+        } else {
+            line += QLatin1Char('+');
+            lineBytes += 1;
+        }
+    }
+
+    if (workFilesUsed)
+        text += CrLf + QStringLiteral("Del ") + Quoted(WorkFile1) + CrLf + QStringLiteral("Del ") + Quoted(WorkFile2);
+    return text;
+}
+
+bool CheckBatchNames(const QStringList &pieceNames, const QString &targetName, QString *reason)
+{
+    Cp932 codec;
+    for (const QString &name : pieceNames)
+        if (!CheckOneName(codec, name, reason))
+            return false;
+    if (!CheckOneName(codec, targetName, reason))
+        return false;
+    // Windows compares names without regard to case. A target named like a later piece is
+    // overwritten before "copy /b" reads it, and the pieces would be joined wrongly.
+    for (const QString &name : pieceNames) {
+        if (name.compare(targetName, Qt::CaseInsensitive) == 0) {
+            if (reason)
+                *reason = QStringLiteral("結合後のファイル名「%1」が分割したファイルの名前と同じです。").arg(Printable(targetName));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString DefaultBatchName(const QString &sourceFile)
+{
+    return ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".bat"));
+}
+
+bool EncodeCp932(const QString &text, QByteArray *out)
+{
+    Cp932 codec;
+    return codec.encode(text, out);
+}
+
+int Cp932Length(const QString &text)
+{
+    Cp932 codec;
+    return codec.length(text);
+}
+
+bool WriteBatchFile(const QString &path, const QString &text, QString *errorText)
+{
+    auto fail = [&](int error) {
+        if (errorText)
+            *errorText = platform::SystemErrorText(error);
+        return false;
+    };
+
+    QByteArray bytes;
+    if (!EncodeCp932(text + CrLf, &bytes)) {
+        if (errorText)
+            *errorText = QStringLiteral("シフト JIS (コード ページ 932) で表せない文字が含まれています。");
+        return false;
+    }
+
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(errno);
+
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    int error = 0;
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        if (written == 0) {
+            error = ENOSPC;
+            break;
+        }
+        data += written;
+        left -= written;
+    }
+    // Some file systems report a full disk only when the data reaches it.
+    if (!error && regular && ::fsync(fd) != 0 && errno != EINVAL)
+        error = errno;
+    if (::close(fd) != 0 && !error && errno != EINTR)
+        error = errno;
+    if (error) {
+        // A cut-off batch file would run half its commands; only a regular file is ours to
+        // remove (the name may be a device, which must stay).
+        if (regular)
+            ::unlink(name.constData());
+        return fail(error);
+    }
+    return true;
+}

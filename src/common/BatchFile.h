@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The join batch file: a cmd.exe script of "copy /b" commands that rebuilds a split file on a
+// machine without Zorvik. The text lives as a QString; only the file on disk is in code page 932,
+// the code page the receiving cmd.exe reads it in.
+//
+// Use: CheckBatchNames first (a name cmd.exe cannot use gives no batch file at all), then
+// BuildBatchText, then WriteBatchFile.
+
+// The commands that join pieceNames, in order, into targetName: bare names in double quotes, one
+// "copy /b" per line with lines closed into the work files "_zvwork1"/"_zvwork2" once they pass
+// 200 bytes, and the two "Del" lines when work files were used. Commands are separated by CR LF;
+// no CR LF follows the last one (WriteBatchFile adds it). A '%' in a name is written "%%", since
+// cmd.exe would otherwise expand it in a batch file; the 200-byte rule counts the bytes as they are
+// written to the file, so "%%" counts 2. An empty list gives an empty text.
+QString BuildBatchText(const QStringList &pieceNames, const QString &targetName);
+
+// True when every piece name and the target name can be written into the batch file and mean
+// the same file to cmd.exe. Otherwise false, with *reason (Japanese, for an error box) naming the
+// first offending name and why: empty, a double quote, a control character, a character Windows
+// forbids in file names (< > : " / \ | ? *), a character outside code page 932 (or one that
+// code page 932 would turn into another character), a device name such as CON or NUL, a name
+// taken by the work files, or a target named like one of the pieces (the join would overwrite
+// a piece before reading it).
+bool CheckBatchNames(const QStringList &pieceNames, const QString &targetName, QString *reason);
+
+// The default file name of the batch file for a split of sourceFile: the source's file name with
+// its extension replaced by ".bat" (archive.tar.gz -> archive.tar.bat, README -> README.bat).
+QString DefaultBatchName(const QString &sourceFile);
+
+// text in code page 932. False (and *out untouched) when a character has no code in it or would
+// come back as another character.
+bool EncodeCp932(const QString &text, QByteArray *out);
+
+// Number of bytes text takes in code page 932: one for ASCII and half-width katakana, two for a
+// double-byte character. A character without a code counts two.
+int Cp932Length(const QString &text);
+
+// Writes text followed by one CR LF to path, in code page 932, replacing what was there. On
+// failure returns false with *errorText holding the system's reason (full or read-only disk,
+// a name the file system refuses, ...) and leaves no partly written file behind.
+bool WriteBatchFile(const QString &path, const QString &text, QString *errorText);

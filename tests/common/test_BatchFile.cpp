@@ -1,0 +1,252 @@
+#include "common/BatchFile.h"
+#include "common/MyData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
+namespace {
+
+// name.000 ... in piece order, the way a split names them.
+QStringList Pieces(const QString &stem, int first, int count)
+{
+    QStringList names;
+    for (int i = first; i < first + count; ++i)
+        names << stem + QString::asprintf(".%.3d", i);
+    return names;
+}
+
+// "a"+"b"+"c": the quoted names of one command line.
+QString Plus(const QStringList &names)
+{
+    return QLatin1Char('"') + names.join(QStringLiteral("\"+\"")) + QLatin1Char('"');
+}
+
+const QString Step1 = QStringLiteral(" \"_zvwork1\"\r\ncopy \"_zvwork1\" \"_zvwork2\"\r\n");
+const QString Resume = QStringLiteral("copy /b \"_zvwork2\"+");
+const QString Dels = QStringLiteral("\r\nDel \"_zvwork1\"\r\nDel \"_zvwork2\"");
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestBatchFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void buildBatchText_data()
+    {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("text");
+
+        const QString doc = QStringLiteral("report.doc");
+        QTest::newRow("one piece") << Pieces("report", 0, 1) << doc
+                                   << "copy /b \"report.000\" \"report.doc\"";
+        QTest::newRow("three pieces") << Pieces("report", 0, 3) << doc
+                                      << "copy /b \"report.000\"+\"report.001\"+\"report.002\" \"report.doc\"";
+        QTest::newRow("fifteen pieces: the last name never closes a line (215 bytes)")
+            << Pieces("report", 0, 15) << doc << "copy /b " + Plus(Pieces("report", 0, 15)) + " \"report.doc\"";
+        QTest::newRow("sixteen pieces: one work-file step after report.014")
+            << Pieces("report", 0, 16) << doc
+            << "copy /b " + Plus(Pieces("report", 0, 15)) + Step1 + Resume
+                   + "\"report.015\" \"report.doc\"" + Dels;
+        QTest::newRow("twenty pieces")
+            << Pieces("report", 0, 20) << doc
+            << QStringLiteral(
+                   "copy /b \"report.000\"+\"report.001\"+\"report.002\"+\"report.003\"+\"report.004\"+\"report.005\"+"
+                   "\"report.006\"+\"report.007\"+\"report.008\"+\"report.009\"+\"report.010\"+\"report.011\"+\"report.012\"+"
+                   "\"report.013\"+\"report.014\" \"_zvwork1\"\r\n"
+                   "copy \"_zvwork1\" \"_zvwork2\"\r\n"
+                   "copy /b \"_zvwork2\"+\"report.015\"+\"report.016\"+\"report.017\"+\"report.018\"+\"report.019\" \"report.doc\"\r\n"
+                   "Del \"_zvwork1\"\r\n"
+                   "Del \"_zvwork2\"");
+        QTest::newRow("thirty-five pieces: two steps, the Del lines once")
+            << Pieces("report", 0, 35) << doc
+            << "copy /b " + Plus(Pieces("report", 0, 15)) + Step1 + Resume + Plus(Pieces("report", 15, 15)) + Step1
+                   + Resume + Plus(Pieces("report", 30, 5)) + " \"report.doc\"" + Dels;
+
+        // "copy /b " (8) + quote + 190 + quote = 200 bytes: still open.
+        const QString a190(190, QLatin1Char('a'));
+        const QString a191(191, QLatin1Char('a'));
+        QTest::newRow("a line of exactly 200 bytes gets '+' and goes on")
+            << QStringList{a190, "b"} << "t" << "copy /b \"" + a190 + "\"+\"b\" \"t\"";
+        QTest::newRow("a line of 201 bytes is closed")
+            << QStringList{a191, "b"} << "t" << "copy /b \"" + a191 + "\"" + Step1 + Resume + "\"b\" \"t\"" + Dels;
+
+        // Twelve bytes in eight characters: the line passes 200 bytes at the 13th name, ASCII
+        // names of eight characters only at the 18th.
+        const QStringList kana = Pieces(QStringLiteral("ファイル"), 0, 14);
+        QTest::newRow("double-byte names reach the limit sooner")
+            << kana << "ファイル.bin"
+            << "copy /b " + Plus(kana.mid(0, 13)) + Step1 + Resume + "\"ファイル.013\" \"ファイル.bin\"" + Dels;
+        QTest::newRow("ASCII names of the same length still fit")
+            << Pieces("abcd", 0, 14) << "abcd.bin" << "copy /b " + Plus(Pieces("abcd", 0, 14)) + " \"abcd.bin\"";
+        QTest::newRow("half-width katakana count one byte each")
+            << Pieces(QStringLiteral("ｱｲｳｴ"), 0, 14) << "ｱｲｳｴ.bin"
+            << "copy /b " + Plus(Pieces(QStringLiteral("ｱｲｳｴ"), 0, 14)) + " \"ｱｲｳｴ.bin\"";
+
+        QTest::newRow("percent signs are doubled")
+            << Pieces("100%", 0, 2) << "100%.doc" << "copy /b \"100%%.000\"+\"100%%.001\" \"100%%.doc\"";
+        // 190 characters with one '%' are written as 191: 200 bytes if '%' counted once, 201 as written.
+        const QString percent = "%" + QString(189, QLatin1Char('a'));
+        QTest::newRow("a doubled percent counts the two bytes it is written with")
+            << QStringList{percent, "b"} << "t"
+            << "copy /b \"%" + percent + "\"" + Step1 + Resume + "\"b\" \"t\"" + Dels;
+
+        QTest::newRow("no pieces give no commands") << QStringList{} << doc << "";
+    }
+    void buildBatchText()
+    {
+        QFETCH(QStringList, pieces);
+        QFETCH(QString, target);
+        QFETCH(QString, text);
+        QCOMPARE(BuildBatchText(pieces, target), text);
+    }
+
+    void namesFromTheSource_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("batchName");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("archive.tar.gz") << "/home/u/archive.tar.gz" << "archive.tar.bat"
+                                        << "copy /b \"archive.tar.000\"+\"archive.tar.001\" \"archive.tar.gz\"";
+        QTest::newRow("no extension") << "/home/u.d/README" << "README.bat"
+                                      << "copy /b \"README.000\"+\"README.001\" \"README\"";
+    }
+    void namesFromTheSource()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, batchName);
+        QFETCH(QString, text);
+        QCOMPARE(DefaultBatchName(source), batchName);
+        const QStringList pieces{PieceName(source, 0), PieceName(source, 1)};
+        QCOMPARE(BuildBatchText(pieces, ExtractFileName(source)), text);
+    }
+
+    void checkBatchNames_data()
+    {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("refusal"); // empty: accepted; else a part of the reason
+
+        QTest::newRow("ASCII") << Pieces("report", 0, 3) << "report.doc" << "";
+        QTest::newRow("Japanese, trail byte 0x5C") << Pieces("表", 0, 2) << "表.txt" << "";
+        QTest::newRow("percent, ampersand, caret, blank") << Pieces("50% & ^up", 0, 2) << "50% & ^up.x" << "";
+        QTest::newRow("half-width katakana and NEC specials") << Pieces("ｶﾀｶﾅ①", 0, 2) << "ｶﾀｶﾅ①.x" << "";
+
+        QTest::newRow("double quote") << Pieces("a\"b", 0, 2) << "a\"b.x" << "ダブルクォーテーション";
+        QTest::newRow("tab") << Pieces("a\tb", 0, 2) << "a\tb.x" << "制御文字 (U+0009)";
+        QTest::newRow("backslash") << Pieces("a\\b", 0, 2) << "a\\b.x" << "「\\」";
+        QTest::newRow("colon") << Pieces("a:b", 0, 2) << "a:b.x" << "「:」";
+        QTest::newRow("pipe") << Pieces("a|b", 0, 2) << "a|b.x" << "「|」";
+        QTest::newRow("question mark") << Pieces("a?b", 0, 2) << "a?b.x" << "「?」";
+        QTest::newRow("star") << Pieces("a*b", 0, 2) << "a*b.x" << "「*」";
+        QTest::newRow("angle bracket") << Pieces("a<b", 0, 2) << "a<b.x" << "「<」";
+        QTest::newRow("accented letter") << Pieces("café", 0, 2) << "café.x" << "「é」";
+        QTest::newRow("emoji") << Pieces("a😀", 0, 2) << "a😀.x" << "「😀」";
+        QTest::newRow("yen sign would become a backslash") << Pieces("a¥b", 0, 2) << "a¥b.x" << "「¥」";
+        QTest::newRow("minus sign would come back changed") << Pieces("a−b", 0, 2) << "a−b.x" << "「−」";
+        QTest::newRow("wave dash would come back changed") << Pieces("a〜b", 0, 2) << "a〜b.x" << "「〜」";
+        QTest::newRow("device name as target") << Pieces("nul", 0, 2) << "NUL.doc" << "デバイス名";
+        QTest::newRow("device name as piece") << Pieces("com1", 0, 2) << "com1.x" << "デバイス名";
+        QTest::newRow("work file as target") << Pieces("_zvwork1", 0, 2) << "_ZVWORK1" << "作業ファイル";
+        QTest::newRow("target named like a piece") << Pieces("a", 0, 3) << "A.001" << "分割したファイルの名前と同じ";
+        QTest::newRow("empty target") << Pieces("a", 0, 2) << "" << "空";
+    }
+    void checkBatchNames()
+    {
+        QFETCH(QStringList, pieces);
+        QFETCH(QString, target);
+        QFETCH(QString, refusal);
+        QString reason = QStringLiteral("untouched");
+        const bool ok = CheckBatchNames(pieces, target, &reason);
+        if (refusal.isEmpty()) {
+            QVERIFY2(ok, qPrintable(reason));
+        } else {
+            QVERIFY(!ok);
+            QVERIFY2(reason.contains(refusal), qPrintable(reason));
+        }
+    }
+
+    void writesCodePage932WithCrLf()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("表.bat");
+
+        // Something longer in the way: the new text must replace it, not overlay it.
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(4096, 'x'));
+        old.close();
+
+        QString error;
+        QVERIFY2(WriteBatchFile(path, BuildBatchText(Pieces("表", 0, 2), "表.txt"), &error), qPrintable(error));
+        QCOMPARE(ReadAll(path), QByteArray("copy /b \"\x95\x5c.000\"+\"\x95\x5c.001\" \"\x95\x5c.txt\"\r\n"));
+
+        QVERIFY2(WriteBatchFile(path, BuildBatchText({}, "x"), &error), qPrintable(error));
+        QCOMPARE(ReadAll(path), QByteArray("\r\n"));
+    }
+
+    void writeFailures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such folder") << "missing/x.bat" << "copy" << QString::fromLocal8Bit(std::strerror(ENOENT));
+        QTest::newRow("a folder in the way") << "sub" << "copy" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("text outside code page 932") << "x.bat" << "copy /b \"é\"" << "コード ページ 932";
+    }
+    void writeFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QString error;
+        QVERIFY(!WriteBatchFile(dir.filePath(path), text, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(!QFileInfo(dir.filePath(path)).isFile());
+    }
+
+    void writeToFullDevice()
+    {
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("this system has no /dev/full");
+        QString error;
+        QVERIFY(!WriteBatchFile("/dev/full", "copy", &error));
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QVERIFY2(QFileInfo::exists("/dev/full"), "a device must never be removed as a half-written batch file");
+    }
+
+    void writeOnFullDiskLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        const QByteArray mountPoint = QFile::encodeName(dir.path());
+        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=4k") != 0)
+            QSKIP("cannot mount a tmpfs here (needs root), so no real full disk to write to");
+        auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+
+        // Far more than the one page the disk holds.
+        const QString text = BuildBatchText(Pieces("report", 0, 2000), "report.doc");
+        QString error;
+        QVERIFY(!WriteBatchFile(dir.filePath("report.bat"), text, &error));
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QVERIFY(!QFileInfo::exists(dir.filePath("report.bat")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatchFile)
+#include "test_BatchFile.moc"
