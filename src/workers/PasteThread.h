@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Thread.h"
+
+#include <QString>
+
+namespace platform {
+class TProgressForm;
+class TStrings;
+} // namespace platform
+
+// Joins the files of the join list, in list order, into FDestFile. The content goes into a fresh
+// temporary file first, so the target may be one of the listed files and is never left half
+// written: it is replaced only when every file was copied and no abort came.
+//
+// Created suspended with FreeOnTerminate set; the creator fills FDestFile, FSourceFiles,
+// FProgressForm and OnTerminate, then calls Resume. FSucceeded is read in OnTerminate.
+class TPasteThread : public platform::TThread {
+public:
+    TPasteThread();
+
+    QString FErrorMessage;
+    QString FDestFile;
+    // The join list itself, not a copy; each Count/Strings call is served on the main thread.
+    platform::TStrings *FSourceFiles = nullptr;
+    bool FSucceeded = false;
+    platform::TProgressForm *FProgressForm = nullptr;
+
+protected:
+    void Execute() override;
+
+private:
+    bool JoinInto(const QString &tempFile);
+    void Fail(const QString &message);
+    void ShowError();
+};

@@ -1,0 +1,154 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// Runs in folder with no terminal on stdin, as a script would.
+Run run(const QString &program, const QStringList &args, const QString &folder)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMP"), folder + QStringLiteral("/temp"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start();
+    process.closeWriteChannel();
+    Run result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 13 + seed + i / 509) & 0xff);
+    return bytes;
+}
+
+} // namespace
+
+class TestCliJoin : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void matchesCat()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("temp")));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("a")), pattern(700 * 1024 + 5, 1)));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("b")), QByteArray()));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("c")), pattern(333, 2)));
+        const QStringList files{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")};
+
+        const Run joined = run(QStringLiteral(ZORVIK_CLI_PATH), QStringList{QStringLiteral("join"), QStringLiteral("T")} + files,
+                               dir.path());
+        QCOMPARE(joined.exitCode, 0);
+        QVERIFY2(joined.err.contains(QStringLiteral("ファイルの結合か完了しました。")), qPrintable(joined.err));
+
+        QProcess cat;
+        cat.setWorkingDirectory(dir.path());
+        cat.setStandardOutputFile(dir.filePath(QStringLiteral("cat.out")));
+        cat.start(QStringLiteral("cat"), files);
+        QVERIFY(cat.waitForFinished());
+        QCOMPARE(cat.exitCode(), 0);
+        const QByteArray expected = readFile(dir.filePath(QStringLiteral("cat.out")));
+        QCOMPARE(expected.size(), 2 * (700 * 1024 + 5) + 333);
+        QVERIFY(readFile(dir.filePath(QStringLiteral("T"))) == expected);
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // Every row starts from a = "alpha\n", b = "beta\n", old = "old target", a folder sub.
+    void outcomes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("content"); // null: the target must not exist
+
+        QTest::newRow("new target written")
+            << QStringList{"T", "a", "b"} << 0 << "ファイルの結合か完了しました。" << "T" << QByteArray("alpha\nbeta\n");
+        QTest::newRow("existing target refused without a terminal or --yes")
+            << QStringList{"old", "a"} << 1 << "--yes" << "old" << QByteArray("old target");
+        QTest::newRow("--yes replaces it, even when it is also a source")
+            << QStringList{"--yes", "old", "a", "old"} << 0 << "ファイルの結合か完了しました。" << "old"
+            << QByteArray("alpha\nold target");
+        QTest::newRow("a missing file stops it before anything is written")
+            << QStringList{"T", "a", "missing", "b"} << 1 << "結合しようとしているファイルで、存在しないファイルがあります。"
+            << "T" << QByteArray();
+        QTest::newRow("a folder is not a file")
+            << QStringList{"T", "sub"} << 1 << "結合しようとしているファイルで、存在しないファイルがあります。" << "T"
+            << QByteArray();
+        QTest::newRow("a target that cannot be written")
+            << QStringList{"nowhere/T", "a"} << 1 << "ファイルの結合を行いませんでした。" << "nowhere/T" << QByteArray();
+        QTest::newRow("no file to join is a usage error")
+            << QStringList{"T"} << 2 << "Usage: zorvik-cli join" << "T" << QByteArray();
+        QTest::newRow("an unknown option is a usage error")
+            << QStringList{"--force", "T", "a"} << 2 << "unknown option --force" << "T" << QByteArray();
+    }
+    void outcomes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stderrHas);
+        QFETCH(QString, target);
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkdir(QStringLiteral("temp")) && d.mkdir(QStringLiteral("sub")));
+        QVERIFY(writeFile(d.filePath(QStringLiteral("a")), "alpha\n"));
+        QVERIFY(writeFile(d.filePath(QStringLiteral("b")), "beta\n"));
+        QVERIFY(writeFile(d.filePath(QStringLiteral("old")), "old target"));
+
+        const Run result = run(QStringLiteral(ZORVIK_CLI_PATH), QStringList{QStringLiteral("join")} + args, dir.path());
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+        QCOMPARE(result.out, QString());
+        QCOMPARE(QFile::exists(d.filePath(target)), !content.isNull());
+        if (!content.isNull())
+            QCOMPARE(readFile(d.filePath(target)), content);
+        QCOMPARE(QDir(d.filePath(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    void help()
+    {
+        QTemporaryDir dir;
+        const Run result = run(QStringLiteral(ZORVIK_CLI_PATH), {QStringLiteral("join"), QStringLiteral("--help")}, dir.path());
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.out.startsWith(QStringLiteral("Usage: zorvik-cli join [--yes] TARGET FILE...")), qPrintable(result.out));
+        QVERIFY(result.out.contains(QStringLiteral("--yes")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliJoin)
+#include "test_CliJoin.moc"

@@ -1,0 +1,401 @@
+#include "workers/PasteThread.h"
+#include "platform/FileCopy.h"
+#include "platform/Forms.h"
+#include "platform/WinConsts.h"
+#include "Scripted.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kTempFolderMessage = QStringLiteral(
+    "一時ファイル作成フォルダを確認できませんでした。\r\n環境変数に'TMP'と'TEMP'が存在していることを確認してください。");
+
+// The join list as a plain list; onRead lets a test act while the worker reads an entry.
+class ListStrings : public platform::TStrings {
+public:
+    QStringList items;
+    std::function<void(int)> onRead;
+    int Count() const override { return int(items.size()); }
+    QString Strings(int index) const override
+    {
+        if (onRead)
+            onRead(index);
+        return items.at(index);
+    }
+    void Clear() override { items.clear(); }
+};
+
+class FakeProgress : public platform::TProgressForm {
+public:
+    bool visible = true;
+    void Hide() override { visible = false; }
+    void Show() override { visible = true; }
+};
+
+// For boxes whose text names a file the test cannot know in advance (the temporary file).
+class RecordedBoxes : public platform::MessageBoxService {
+public:
+    RecordedBoxes() { platform::setMessageBoxService(this); }
+    ~RecordedBoxes() override { platform::setMessageBoxService(nullptr); }
+    int show(const QString &text, const QString &caption, unsigned flags) override
+    {
+        texts << text;
+        captions << caption;
+        flagList << flags;
+        return platform::IDOK;
+    }
+    QStringList texts, captions;
+    QList<unsigned> flagList;
+};
+
+// A small file system of our own, so that "disk full" is a real ENOSPC and not a pretence.
+class SmallDisk {
+public:
+    SmallDisk(const QString &path, const char *options) : m_path(QFile::encodeName(path))
+    {
+        QDir().mkpath(path);
+        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", 0, options) == 0;
+        m_error = errno;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString why() const
+    {
+        return QStringLiteral("cannot mount a tmpfs here, so no real full disk (needs root): ")
+            + platform::SystemErrorText(m_error);
+    }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+    int m_error = 0;
+};
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + seed * 7 + i / 251) & 0xff);
+    return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Everything in a folder, hidden names included.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+}
+
+QString describe(const QString &what, const QString &path, int err)
+{
+    return what + QStringLiteral(" : ") + path + QStringLiteral("\r\n") + platform::SystemErrorText(err);
+}
+
+} // namespace
+
+class TestPasteThread : public QObject {
+    Q_OBJECT
+
+    QByteArray m_oldTmp;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_temp; // the folder the worker puts its temporary file in
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    // Runs one join to the end, as the window would, but waits for it instead of freeing it.
+    bool join(const QString &target, const QStringList &sources, FakeProgress *progress = nullptr,
+              const std::function<void(TPasteThread *, int)> &onRead = {})
+    {
+        ListStrings list;
+        list.items = sources;
+        std::unique_ptr<TPasteThread> worker(new TPasteThread);
+        worker->FreeOnTerminate = false;
+        worker->FDestFile = target;
+        worker->FSourceFiles = &list;
+        worker->FProgressForm = progress;
+        TPasteThread *raw = worker.get();
+        if (onRead)
+            list.onRead = [&](int index) { onRead(raw, index); };
+        worker->Resume();
+        worker->WaitFor();
+        return worker->FSucceeded;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        m_temp = path(QStringLiteral("temp"));
+        QVERIFY(QDir().mkpath(m_temp));
+        m_oldTmp = qgetenv("TMP");
+        qputenv("TMP", QFile::encodeName(m_temp));
+    }
+    void cleanup()
+    {
+        qputenv("TMP", m_oldTmp);
+        m_dir.reset();
+    }
+
+    void joinsInListOrder_data()
+    {
+        QTest::addColumn<QByteArrayList>("contents");
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("one file is copied") << QByteArrayList{pattern(1000, 1)} << QList<int>{0};
+        QTest::newRow("empty file adds nothing, a duplicate is joined twice")
+            << QByteArrayList{pattern(70000, 2), QByteArray(), QByteArray("xyz")} << QList<int>{0, 1, 2, 0};
+        QTest::newRow("files larger than one copy block")
+            << QByteArrayList{pattern(600 * 1024 + 3, 3), pattern(300 * 1024 + 1, 4)} << QList<int>{1, 0};
+    }
+    void joinsInListOrder()
+    {
+        QFETCH(QByteArrayList, contents);
+        QFETCH(QList<int>, order);
+        QStringList sources;
+        QByteArray expected;
+        for (int index : order) {
+            const QString name = path(QStringLiteral("part%1").arg(index));
+            QVERIFY(writeFile(name, contents.at(index)));
+            sources << name;
+            expected += contents.at(index);
+        }
+        ScriptedMessageBox boxes;
+        QVERIFY(join(path(QStringLiteral("joined")), sources));
+        QCOMPARE(readFile(path(QStringLiteral("joined"))), expected);
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(entries(m_temp), QStringList());
+    }
+
+    void targetAmongTheSources()
+    {
+        const QByteArray a = pattern(5000, 5), t = pattern(9000, 6);
+        QVERIFY(writeFile(path(QStringLiteral("a")), a));
+        QVERIFY(writeFile(path(QStringLiteral("t")), t));
+        ScriptedMessageBox boxes;
+        QVERIFY(join(path(QStringLiteral("t")),
+                     {path(QStringLiteral("t")), path(QStringLiteral("a")), path(QStringLiteral("t"))}));
+        QCOMPARE(readFile(path(QStringLiteral("t"))), t + a + t);
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    // The target gets ordinary permissions, on either road to it: a rename when the temporary
+    // folder shares the target's file system, a copy beside the target when it does not.
+    void targetPermissions_data()
+    {
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::addColumn<int>("oldMode"); // -1: no target yet
+        QTest::addColumn<int>("expectedMode");
+        QTest::newRow("new target: 0666 less the umask") << false << -1 << 0640;
+        QTest::newRow("replaced target keeps its mode") << false << 0604 << 0604;
+        QTest::newRow("other file system, new target") << true << -1 << 0640;
+        QTest::newRow("other file system, replaced target") << true << 0664 << 0664;
+    }
+    void targetPermissions()
+    {
+        QFETCH(bool, otherFileSystem);
+        QFETCH(int, oldMode);
+        QFETCH(int, expectedMode);
+        std::unique_ptr<SmallDisk> disk;
+        if (otherFileSystem) {
+            m_temp = path(QStringLiteral("tmpfs"));
+            disk.reset(new SmallDisk(m_temp, "size=4m,mode=1777"));
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why()));
+            qputenv("TMP", QFile::encodeName(m_temp));
+        }
+        const QString target = path(QStringLiteral("out/joined.bin"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
+        if (oldMode >= 0) {
+            QVERIFY(writeFile(target, "old content"));
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(oldMode)), 0);
+        }
+        const QByteArray a = pattern(300 * 1024, 7), b = pattern(77, 8);
+        QVERIFY(writeFile(path(QStringLiteral("a")), a));
+        QVERIFY(writeFile(path(QStringLiteral("b")), b));
+
+        const mode_t oldMask = ::umask(027);
+        ScriptedMessageBox boxes;
+        const bool ok = join(target, {path(QStringLiteral("a")), path(QStringLiteral("b"))});
+        ::umask(oldMask);
+
+        QVERIFY(ok);
+        QCOMPARE(readFile(target), a + b);
+        QCOMPARE(int(modeOf(target)), expectedMode);
+        QCOMPARE(entries(path(QStringLiteral("out"))), QStringList{QStringLiteral("joined.bin")});
+        QCOMPARE(entries(m_temp), QStringList());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    void abortDuringLastFile_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("existing target untouched") << true;
+        QTest::newRow("no target made") << false;
+    }
+    void abortDuringLastFile()
+    {
+        QFETCH(bool, targetExists);
+        const QString target = path(QStringLiteral("joined"));
+        if (targetExists)
+            QVERIFY(writeFile(target, "old content"));
+        QVERIFY(writeFile(path(QStringLiteral("a")), pattern(4000, 9)));
+        QVERIFY(writeFile(path(QStringLiteral("b")), pattern(4000, 10)));
+        ScriptedMessageBox boxes; // an abort is reported by the completion handler alone
+        const QStringList sources{path(QStringLiteral("a")), path(QStringLiteral("b")), path(QStringLiteral("a"))};
+        // The abort button is pressed once the worker has taken up the last file.
+        QVERIFY(!join(target, sources, nullptr, [&](TPasteThread *worker, int index) {
+            if (index == sources.size() - 1)
+                worker->Terminate();
+        }));
+        QCOMPARE(QFile::exists(target), targetExists);
+        if (targetExists)
+            QCOMPARE(readFile(target), QByteArray("old content"));
+        QCOMPARE(entries(m_temp), QStringList());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    void temporaryFolderUnusable_data()
+    {
+        QTest::addColumn<QString>("tmp");
+        QTest::newRow("TMP names nothing") << QStringLiteral("no such folder");
+        QTest::newRow("TMP names a file") << QStringLiteral("a");
+    }
+    void temporaryFolderUnusable()
+    {
+        QFETCH(QString, tmp);
+        QVERIFY(writeFile(path(QStringLiteral("a")), "aaa"));
+        QVERIFY(writeFile(path(QStringLiteral("joined")), "old content"));
+        qputenv("TMP", QFile::encodeName(path(tmp)));
+        FakeProgress progress;
+        bool hiddenDuringBox = false;
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("エラー"), kTempFolderMessage, platform::MB_ICONERROR, platform::IDOK,
+                     [&] { hiddenDuringBox = !progress.visible; });
+        QVERIFY(!join(path(QStringLiteral("joined")), {path(QStringLiteral("a"))}, &progress));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY(hiddenDuringBox);
+        QVERIFY(progress.visible);
+        QCOMPARE(readFile(path(QStringLiteral("joined"))), QByteArray("old content"));
+    }
+
+    // chmod 000 stops nobody when the tests run as root, so the sources here fail for reasons
+    // that hold for everyone.
+    void unreadableSource_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("deleted after the check") << "gone" << platform::SystemErrorText(ENOENT);
+        QTest::newRow("a folder") << "folder" << platform::SystemErrorText(EISDIR);
+        QTest::newRow("a FIFO nobody writes to") << "fifo" << QStringLiteral("通常のファイルではありません。");
+    }
+    void unreadableSource()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString bad = path(QStringLiteral("bad"));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(bad));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0644), 0);
+        QVERIFY(writeFile(path(QStringLiteral("a")), pattern(10000, 11)));
+        QVERIFY(writeFile(path(QStringLiteral("joined")), "old content"));
+
+        FakeProgress progress;
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("エラー"),
+                     QStringLiteral("ファイルを開けませんでした。 : ") + bad + QStringLiteral("\r\n") + reason,
+                     platform::MB_ICONERROR, platform::IDOK);
+        QVERIFY(!join(path(QStringLiteral("joined")), {path(QStringLiteral("a")), bad}, &progress));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(readFile(path(QStringLiteral("joined"))), QByteArray("old content"));
+        QCOMPARE(entries(m_temp), QStringList());
+        QVERIFY(progress.visible);
+    }
+
+    void temporaryFolderFull()
+    {
+        m_temp = path(QStringLiteral("tmpfs"));
+        SmallDisk disk(m_temp, "size=64k,mode=1777");
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        qputenv("TMP", QFile::encodeName(m_temp));
+        QVERIFY(writeFile(path(QStringLiteral("a")), pattern(48 * 1024, 12)));
+        QVERIFY(writeFile(path(QStringLiteral("joined")), "old content"));
+
+        RecordedBoxes boxes;
+        QVERIFY(!join(path(QStringLiteral("joined")), {path(QStringLiteral("a")), path(QStringLiteral("a"))}));
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.captions.at(0), QStringLiteral("エラー"));
+        QCOMPARE(boxes.flagList.at(0), unsigned(platform::MB_ICONERROR));
+        const QString text = boxes.texts.at(0);
+        QVERIFY2(text.startsWith(QStringLiteral("一時ファイルを書き込めませんでした。 : ") + m_temp + QStringLiteral("/tmp")),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\r\n") + platform::SystemErrorText(ENOSPC)), qPrintable(text));
+        QCOMPARE(readFile(path(QStringLiteral("joined"))), QByteArray("old content"));
+        QCOMPARE(entries(m_temp), QStringList());
+    }
+
+    // The temporary file fits; the target's own disk does not take the copy.
+    void targetDiskFull()
+    {
+        const QString small = path(QStringLiteral("small"));
+        SmallDisk disk(small, "size=64k,mode=0777");
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        const QString target = small + QStringLiteral("/joined");
+        QVERIFY(writeFile(target, "old content"));
+        QVERIFY(writeFile(path(QStringLiteral("a")), pattern(100 * 1024, 13)));
+
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("エラー"),
+                     describe(QStringLiteral("ファイルを書き込めませんでした。"), target, ENOSPC),
+                     platform::MB_ICONERROR, platform::IDOK);
+        QVERIFY(!join(target, {path(QStringLiteral("a"))}));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(readFile(target), QByteArray("old content"));
+        QCOMPARE(entries(small), QStringList{QStringLiteral("joined")});
+        QCOMPARE(entries(m_temp), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPasteThread)
+#include "test_PasteThread.moc"
