@@ -7,10 +7,103 @@
 
 TDragListBox::TDragListBox(QWidget *parent) : QListWidget(parent)
 {
+    // Drag events arrive at the viewport; both must take drops or Qt passes them to the parent.
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    // Files come in from outside only; rows are never dragged out or moved by dragging.
+    setDragDropMode(QAbstractItemView::DropOnly);
 }
 
-// Drop handling is filled in with the drop feature; until then nothing is accepted.
-void TDragListBox::dragEnterEvent(QDragEnterEvent *event) { event->ignore(); }
-void TDragListBox::dragMoveEvent(QDragMoveEvent *event) { event->ignore(); }
-void TDragListBox::dropEvent(QDropEvent *event) { event->ignore(); }
+QStringList TDragListBox::FileNamesOf(const QMimeData *data)
+{
+    QStringList names;
+    if (!data)
+        return names;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            names << url.toLocalFile();
+    }
+    return names;
+}
+
+bool TDragListBox::wants(const QMimeData *data) const
+{
+    if (!AcceptingDrops || !data || !data->hasUrls())
+        return false;
+    // A uri-list that names nothing is still a file drop, one the lists' handlers answer with
+    // their message; a list of nothing but web addresses is not.
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty())
+        return true;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            return true;
+    }
+    return false;
+}
+
+bool TDragListBox::acceptAsCopy(QDropEvent *event) const
+{
+    // Never take a drop as a move: the program that offered the files could delete its copies,
+    // while we only read the names.
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else if (event->possibleActions() & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else
+        return false;
+    event->accept();
+    return true;
+}
+
+void TDragListBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!wants(event->mimeData()) || !acceptAsCopy(event))
+        event->ignore();
+}
+
+void TDragListBox::dragMoveEvent(QDragMoveEvent *event)
+{
+    // Asked again on every move, so a page that became busy during the drag refuses it at once.
+    if (!wants(event->mimeData()) || !acceptAsCopy(event))
+        event->ignore();
+}
+
+void TDragListBox::dropEvent(QDropEvent *event)
+{
+    if (!wants(event->mimeData()) || !acceptAsCopy(event)) {
+        event->ignore();
+        return;
+    }
+
+    m_droppedFiles.clear();
+    QStringList names;
+    if (OnDropFiles || KeepFiles)
+        names = FileNamesOf(event->mimeData());
+    m_droppedFiles = names;
+
+    if (!OnDropFiles) {
+        if (!KeepFiles)
+            m_droppedFiles.clear();
+        return;
+    }
+
+    const QPoint at = event->position().toPoint();
+    const bool inClient = viewport()->rect().contains(at);
+    // The handler may show a message box. Running it from inside the drop would hold the other
+    // program's drag open until the box is answered, so it runs right after the drop has been
+    // finished. Each call puts back its own names, in case another drop came in between.
+    QMetaObject::invokeMethod(
+        this,
+        [this, names, at, inClient] {
+            m_droppedFiles = names;
+            if (OnDropFiles) {
+                const auto handler = OnDropFiles;
+                handler(this, at.x(), at.y(), inClient);
+            }
+            if (!KeepFiles)
+                m_droppedFiles.clear();
+        },
+        Qt::QueuedConnection);
+}

@@ -4,8 +4,13 @@
 #include <QStringList>
 #include <functional>
 
-// A list box that accepts files dropped from the desktop. The names of the last drop stay in
-// DroppedFiles (in drop order) until the next drop begins, unless KeepFiles is false.
+class QDropEvent;
+class QMimeData;
+
+// A list box that accepts files dropped from the desktop (text/uri-list, local files only).
+// The names of the last drop stay in DroppedFiles, in drop order, until the next drop begins,
+// unless KeepFiles is false. Otherwise it is an ordinary QListWidget: rows, selection and
+// drawing belong to whoever owns the list.
 class TDragListBox : public QListWidget {
     Q_OBJECT
 
@@ -15,8 +20,18 @@ public:
     const QStringList &DroppedFiles() const { return m_droppedFiles; }
     bool KeepFiles = true;
 
-    // Sender, X, Y (client coordinates of the list), InClient
+    // While false, drags are not accepted at all, so the desktop shows the "no drop" cursor over
+    // the list. The main window clears it while the list's page is busy.
+    bool AcceptingDrops = true;
+
+    // Sender, X, Y (client coordinates of the list), InClient. Called once per drop, after the
+    // drop itself has been accepted and finished, so a message box shown by the handler never
+    // keeps the program the files came from waiting.
     std::function<void(TDragListBox *sender, int x, int y, bool inClient)> OnDropFiles;
+
+    // The local file names a drag carries, in its order. Other addresses (web pages, remote
+    // files) are not files of this machine and are left out.
+    static QStringList FileNamesOf(const QMimeData *data);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -24,5 +39,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    bool wants(const QMimeData *data) const;
+    bool acceptAsCopy(QDropEvent *event) const;
+
     QStringList m_droppedFiles;
 };

@@ -1,0 +1,329 @@
+#include "About.h"
+#include "ui_About.h"
+
+#include "Main.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+#include "platform/WinConsts.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+const QString TfrmAbout::ProductNameCaption = QStringLiteral("ゾルビック   \rVersion 2.02 ");
+const QString TfrmAbout::MailtoCaption = QStringLiteral("mailto:zorvik@example.org");
+const QString TfrmAbout::URLCaption = QStringLiteral("https://zorvik.example.org/");
+
+namespace {
+
+const QString NoticeText = QStringLiteral(
+    "このソフトウェアはフリーソフトウェアです。\r"
+    "内容を変更しない限り、自由にコピー・再配布できます。\r"
+    "再配布の際は、すべてのファイルをそろえてください。\r"
+    "このソフトウェアは無保証です。使用によって生じた\r"
+    "いかなる損害についても、製作者は責任を負いません。\r"
+    "ご意見・ご要望は下記のアドレスまでお寄せください。");
+
+// The sign sits in a gap after the first word, as wide as the sign needs.
+const QString CopyrightWord = QStringLiteral("Copyright");
+const QString CopyrightRest = QStringLiteral("2002-2025 Zorvik developers");
+
+void SetTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {}
+
+void TPaintBox::paintEvent(QPaintEvent *)
+{
+    if (!OnPaint)
+        return;
+    QPainter canvas(this);
+    OnPaint(canvas);
+}
+
+TTextLabel::TTextLabel(QWidget *parent) : QLabel(parent) {}
+
+QStringList TTextLabel::Lines() const
+{
+    QString text = this->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return text.split(QLatin1Char('\r'));
+}
+
+int TTextLabel::LinePitch() const
+{
+    // One character height per line, as the layout's line positions assume; the font's own
+    // leading would push the last lines out of their boxes.
+    const int pixels = font().pixelSize();
+    return pixels > 0 ? pixels : fontMetrics().height();
+}
+
+int TTextLabel::TextWidth() const
+{
+    int widest = 0;
+    const QFontMetrics metrics(font());
+    for (const QString &line : Lines())
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+void TTextLabel::paintEvent(QPaintEvent *)
+{
+    QPainter canvas(this);
+    canvas.setFont(font());
+    canvas.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const QFontMetrics metrics(font());
+    const int pitch = LinePitch();
+    // The baseline sits low in the line, where the ideographs fill the cell without spilling.
+    const int baseline = qMin(qRound(pitch * 0.9), height() - 1);
+    const QStringList lines = Lines();
+    for (int i = 0; i < lines.size(); ++i) {
+        const int advance = metrics.horizontalAdvance(lines[i]);
+        int x = 0;
+        if (alignment() & Qt::AlignRight)
+            x = width() - advance;
+        else if (alignment() & Qt::AlignHCenter)
+            x = (width() - advance) / 2;
+        canvas.drawText(x, i * pitch + baseline, lines[i]);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmAbout)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(349, 259);
+
+    ui->PaintBox1->OnPaint = [this](QPainter &canvas) { PaintBox1Paint(canvas); };
+    // The OK button is both the default and the cancel button: Enter and Esc both close.
+    connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    for (QLabel *link : {ui->lblMailto, ui->lblURL})
+        link->installEventFilter(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TfrmAbout::Timer1Timer);
+
+    FormCreate();
+    Timer1->start();
+}
+
+TfrmAbout::~TfrmAbout() { delete ui; }
+
+void TfrmAbout::FormCreate()
+{
+    const QFont programFont = TfrmMain::ProgramFont();
+    setFont(programFont);
+    QFont bold = programFont;
+    bold.setBold(true);
+    ui->ProductName->setFont(bold);
+    SetTextColor(ui->ProductName, Qt::black);
+    ui->ProductName->setText(ProductNameCaption);
+
+    QFont sign(QStringLiteral("Arial"));
+    sign.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    sign.setPixelSize(12);
+    ui->Label7->setFont(sign);
+    ui->Label7->setText(QStringLiteral("©"));
+
+    ui->Label8->setText(NoticeText);
+    PlaceCopyright();
+
+    // Platform: the kernel and its version, then the distribution as it names itself.
+    ui->lblPlatform->setText(QStringLiteral("Linux"));
+    ui->lblCSDVersion->clear();
+    platform::KernelVersion kernel;
+    if (platform::GetKernelVersion(&kernel)) {
+        ui->lblPlatform->setText(platform::PlatformText(kernel));
+        // The fullest name of the distribution that fits the line; the last one shortened if
+        // even that is too long.
+        const QStringList names = platform::GetOsNames();
+        const QFontMetrics metrics(ui->lblCSDVersion->font());
+        const int room = ui->lblCSDVersion->width();
+        for (int i = 0; i < names.size(); ++i) {
+            QString line = QStringLiteral("(%1)").arg(names[i]);
+            if (metrics.horizontalAdvance(line) <= room || i == names.size() - 1) {
+                if (metrics.horizontalAdvance(line) > room)
+                    line = metrics.elidedText(line, Qt::ElideMiddle, room);
+                ui->lblCSDVersion->setText(line);
+                break;
+            }
+        }
+    }
+
+    ui->lblUserName->setText(platform::GetUserName());
+    ui->lblMemory->setText(MemoryLine());
+
+    QIcon icon = QApplication::windowIcon();
+    if (icon.isNull())
+        icon = TfrmMain::ProgramIcon();
+    ui->imgBitmap->setPixmap(icon.pixmap(ui->imgBitmap->size(), devicePixelRatio()));
+
+    struct Link {
+        TTextLabel *label;
+        QString caption;
+        QString hint;
+    };
+    for (const Link &link : {Link{ui->lblMailto, MailtoCaption, QStringLiteral("製作者へメールを送ります。")},
+                             Link{ui->lblURL, URLCaption, QStringLiteral("最新バージョンのダウンロードができます。")}}) {
+        QFont underlined = programFont;
+        underlined.setUnderline(true);
+        link.label->setFont(underlined);
+        link.label->setText(link.caption);
+        link.label->setToolTip(link.hint);
+        link.label->setCursor(Qt::PointingHandCursor);
+        SetTextColor(link.label, Qt::blue);
+        // Both links sit centred under the notice; the box follows the address's own width.
+        const QRect place = link.label->geometry();
+        const int width = link.label->TextWidth() + 1;
+        link.label->setGeometry(place.center().x() - width / 2, place.y(), width, place.height());
+    }
+    ui->OKButton->setFocus();
+}
+
+void TfrmAbout::PlaceCopyright()
+{
+    // Spaces open a gap after the first word just wide enough for the sign, which then sits in it
+    // on the same baseline as the words around it.
+    const QFontMetrics text(ui->Label6->font());
+    const QFontMetrics sign(ui->Label7->font());
+    const int signWidth = sign.horizontalAdvance(ui->Label7->text());
+    QString gap = QStringLiteral(" ");
+    while (text.horizontalAdvance(gap) < signWidth + 4)
+        gap += QLatin1Char(' ');
+    ui->Label6->setText(CopyrightWord + gap + CopyrightRest);
+
+    const int lineStart = ui->Label6->x() + (ui->Label6->width() - ui->Label6->TextWidth()) / 2;
+    const int gapStart = lineStart + text.horizontalAdvance(CopyrightWord);
+    const int signX = gapStart + (text.horizontalAdvance(gap) - signWidth) / 2;
+    ui->Label7->setGeometry(signX, ui->Label6->y(), signWidth + 1, ui->Label7->height());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TfrmAbout::PaintBand(QPainter &canvas, const QSize &size, int bitsPerPixel)
+{
+    // With a palette of 256 colours or fewer the steps would band badly; the panel shows plain.
+    if (bitsPerPixel <= 8)
+        return;
+    int level = 128;
+    const int width = size.width();
+    for (int x = 0; x < width; ++x) {
+        canvas.setPen(QColor(level, level, level));
+        canvas.drawLine(x, 0, x, size.height());
+        if (x < width / 2)
+            ++level;
+        else
+            --level;
+    }
+}
+
+void TfrmAbout::PaintBox1Paint(QPainter &canvas)
+{
+    QScreen *display = ui->PaintBox1->screen();
+    if (!display)
+        display = QGuiApplication::primaryScreen();
+    PaintBand(canvas, ui->PaintBox1->size(), display ? display->depth() : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString TfrmAbout::MemoryLine(const platform::MemoryStatus &status, const QLocale &locale)
+{
+    // "#,##0" always groups, also in locales (like C) that leave grouping off by default.
+    QLocale grouped = locale;
+    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouped.toString(qulonglong(status.availPhys / 1024)) + QStringLiteral("KB / ")
+           + grouped.toString(qulonglong(status.totalPhys / 1024)) + QStringLiteral("KB");
+}
+
+QString TfrmAbout::MemoryLine()
+{
+    platform::MemoryStatus status;
+    platform::GlobalMemoryStatus(&status);
+    return MemoryLine(status, QLocale());
+}
+
+void TfrmAbout::Timer1Timer() { ui->lblMemory->setText(MemoryLine()); }
+
+// ---------------------------------------------------------------------------------------------
+
+void TfrmAbout::InternetClick(QLabel *sender)
+{
+    const QString address = sender->text();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool launched = platform::ShellOpen(address);
+    QApplication::restoreOverrideCursor();
+    if (!launched) {
+        platform::AppMessageBox(QStringLiteral("標準のブラウザが設定してありません。"), QStringLiteral("エラー"),
+                                platform::MB_ICONERROR | platform::MB_OK);
+        return;
+    }
+    accept();
+}
+
+void TfrmAbout::InternetMouseDown(QLabel *sender) { SetTextColor(sender, Qt::red); }
+
+void TfrmAbout::InternetMouseUp(QLabel *sender) { SetTextColor(sender, Qt::blue); }
+
+bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *link = qobject_cast<QLabel *>(watched);
+    if (!link || (link != ui->lblMailto && link != ui->lblURL))
+        return QDialog::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_pressedLink = link;
+        InternetMouseDown(link);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        InternetMouseUp(link);
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        // A click is a press and a release on the same link; letting go elsewhere launches nothing.
+        const bool click = m_pressedLink == link && link->rect().contains(mouse->position().toPoint());
+        m_pressedLink = nullptr;
+        if (click)
+            InternetClick(link);
+        return true;
+    }
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TfrmAbout::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    CenterOnScreen();
+}
+
+void TfrmAbout::CenterOnScreen()
+{
+    QScreen *display = parentWidget() ? parentWidget()->screen() : nullptr;
+    if (!display)
+        display = QGuiApplication::primaryScreen();
+    if (!display)
+        return;
+    const QRect area = display->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+}

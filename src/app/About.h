@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/SystemInfo.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+class QLocale;
+class QPainter;
+class QTimer;
+
+// A plain surface that its owner paints through OnPaint.
+class TPaintBox : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TPaintBox(QWidget *parent = nullptr);
+    std::function<void(QPainter &canvas)> OnPaint;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A label that sets its text the way this program's texts are written: a lone CR (or CR LF)
+// breaks the line, lines follow each other one character height apart, and trailing spaces
+// count when a line is aligned right. The text stays exactly as given.
+class TTextLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit TTextLabel(QWidget *parent = nullptr);
+    QStringList Lines() const;
+    int LinePitch() const;
+    // Width of the widest line, trailing spaces included.
+    int TextWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+namespace Ui {
+class TfrmAbout;
+}
+
+// The "バージョン情報" window: name and version on a shaded band, the system, the user, the
+// memory (refreshed every second), the notice, and the two links to the maker.
+class TfrmAbout : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmAbout(QWidget *parent = nullptr);
+    ~TfrmAbout() override;
+
+    Ui::TfrmAbout *ui;
+    QTimer *Timer1 = nullptr;
+
+    static const QString ProductNameCaption;
+    static const QString MailtoCaption;
+    static const QString URLCaption;
+
+    void FormCreate();
+    void PaintBox1Paint(QPainter &canvas);
+    void Timer1Timer();
+    void InternetClick(QLabel *sender);
+    void InternetMouseDown(QLabel *sender);
+    void InternetMouseUp(QLabel *sender);
+
+    // The shaded band as PaintBox1Paint draws it on a screen of the given colour depth.
+    static void PaintBand(QPainter &canvas, const QSize &size, int bitsPerPixel);
+    // "#,##0KB / #,##0KB": available and total physical memory in KB, grouped as the locale does.
+    static QString MemoryLine(const platform::MemoryStatus &status, const QLocale &locale);
+    static QString MemoryLine();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void CenterOnScreen();
+    void PlaceCopyright();
+    QLabel *m_pressedLink = nullptr;
+};

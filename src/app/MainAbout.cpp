@@ -1,0 +1,11 @@
+#include "Main.h"
+
+#include "About.h"
+
+void TfrmMain::AboutClick()
+{
+    // A new dialog each time, so the system, user and memory figures are read afresh.
+    auto *frmAbout = new TfrmAbout(this);
+    frmAbout->exec();
+    delete frmAbout;
+}

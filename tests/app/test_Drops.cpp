@@ -1,0 +1,269 @@
+#include "app/Main.h"
+#include "common/MyData.h"
+#include "components/DragList.h"
+#include "platform/WinConsts.h"
+#include "Scripted.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+using namespace platform;
+
+namespace {
+
+const QString CutError = QStringLiteral("ドロップしたオブジェクトが不正です。分割することができません。");
+const QString PasteError = QStringLiteral("ドロップしたオブジェクトが不正です。結合することができません。");
+
+// Delivers a drag of local files onto the list as the desktop would (enter, move, drop) and
+// lets the list's handler run. Returns whether the list took the drag at all.
+bool dropFiles(TDragListBox *list, const QStringList &paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    const QPoint at(10, 10);
+    QWidget *target = list->viewport();
+
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+}
+
+QStringList itemsOf(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+} // namespace
+
+class TestDrops : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    TfrmMain *frm = nullptr;
+    TDragListBox *lstCut = nullptr;
+    TDragListBox *lstPaste = nullptr;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // The fixture's names: files with a size, an empty one, a folder, one that never existed,
+    // and a file whose full name runs far past 255 bytes.
+    QString resolve(const QString &name) const
+    {
+        if (name == "long")
+            return longPath;
+        return path(name);
+    }
+    QStringList resolveAll(const QStringList &names) const
+    {
+        QStringList out;
+        for (const QString &n : names)
+            out << resolve(n);
+        return out;
+    }
+    QString longPath;
+
+    static void makeFile(const QString &file, qint64 size)
+    {
+        QFile f(file);
+        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(file));
+        f.write(QByteArray(int(size), 'z'));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        makeFile(path("a.bin"), 3000);
+        makeFile(path("b.dat"), 10);
+        makeFile(path("c.txt"), 5);
+        makeFile(path("empty"), 0);
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+
+        QString deep = dir.path();
+        for (int i = 0; i < 8; ++i)
+            deep += QStringLiteral("/とても長いフォルダの名前です_%1").arg(i);
+        QVERIFY(QDir().mkpath(deep));
+        longPath = deep + QStringLiteral("/分割する長い名前のファイル.bin");
+        QVERIFY(longPath.toUtf8().size() > 400);
+        makeFile(longPath, 2000);
+    }
+
+    void init()
+    {
+        frm = new TfrmMain;
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frm));
+        lstCut = frm->findChild<TDragListBox *>("lstCut");
+        lstPaste = frm->findChild<TDragListBox *>("lstPaste");
+        QVERIFY(lstCut && lstPaste);
+    }
+    void cleanup()
+    {
+        delete frm;
+        frm = nullptr;
+    }
+
+    void dropOntoSplitList_data()
+    {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QString>("source"); // empty: the drop is refused with the split error
+        QTest::newRow("first usable of several wins")
+            << QStringList{"folder", "empty", "gone.bin", "b.dat", "a.bin"} << "b.dat";
+        QTest::newRow("one file") << QStringList{"a.bin"} << "a.bin";
+        QTest::newRow("name past 255 bytes") << QStringList{"long"} << "long";
+        QTest::newRow("zero-byte file alone") << QStringList{"empty"} << "";
+        QTest::newRow("folder alone") << QStringList{"folder"} << "";
+        QTest::newRow("vanished file alone") << QStringList{"gone.bin"} << "";
+        QTest::newRow("drop naming nothing") << QStringList{} << "";
+    }
+    void dropOntoSplitList()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(QString, source);
+        ScriptedMessageBox boxes;
+        // A plan from before the drop, which a refused drop must leave alone.
+        frm->FSourceFile = path("c.txt");
+        frm->MakeCutList();
+        frm->UpdateStatusBar();
+        frm->showMinimized();
+        if (source.isEmpty())
+            boxes.expect("エラー", CutError, MB_ICONERROR, IDOK);
+
+        const QStringList names = resolveAll(dropped);
+        QVERIFY(dropFiles(lstCut, names));
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY2(!frm->isMinimized(), "the window comes back to the front after a drop");
+        QCOMPARE(lstCut->DroppedFiles(), names);
+        const QString expected = source.isEmpty() ? path("c.txt") : resolve(source);
+        QCOMPARE(frm->FSourceFile, expected);
+        QCOMPARE(itemsOf(lstCut), QStringList{PieceName(expected, 0)});
+        QCOMPARE(frm->StatusPanel(2)->text(), QStringLiteral("元ファイル : ") + expected);
+    }
+
+    void dropOntoJoinList_data()
+    {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QStringList>("appended"); // empty: refused with the join error
+        QTest::addColumn<qint64>("added");
+        QTest::newRow("files in drop order, folder and vanished skipped")
+            << QStringList{"c.txt", "folder", "gone.bin", "a.bin", "c.txt"}
+            << QStringList{"c.txt", "a.bin", "c.txt"} << qint64(3010);
+        QTest::newRow("zero-byte file is joined") << QStringList{"empty"} << QStringList{"empty"} << qint64(0);
+        QTest::newRow("name past 255 bytes") << QStringList{"long"} << QStringList{"long"} << qint64(2000);
+        QTest::newRow("folder alone") << QStringList{"folder"} << QStringList{} << qint64(0);
+        QTest::newRow("vanished files only") << QStringList{"gone.bin", "gone.too"} << QStringList{} << qint64(0);
+        QTest::newRow("drop naming nothing") << QStringList{} << QStringList{} << qint64(0);
+    }
+    void dropOntoJoinList()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, appended);
+        QFETCH(qint64, added);
+        ScriptedMessageBox boxes;
+        frm->findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
+        // Something already listed: drops go to the end and add to its total.
+        lstPaste->addItem(path("b.dat"));
+        frm->FPasteTotalSize = 10;
+        frm->UpdateStatusBar();
+        if (appended.isEmpty())
+            boxes.expect("エラー", PasteError, MB_ICONERROR, IDOK);
+
+        const QStringList names = resolveAll(dropped);
+        QVERIFY(dropFiles(lstPaste, names));
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        // Every dropped name stays readable, the rejected ones too, until the next drop.
+        QCOMPARE(lstPaste->DroppedFiles(), names);
+        QCOMPARE(itemsOf(lstPaste), QStringList{path("b.dat")} + resolveAll(appended));
+        QCOMPARE(frm->FPasteTotalSize, 10 + added);
+        QCOMPARE(frm->StatusPanel(1)->text(), IntToStrComma(1 + appended.size()) + QStringLiteral(" ファイル"));
+        QCOMPARE(frm->StatusPanel(2)->text(),
+                 QStringLiteral("ファイルサイズ : ") + IntToStrComma(10 + added) + QStringLiteral("バイト"));
+    }
+
+    void joinDropLeavesTheWindowWhereItIs()
+    {
+        ScriptedMessageBox boxes;
+        frm->showMinimized();
+        QVERIFY(dropFiles(lstPaste, {path("a.bin")}));
+        QVERIFY(frm->isMinimized());
+        QCOMPARE(itemsOf(lstPaste), QStringList{path("a.bin")});
+    }
+
+    void busyPageRefusesDropsUntilIdle_data()
+    {
+        QTest::addColumn<bool>("joinPage");
+        QTest::newRow("split page") << false;
+        QTest::newRow("join page") << true;
+    }
+    void busyPageRefusesDropsUntilIdle()
+    {
+        QFETCH(bool, joinPage);
+        ScriptedMessageBox boxes; // no box at all: a busy page simply does not take the drag
+        TDragListBox *list = joinPage ? lstPaste : lstCut;
+        TDragListBox *other = joinPage ? lstCut : lstPaste;
+
+        frm->SetPageDropsAccepted(list, false);
+        QVERIFY(!dropFiles(list, {path("a.bin")}));
+        QCOMPARE(list->DroppedFiles(), QStringList());
+        QVERIFY(frm->FSourceFile.isEmpty());
+        QCOMPARE(lstPaste->count(), 0);
+        // The other page is independent and keeps taking files.
+        QVERIFY(dropFiles(other, {path("b.dat")}));
+
+        frm->SetPageDropsAccepted(list, true);
+        QVERIFY(dropFiles(list, {path("a.bin")}));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        if (joinPage)
+            QCOMPARE(itemsOf(lstPaste), QStringList{path("a.bin")});
+        else
+            QCOMPARE(frm->FSourceFile, path("a.bin"));
+    }
+
+    void joinListTakesDropsAfterSorting()
+    {
+        ScriptedMessageBox boxes;
+        QVERIFY(dropFiles(lstPaste, {path("c.txt"), path("b.dat"), path("a.bin")}));
+        lstPaste->setCurrentRow(0);
+        frm->btnSortClick();
+        QVERIFY(dropFiles(lstPaste, {path("empty")}));
+        const QStringList items = itemsOf(lstPaste);
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.last(), path("empty"));
+        QCOMPARE(frm->FPasteTotalSize, qint64(3015));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+};
+
+QTEST_MAIN(TestDrops)
+#include "test_Drops.moc"
