@@ -1,2 +1,41 @@
+#include "Main.h"
+
+#include "platform/MessageBox.h"
+#include "platform/QtFileDialogs.h"
+#include "platform/QtMessageBox.h"
+#include "platform/Shell.h"
+
 #include <QApplication>
-int main(int argc, char **argv) { QApplication app(argc, argv); return 0; }
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QUrl>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zorvik"));
+    // No application display name: Qt would append it to every caption ("エラー — ゾルビック"),
+    // and the boxes' captions are part of what the user reads. The main window's own caption
+    // already names the program.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zorvik"));
+    QApplication::setWindowIcon(TfrmMain::ProgramIcon());
+    // Every window the program opens takes this font, the dialogs of the other units included.
+    QApplication::setFont(TfrmMain::ProgramFont());
+
+    platform::QtMessageBoxService messageBoxes;
+    platform::setMessageBoxService(&messageBoxes);
+    platform::QtFileDialogService fileDialogs;
+    platform::setFileDialogService(&fileDialogs);
+    // The desktop's own way of opening addresses (portals included) rather than a bare xdg-open.
+    platform::setShellOpener([](const QString &address) { return QDesktopServices::openUrl(QUrl(address)); });
+
+    int result = 0;
+    {
+        TfrmMain frmMain;
+        frmMain.show();
+        result = app.exec();
+    }
+    platform::setFileDialogService(nullptr);
+    platform::setMessageBoxService(nullptr);
+    return result;
+}

@@ -1,0 +1,42 @@
+#include "FileSize.h"
+#include "ui_FileSize.h"
+
+#include "Main.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+TdlgFileSize::TdlgFileSize(QWidget *parent) : QDialog(parent), ui(new Ui::TdlgFileSize)
+{
+    ui->setupUi(this);
+    setFont(TfrmMain::ProgramFont());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The spin box is both the edit and its arrows; its edit keeps the edit's name.
+    if (QLineEdit *edit = ui->upCutSize->findChild<QLineEdit *>())
+        edit->setObjectName(QStringLiteral("edtCutSize"));
+    ui->upCutSize->setRange(1, MaxNumber);
+    ui->upCutSize->setValue(1);
+    connect(ui->cmbRank, &QComboBox::currentIndexChanged, this, &TdlgFileSize::cmbRankChange);
+    setFixedSize(280, 197);
+}
+
+TdlgFileSize::~TdlgFileSize()
+{
+    delete ui;
+}
+
+void TdlgFileSize::cmbRankChange(int rank)
+{
+    ui->upCutSize->setMaximum(rank == 2 ? MaxMegabytes : MaxNumber);
+}
+
+void TdlgFileSize::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - frameGeometry().width()) / 2,
+             area.y() + (area.height() - frameGeometry().height()) / 2);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class TdlgFileSize;
+}
+
+// The custom split size: a whole number and its unit (bytes, KB, MB). The main window fills
+// it in and reads it back; the dialog itself only keeps the number within what fits.
+class TdlgFileSize : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TdlgFileSize(QWidget *parent = nullptr);
+    ~TdlgFileSize() override;
+
+    static const int MaxNumber = 32767;
+    // 2048 MB and more would not fit a piece size, so in MB the number stops at 2047.
+    static const int MaxMegabytes = 2047;
+
+    Ui::TdlgFileSize *ui;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void cmbRankChange(int rank);
+};

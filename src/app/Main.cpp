@@ -1,0 +1,504 @@
+#include "Main.h"
+#include "ui_Main.h"
+
+#include "common/MyData.h"
+#include "components/DragList.h"
+#include "platform/MessageBox.h"
+#include "platform/WinConsts.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+const QString JoinPageCaption = QStringLiteral("結合");
+const int GlyphDocument = 0;
+const int GlyphSplitPage = 1;
+const int GlyphJoinPage = 2;
+
+// The height a font's characters are asked for. The window's font is given in pixels; a font
+// given in points (a user's own setting) counts by its line height.
+int CharacterHeight(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
+}
+
+// Status panel 0 shows no text of its own: the window paints the page glyph into it. The text
+// is still kept, since it tells which glyph to paint.
+class TOwnerDrawPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void(QPainter &, QLabel *, const QRect &)> OnDrawPanel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter canvas(this);
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(palette().brush(QPalette::Window));
+        canvas.setFont(font());
+        if (OnDrawPanel)
+            OnDrawPanel(canvas, this, rect());
+    }
+};
+
+// Both lists draw their rows through the window; this only prepares the colours of the row's
+// state and draws the focus frame afterwards.
+class TListRowDelegate : public QStyledItemDelegate {
+public:
+    TListRowDelegate(TfrmMain *form, TDragListBox *list)
+        : QStyledItemDelegate(list), m_form(form), m_list(list)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (option.state & QStyle::State_Active)                               ? QPalette::Active
+                                                                                   : QPalette::Inactive;
+        painter->save();
+        painter->setBrush(option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(option.font);
+        m_form->DrawItem(m_list, index.row(), *painter, option.rect);
+        painter->restore();
+
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            const QWidget *widget = option.widget;
+            QStyle *style = widget ? widget->style() : nullptr;
+            if (style)
+                style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return QSize(option.rect.width(), m_form->ItemHeight(m_list));
+    }
+
+private:
+    TfrmMain *m_form;
+    TDragListBox *m_list;
+};
+
+} // namespace
+
+// The pictures are linked into a static library; nothing would pull them into the program
+// unless someone asks for them by name.
+static void LoadResources()
+{
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(zorvik);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+TImageList::TImageList(int width, int height, const QStringList &files) : Width(width), Height(height)
+{
+    for (const QString &file : files)
+        m_icons.append(QIcon(file));
+}
+
+void TImageList::Draw(QPainter &canvas, int x, int y, int index) const
+{
+    if (index >= 0 && index < m_icons.size())
+        m_icons[index].paint(&canvas, QRect(x, y, Width, Height));
+}
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::TfrmMain)
+{
+    LoadResources();
+    ui->setupUi(this);
+    setFont(ProgramFont());
+    setWindowIcon(ProgramIcon());
+
+    imlDoc = new TImageList(12, 12,
+                            {QStringLiteral(":/glyphs/doc.svg"), QStringLiteral(":/glyphs/cut.svg"),
+                             QStringLiteral(":/glyphs/join.svg")});
+
+    CreateMenus();
+    CreateStatusPanels();
+    ui->lstCut->setItemDelegate(new TListRowDelegate(this, ui->lstCut));
+    ui->lstPaste->setItemDelegate(new TListRowDelegate(this, ui->lstPaste));
+
+    const QString allFiles = QStringLiteral("すべてのファイル(*.*)|*.*");
+    dlgCut.title = QStringLiteral("分割するファイルを選択する");
+    dlgCut.filter = allFiles;
+    dlgAdd.title = QStringLiteral("結合するファイルを追加する");
+    dlgAdd.filter = allFiles;
+    dlgAdd.multiSelect = true;
+    dlgPaste.filter = allFiles;
+    dlgPaste.overwritePrompt = true;
+    dlgSaveBat.filter = QStringLiteral("バッチファイル(*.bat)|*.bat|すべてのファイル(*.*)|*.*");
+    dlgSaveBat.defaultExt = QStringLiteral("bat");
+    dlgSaveBat.overwritePrompt = true;
+
+    // Split page
+    connect(ui->btnCutOpen, &QPushButton::clicked, this, &TfrmMain::btnCutOpenClick);
+    connect(ui->mnuCutOpen, &QAction::triggered, this, &TfrmMain::btnCutOpenClick);
+    connect(ui->btnCutSize, &QPushButton::clicked, this, &TfrmMain::btnCutSizeClick);
+    connect(ui->btnCut, &QPushButton::clicked, this, &TfrmMain::btnCutClick);
+    connect(ui->mnuCut, &QAction::triggered, this, &TfrmMain::btnCutClick);
+    connect(ui->Exit2, &QAction::triggered, this, &TfrmMain::mnuCutExitClick);
+    connect(mnuCutSize, &QMenu::aboutToShow, this, &TfrmMain::mnuCutSizeClick);
+    connect(popSize, &QMenu::aboutToShow, this, &TfrmMain::mnuCutSizeClick);
+    for (QAction *item : {ui->mnu144, ui->pop144})
+        connect(item, &QAction::triggered, this, &TfrmMain::mnu144Click);
+    for (QAction *item : {ui->mnu125, ui->pop125})
+        connect(item, &QAction::triggered, this, &TfrmMain::mnu125Click);
+    for (QAction *item : {ui->mnu720, ui->pop720})
+        connect(item, &QAction::triggered, this, &TfrmMain::mnu720Click);
+    for (QAction *item : {ui->mnu000, ui->pop000})
+        connect(item, &QAction::triggered, this, &TfrmMain::mnu000Click);
+
+    // Join page
+    connect(ui->btnAdd, &QPushButton::clicked, this, &TfrmMain::btnAddClick);
+    connect(ui->mnuAdd, &QAction::triggered, this, &TfrmMain::btnAddClick);
+    connect(ui->btnDel, &QPushButton::clicked, this, &TfrmMain::btnDelClick);
+    connect(ui->mnuDel, &QAction::triggered, this, &TfrmMain::btnDelClick);
+    connect(ui->btnUp, &QPushButton::clicked, this, &TfrmMain::btnUpClick);
+    connect(ui->mnuUp, &QAction::triggered, this, &TfrmMain::btnUpClick);
+    connect(ui->btnDown, &QPushButton::clicked, this, &TfrmMain::btnDownClick);
+    connect(ui->mnuDown, &QAction::triggered, this, &TfrmMain::btnDownClick);
+    connect(ui->btnSort, &QPushButton::clicked, this, &TfrmMain::btnSortClick);
+    connect(ui->mnuSort, &QAction::triggered, this, &TfrmMain::btnSortClick);
+    connect(ui->btnPaste, &QPushButton::clicked, this, &TfrmMain::btnPasteClick);
+    connect(ui->mnuPaste, &QAction::triggered, this, &TfrmMain::btnPasteClick);
+    connect(ui->mnuCutExit, &QAction::triggered, this, &TfrmMain::mnuCutExitClick);
+
+    // Both help menus
+    for (QAction *item : {ui->SearchforHelpOn1, ui->SearchforHelpOn2})
+        connect(item, &QAction::triggered, this, &TfrmMain::SearchforHelpOnClick);
+    for (QAction *item : {ui->About1, ui->About2})
+        connect(item, &QAction::triggered, this, &TfrmMain::AboutClick);
+
+    ui->lstCut->OnDropFiles = [this](TDragListBox *sender, int x, int y, bool inClient) {
+        lstCutDropFiles(sender, x, y, inClient);
+    };
+    ui->lstPaste->OnDropFiles = [this](TDragListBox *sender, int x, int y, bool inClient) {
+        lstPasteDropFiles(sender, x, y, inClient);
+    };
+
+    FormCreate();
+    connect(ui->PageControl, &QTabWidget::currentChanged, this, &TfrmMain::PageControlChange);
+
+    // The layout's size is that of the client area; the menu bar comes on top of it.
+    resize(474, 378 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+}
+
+TfrmMain::~TfrmMain()
+{
+    delete imlDoc;
+    delete ui;
+}
+
+QFont TfrmMain::ProgramFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("IPAexGothic"), QStringLiteral("VL PGothic"),
+                      QStringLiteral("TakaoPGothic"), QStringLiteral("Source Han Sans JP"),
+                      QStringLiteral("Noto Sans CJK")});
+    font.setPixelSize(12);
+    return font;
+}
+
+QIcon TfrmMain::ProgramIcon()
+{
+    LoadResources();
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QString file = QStringLiteral(":/icons/zorvik-%1.png").arg(size);
+        if (QFileInfo::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
+    return icon;
+}
+
+QString TfrmMain::FindHelpFile(const QString &programDir)
+{
+    const QString name = QStringLiteral("zorvik.html");
+    const QStringList places = {
+        programDir,
+        programDir + QStringLiteral("/../share/zorvik"),
+#ifdef ZORVIK_DATADIR
+        QStringLiteral(ZORVIK_DATADIR),
+#endif
+    };
+    for (const QString &place : places) {
+        const QFileInfo page(QDir(place).filePath(name));
+        if (page.isFile())
+            return QDir::cleanPath(page.absoluteFilePath());
+    }
+    return QString();
+}
+
+void TfrmMain::CreateMenus()
+{
+    auto separator = [](QMenu *menu, const char *name = nullptr) {
+        QAction *line = menu->addSeparator();
+        if (name)
+            line->setObjectName(QLatin1String(name));
+    };
+    auto menu = [this](QMenuBar *bar, const char *name, const QString &title) {
+        QMenu *m = bar->addMenu(title);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+
+    mmCut = new QMenuBar(this);
+    mmCut->setObjectName(QStringLiteral("mmCut"));
+    mnuCutFile = menu(mmCut, "mnuCutFile", QStringLiteral("ファイル(&F)"));
+    mnuCutFile->addAction(ui->mnuCutOpen);
+    separator(mnuCutFile);
+    mnuCutFile->addAction(ui->mnuCut);
+    separator(mnuCutFile);
+    mnuCutFile->addAction(ui->Exit2);
+    mnuCutSize = menu(mmCut, "mnuCutSize", QStringLiteral("分割サイズ(&C)"));
+    mnuCutSize->addActions({ui->mnu144, ui->mnu125, ui->mnu720});
+    separator(mnuCutSize, "N3");
+    mnuCutSize->addAction(ui->mnu000);
+    Help2 = menu(mmCut, "Help2", QStringLiteral("ヘルプ(&H)"));
+    Help2->addAction(ui->SearchforHelpOn2);
+    separator(Help2);
+    Help2->addAction(ui->About2);
+
+    mmPaste = new QMenuBar(this);
+    mmPaste->setObjectName(QStringLiteral("mmPaste"));
+    mnuFilePaste = menu(mmPaste, "mnuFilePaste", QStringLiteral("ファイル(&F)"));
+    mnuFilePaste->addActions({ui->mnuAdd, ui->mnuDel});
+    separator(mnuFilePaste);
+    mnuFilePaste->addAction(ui->mnuPaste);
+    separator(mnuFilePaste);
+    mnuFilePaste->addAction(ui->mnuCutExit);
+    KS4 = menu(mmPaste, "KS4", QStringLiteral("並び換え(&R)"));
+    KS4->addActions({ui->mnuUp, ui->mnuDown});
+    separator(KS4);
+    KS4->addAction(ui->mnuSort);
+    Help1 = menu(mmPaste, "Help1", QStringLiteral("ヘルプ(&H)"));
+    Help1->addAction(ui->SearchforHelpOn1);
+    separator(Help1);
+    Help1->addAction(ui->About1);
+    mmPaste->hide();
+
+    popSize = new QMenu(this);
+    popSize->setObjectName(QStringLiteral("popSize"));
+    popSize->addActions({ui->pop144, ui->pop125, ui->pop720});
+    separator(popSize, "N8");
+    popSize->addAction(ui->pop000);
+
+    // One mark per menu; the marks follow FSplitSize whenever a size menu opens.
+    m_sizeGroup = new QActionGroup(this);
+    for (QAction *item : {ui->mnu144, ui->mnu125, ui->mnu720, ui->mnu000})
+        m_sizeGroup->addAction(item);
+    m_popSizeGroup = new QActionGroup(this);
+    for (QAction *item : {ui->pop144, ui->pop125, ui->pop720, ui->pop000})
+        m_popSizeGroup->addAction(item);
+
+    ShowMenu(mmCut);
+}
+
+// Only the shown menu bar's shortcuts are live, so Ctrl+G runs the active page's command.
+// The window's own menu-bar slot would delete the bar it replaces; both bars live as long as
+// the window, so they are swapped in the layout directly.
+void TfrmMain::ShowMenu(QMenuBar *menu)
+{
+    QMenuBar *other = menu == mmCut ? mmPaste : mmCut;
+    if (layout()->menuBar() == menu)
+        return;
+    other->hide();
+    layout()->setMenuBar(menu);
+    menu->show();
+}
+
+void TfrmMain::CreateStatusPanels()
+{
+    auto *glyphPanel = new TOwnerDrawPanel(QStringLiteral("結合"));
+    glyphPanel->OnDrawPanel = [this](QPainter &canvas, QLabel *panel, const QRect &rect) {
+        StatusBarDrawPanel(canvas, panel, rect);
+    };
+    glyphPanel->setFixedWidth(32);
+    m_statusPanels[0] = glyphPanel;
+    m_statusPanels[1] = new QLabel(QStringLiteral("0 ファイル"));
+    m_statusPanels[1]->setFixedWidth(80);
+    m_statusPanels[2] = new QLabel(QStringLiteral("ファイルサイズ : 0 バイト"));
+    // A long path must not widen the window: the last panel shows what fits.
+    m_statusPanels[2]->setMinimumWidth(1);
+    m_statusPanels[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    for (int i = 0; i < 3; ++i) {
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_statusPanels[i]->setTextFormat(Qt::PlainText);
+        if (i > 0) {
+            m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            m_statusPanels[i]->setIndent(2);
+        }
+        ui->StatusBar->addWidget(m_statusPanels[i], i == 2 ? 1 : 0);
+    }
+}
+
+void TfrmMain::FormCreate()
+{
+    FHelpFile = FindHelpFile(QCoreApplication::applicationDirPath());
+    FHasHelp = !FHelpFile.isEmpty();
+    FPasteTotalSize = 0;
+    int rowHeight = 2 + CharacterHeight(ui->lstPaste->font());
+    if (rowHeight < imlDoc->Height + 2)
+        rowHeight = imlDoc->Height + 2;
+    FSplitSize = 1457664;
+    m_rowHeight = rowHeight;
+    ui->lstCut->doItemsLayout();
+    ui->lstPaste->doItemsLayout();
+    ShowMenu(IsJoinPageActive() ? mmPaste : mmCut);
+    UpdateStatusBar();
+}
+
+bool TfrmMain::IsJoinPageActive() const
+{
+    return ui->PageControl->tabText(ui->PageControl->currentIndex()) == JoinPageCaption;
+}
+
+void TfrmMain::PageControlChange()
+{
+    ShowMenu(IsJoinPageActive() ? mmPaste : mmCut);
+    UpdateStatusBar();
+}
+
+void TfrmMain::UpdateStatusBar()
+{
+    m_statusPanels[0]->setText(ui->PageControl->tabText(ui->PageControl->currentIndex()));
+    m_statusPanels[0]->update();
+    if (IsJoinPageActive()) {
+        m_statusPanels[1]->setFixedWidth(80);
+        m_statusPanels[1]->setText(IntToStrComma(ui->lstPaste->count()) + QStringLiteral(" ファイル"));
+        m_statusPanels[2]->setText(QStringLiteral("ファイルサイズ : ") + IntToStrComma(FPasteTotalSize)
+                                   + QStringLiteral("バイト"));
+        return;
+    }
+    m_statusPanels[1]->setFixedWidth(150);
+    QString size;
+    switch (FSplitSize) {
+    case 730112:
+        size = QStringLiteral("2DD(720KB)");
+        break;
+    case 1250304:
+        size = QStringLiteral("2HD(1.25MB)");
+        break;
+    case 1457664:
+        size = QStringLiteral("2HD(1.44MB)");
+        break;
+    default:
+        size = IntToStrComma(FSplitSize) + QStringLiteral("バイト");
+        break;
+    }
+    m_statusPanels[1]->setText(QStringLiteral("分割サイズ : ") + size);
+    m_statusPanels[2]->setText(QStringLiteral("元ファイル : ") + FSourceFile);
+}
+
+void TfrmMain::StatusBarDrawPanel(QPainter &canvas, QLabel *panel, const QRect &rect)
+{
+    canvas.fillRect(rect, canvas.brush());
+    imlDoc->Draw(canvas, rect.left() + 8, rect.top() + (rect.height() - imlDoc->Height) / 2,
+                 panel->text() == JoinPageCaption ? GlyphJoinPage : GlyphSplitPage);
+}
+
+int TfrmMain::ItemHeight(const TDragListBox *) const
+{
+    return m_rowHeight;
+}
+
+void TfrmMain::DrawItem(TDragListBox *control, int index, QPainter &canvas, const QRect &rect)
+{
+    canvas.fillRect(rect, canvas.brush());
+    const int rowHeight = ItemHeight(control);
+    imlDoc->Draw(canvas, rect.left() + 2, rect.top() + (rowHeight - imlDoc->Height) / 2, GlyphDocument);
+
+    // The text is placed by its character height, as the rows were measured. Japanese fonts
+    // carry a line height well above that; the baseline goes where it sits within the
+    // character cell, so the characters stay centred in the row.
+    const QFontMetrics metrics(canvas.font());
+    const int textHeight = CharacterHeight(canvas.font());
+    const int top = rect.top() + (rowHeight - textHeight) / 2;
+    const int lineHeight = qMax(1, metrics.ascent() + metrics.descent());
+    const int baseline = top + (textHeight * metrics.ascent() + lineHeight / 2) / lineHeight;
+    const QListWidgetItem *item = control->item(index);
+    if (item)
+        canvas.drawText(rect.left() + imlDoc->Width + 4, baseline, item->text());
+}
+
+// The limit counts the whole window with its frame; Qt limits only the inside, so the frame
+// the window manager added is taken off. Before the window is framed the frame counts as none.
+void TfrmMain::WMGetMinMaxInfo()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize minimum = QSize(370, 300) - frame;
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    WMGetMinMaxInfo();
+}
+
+void TfrmMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    WMGetMinMaxInfo();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    WMGetMinMaxInfo();
+}
+
+void TfrmMain::FormCloseQuery(bool &canClose)
+{
+    canClose = ui->btnCut->isEnabled() && ui->btnPaste->isEnabled();
+    if (!canClose)
+        platform::AppMessageBox(QStringLiteral("処理を行っている間は終了できません。"), QStringLiteral("エラー"),
+                                platform::MB_ICONERROR | platform::MB_OK);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmMain::mnuCutExitClick()
+{
+    close();
+}
+
+void TfrmMain::SearchforHelpOnClick()
+{
+    if (FHasHelp)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(FHelpFile));
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "platform/FileDialogs.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class QAction;
+class QActionGroup;
+class QCloseEvent;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPainter;
+class QStyleOptionViewItem;
+class TDragListBox;
+class TSHBrowseForFolderEx;
+class TdlgNowCut;
+class TdlgNowPaste;
+
+namespace platform {
+class TThread;
+}
+
+namespace Ui {
+class TfrmMain;
+}
+
+// A row of small glyphs of one size, drawn through their transparency. Each glyph is a vector
+// picture drawn on its pixel grid, so it stays sharp on screens with 1x and 2x pixels alike.
+class TImageList {
+public:
+    TImageList(int width, int height, const QStringList &files);
+
+    int Width;
+    int Height;
+    int Count() const { return int(m_icons.size()); }
+    void Draw(QPainter &canvas, int x, int y, int index) const;
+
+private:
+    QList<QIcon> m_icons;
+};
+
+// The main window: the split page and the join page, each with its list, its buttons and its
+// own main menu, and the status bar that reports on the active page.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // "ＭＳ Ｐゴシック" at 12 pixels, falling back to the Japanese UI fonts a Linux desktop has.
+    static QFont ProgramFont();
+    // The program's icon, from pictures drawn for each common size.
+    static QIcon ProgramIcon();
+    // The help page beside the program, or where an install puts it; empty when there is none.
+    static QString FindHelpFile(const QString &programDir);
+
+    // Every control of the window's layout, by the names the handlers use (ui->lstCut, ...).
+    Ui::TfrmMain *ui;
+
+    // The two main menus; only the active page's one is shown, and with it its shortcuts.
+    QMenuBar *mmCut = nullptr;
+    QMenuBar *mmPaste = nullptr;
+    QMenu *mnuCutFile = nullptr;
+    QMenu *mnuCutSize = nullptr;
+    QMenu *Help2 = nullptr;
+    QMenu *mnuFilePaste = nullptr;
+    QMenu *KS4 = nullptr;
+    QMenu *Help1 = nullptr;
+    QMenu *popSize = nullptr;
+
+    // Status bar panels: 0 shows the page glyph, 1 the size or count, 2 the source or total.
+    QLabel *StatusPanel(int index) const { return m_statusPanels[index]; }
+
+    TImageList *imlDoc = nullptr;
+
+    // The dialogs' settings; each keeps what the user chose last, as the dialogs did.
+    platform::OpenDialogRequest dlgCut;
+    platform::OpenDialogRequest dlgAdd;
+    platform::SaveDialogRequest dlgPaste;
+    platform::SaveDialogRequest dlgSaveBat;
+    TSHBrowseForFolderEx *dlgFolder = nullptr;
+    TdlgNowCut *dlgNowCut = nullptr;
+    TdlgNowPaste *dlgNowPaste = nullptr;
+
+    // State of the two pages; nothing of it is saved.
+    bool FHasHelp = false;
+    QString FHelpFile;
+    qint64 FPasteTotalSize = 0;
+    QString FSourceFile;
+    qint32 FSplitSize = 1457664;
+
+    // Start-up and the window itself
+    void FormCreate();
+    void PageControlChange();
+    void UpdateStatusBar();
+    bool IsJoinPageActive() const;
+    void StatusBarDrawPanel(QPainter &canvas, QLabel *panel, const QRect &rect);
+    void DrawItem(TDragListBox *control, int index, QPainter &canvas, const QRect &rect);
+    int ItemHeight(const TDragListBox *control) const;
+    void WMGetMinMaxInfo();
+    void FormCloseQuery(bool &canClose);
+    void mnuCutExitClick();
+    void SearchforHelpOnClick();
+    void AboutClick();
+
+    // Split source and plan
+    void btnCutOpenClick();
+    void mnuCutSizeClick();
+    void mnu144Click();
+    void mnu125Click();
+    void mnu720Click();
+    void mnu000Click();
+    void btnCutSizeClick();
+    void MakeCutList();
+
+    // Split command and its completion, the join batch file
+    void btnCutClick();
+    void CutThreadTerminate(platform::TThread *sender);
+    void MakeBatchFile(const QString &destFolder, const QStringList &pieceNames);
+
+    // Join list and join command
+    void btnAddClick();
+    void btnDelClick();
+    void btnUpClick();
+    void btnDownClick();
+    void btnSortClick();
+    void btnPasteClick();
+    void PasteThreadTerminate(platform::TThread *sender);
+
+    // Files dropped onto the lists
+    void lstCutDropFiles(TDragListBox *sender, int x, int y, bool inClient);
+    void lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClient);
+    // A page that is running refuses drops onto its list until it is idle again.
+    void SetPageDropsAccepted(TDragListBox *list, bool accepted);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void CreateMenus();
+    void CreateStatusPanels();
+    void ShowMenu(QMenuBar *menu);
+
+    QLabel *m_statusPanels[3] = {nullptr, nullptr, nullptr};
+    QActionGroup *m_sizeGroup = nullptr;
+    QActionGroup *m_popSizeGroup = nullptr;
+    int m_rowHeight = 14;
+};

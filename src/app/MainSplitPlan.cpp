@@ -1,0 +1,134 @@
+#include "Main.h"
+#include "ui_Main.h"
+
+#include "FileSize.h"
+#include "ui_FileSize.h"
+
+#include "common/MyData.h"
+#include "components/DragList.h"
+#include "platform/MessageBox.h"
+#include "platform/WinConsts.h"
+
+#include <QMenu>
+
+namespace {
+const qint32 Size144 = 1457664;
+const qint32 Size125 = 1250304;
+const qint32 Size720 = 730112;
+// The list would not hold more names than this, and nobody wants more floppies.
+const qint64 MaxPieces = 32767;
+} // namespace
+
+void TfrmMain::btnCutOpenClick()
+{
+    const QStringList chosen = platform::GetOpenFileNames(this, dlgCut);
+    if (chosen.isEmpty())
+        return;
+    const QString file = chosen.first();
+    dlgCut.fileName = file;
+    if (FileSizeOf(file) == 0) {
+        platform::AppMessageBox(QStringLiteral("ファイルサイズが0バイトなので分割することができません。"),
+                                QStringLiteral("注意"), platform::MB_ICONWARNING | platform::MB_OK);
+        return;
+    }
+    FSourceFile = file;
+    MakeCutList();
+    UpdateStatusBar();
+}
+
+void TfrmMain::mnuCutSizeClick()
+{
+    QAction *item = ui->mnu000;
+    QAction *popItem = ui->pop000;
+    switch (FSplitSize) {
+    case Size720:
+        item = ui->mnu720;
+        popItem = ui->pop720;
+        break;
+    case Size125:
+        item = ui->mnu125;
+        popItem = ui->pop125;
+        break;
+    case Size144:
+        item = ui->mnu144;
+        popItem = ui->pop144;
+        break;
+    default:
+        break;
+    }
+    item->setChecked(true);
+    popItem->setChecked(true);
+}
+
+void TfrmMain::mnu144Click()
+{
+    FSplitSize = Size144;
+    UpdateStatusBar();
+    MakeCutList();
+}
+
+void TfrmMain::mnu125Click()
+{
+    FSplitSize = Size125;
+    UpdateStatusBar();
+    MakeCutList();
+}
+
+void TfrmMain::mnu720Click()
+{
+    FSplitSize = Size720;
+    UpdateStatusBar();
+    MakeCutList();
+}
+
+void TfrmMain::mnu000Click()
+{
+    TdlgFileSize dlgFileSize(this);
+
+    // Shown in the smallest unit whose number fits the box; what is below that unit is dropped.
+    qint64 number = FSplitSize;
+    int rank = 0;
+    while (number > TdlgFileSize::MaxNumber && rank < 2) {
+        number /= 1024;
+        ++rank;
+    }
+    dlgFileSize.ui->cmbRank->setCurrentIndex(rank);
+    dlgFileSize.ui->upCutSize->setValue(int(number));
+
+    if (dlgFileSize.exec() != QDialog::Accepted)
+        return;
+
+    const qint64 size = qint64(dlgFileSize.ui->upCutSize->value()) << (10 * dlgFileSize.ui->cmbRank->currentIndex());
+    // The box already stops at the largest whole number of MB that fits; this only guards it.
+    FSplitSize = qint32(qBound(qint64(1), size, qint64(2147483647)));
+    UpdateStatusBar();
+    MakeCutList();
+}
+
+void TfrmMain::btnCutSizeClick()
+{
+    const QPoint corner(ui->btnCutSize->x(), ui->btnCutSize->y() + ui->btnCutSize->height());
+    popSize->popup(ui->pnlCut->mapToGlobal(corner));
+}
+
+void TfrmMain::MakeCutList()
+{
+    if (FSplitSize <= 0)
+        return;
+    const qint64 size = FileSizeOf(FSourceFile);
+    const qint64 count = size / FSplitSize + (size % FSplitSize ? 1 : 0);
+    ui->lstCut->clear();
+    if (count > MaxPieces) {
+        platform::AppMessageBox(QStringLiteral("32768以上には分割できません。"), QStringLiteral("エラー"),
+                                platform::MB_ICONERROR | platform::MB_OK);
+        return;
+    }
+    QStringList names;
+    names.reserve(int(count));
+    for (int i = 0; i < int(count); ++i)
+        names.append(PieceName(FSourceFile, i));
+    // One batch with drawing held back: 32767 names one by one would keep the window busy.
+    ui->lstCut->setUpdatesEnabled(false);
+    ui->lstCut->addItems(names);
+    ui->lstCut->setUpdatesEnabled(true);
+}

@@ -1,0 +1,491 @@
+#include "app/FileSize.h"
+#include "app/Main.h"
+
+#include "components/DragList.h"
+#include "platform/WinConsts.h"
+#include "Scripted.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+using namespace platform;
+
+namespace {
+
+const QString SplitPage = QStringLiteral("分割");
+const QString JoinPage = QStringLiteral("結合");
+
+QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        return QString();
+    return path;
+}
+
+template <class T>
+T *child(const QObject &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return found;
+}
+
+QStringList listItems(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+// What the size dialog showed when it opened, and what the test then does with it.
+struct SizeDialogAnswer {
+    int shownNumber = -1;
+    int shownRank = -1;
+    QString typed;        // typed first; empty: leave the number
+    int rank = -1;        // then the unit; -1: leave it
+    int upPresses = 0;
+    bool ok = true;
+    QObject guard; // the answer is not given after the test that planned it has ended
+};
+
+void answerSizeDialog(SizeDialogAnswer *answer)
+{
+    QTimer::singleShot(0, &answer->guard, [answer] {
+        auto *dialog = qobject_cast<TdlgFileSize *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer->shownNumber = child<QSpinBox>(*dialog, "upCutSize")->value();
+        answer->shownRank = child<QComboBox>(*dialog, "cmbRank")->currentIndex();
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("edtCutSize"));
+        if (!answer->typed.isEmpty() && edit) {
+            edit->selectAll();
+            QTest::keyClicks(edit, answer->typed);
+        }
+        if (answer->rank >= 0)
+            child<QComboBox>(*dialog, "cmbRank")->setCurrentIndex(answer->rank);
+        for (int i = 0; i < answer->upPresses && edit; ++i)
+            QTest::keyClick(edit, Qt::Key_Up);
+        QTest::mouseClick(child<QPushButton>(*dialog, answer->ok ? "OKBtn" : "CancelBtn"), Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+class TestMain : public QObject {
+    Q_OBJECT
+
+public Q_SLOTS:
+    void openUrl(const QUrl &url) { m_openedUrls << url; }
+
+private:
+    QList<QUrl> m_openedUrls;
+
+private Q_SLOTS:
+    void startsOnSplitPageAndSwitchesWithMenuAndStatus()
+    {
+        TfrmMain frm;
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+
+        QCOMPARE(child<QTabWidget>(frm, "PageControl")->currentWidget(), child<QWidget>(frm, "tabCut"));
+        QCOMPARE(frm.menuWidget(), frm.mmCut);
+        QVERIFY(frm.mmPaste->isHidden());
+        QCOMPARE(frm.StatusPanel(0)->text(), SplitPage);
+        QCOMPARE(frm.StatusPanel(1)->text(), QStringLiteral("分割サイズ : 2HD(1.44MB)"));
+        QCOMPARE(frm.StatusPanel(1)->width(), 150);
+        QCOMPARE(frm.StatusPanel(2)->text(), QStringLiteral("元ファイル : "));
+        QVERIFY(child<QAction>(frm, "mnu144")->isChecked());
+        QVERIFY(child<QAction>(frm, "pop144")->isChecked());
+
+        child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, "tabPast"));
+        QCOMPARE(frm.menuWidget(), frm.mmPaste);
+        QVERIFY(frm.mmCut->isHidden());
+        QCOMPARE(frm.StatusPanel(0)->text(), JoinPage);
+        QCOMPARE(frm.StatusPanel(1)->text(), QStringLiteral("0 ファイル"));
+        QCOMPARE(frm.StatusPanel(2)->text(), QStringLiteral("ファイルサイズ : 0バイト"));
+        QTRY_COMPARE(frm.StatusPanel(1)->width(), 80);
+
+        child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, "tabCut"));
+        QCOMPARE(frm.menuWidget(), frm.mmCut);
+        QCOMPARE(frm.StatusPanel(0)->text(), SplitPage);
+        QCOMPARE(frm.StatusPanel(1)->text(), QStringLiteral("分割サイズ : 2HD(1.44MB)"));
+        QTRY_COMPARE(frm.StatusPanel(1)->width(), 150);
+    }
+
+    // Both pages bind Ctrl+G; only the shown menu's command may run.
+    void sharedShortcutRunsTheActivePagesCommand()
+    {
+        TfrmMain frm;
+        frm.show();
+        QApplication::setActiveWindow(&frm);
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QSignalSpy split(child<QAction>(frm, "mnuCut"), &QAction::triggered);
+        QSignalSpy join(child<QAction>(frm, "mnuPaste"), &QAction::triggered);
+
+        QTest::keyClick(&frm, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(split.count(), 1);
+        QCOMPARE(join.count(), 0);
+
+        child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, "tabPast"));
+        QTest::keyClick(&frm, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(split.count(), 1);
+        QCOMPARE(join.count(), 1);
+    }
+
+    void makeCutList_data()
+    {
+        QTest::addColumn<qint64>("sourceSize");
+        QTest::addColumn<int>("splitSize");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<QString>("lastName");
+        QTest::addColumn<bool>("refused");
+
+        QTest::newRow("exactly one piece") << qint64(1457664) << 1457664 << 1 << "report.000" << false;
+        QTest::newRow("one byte more makes a second piece") << qint64(1457665) << 1457664 << 2 << "report.001" << false;
+        QTest::newRow("exact multiple") << qint64(3 * 730112) << 730112 << 3 << "report.002" << false;
+        QTest::newRow("32767 one-byte pieces") << qint64(32767) << 1 << 32767 << "report.32766" << false;
+        QTest::newRow("32768 pieces are refused") << qint64(32768) << 1 << 0 << QString() << true;
+        QTest::newRow("over 4 GiB in 1.44 MB pieces") << qint64(5) * 1024 * 1024 * 1024 << 1457664 << 3684
+                                                      << "report.3683" << false;
+    }
+    void makeCutList()
+    {
+        QFETCH(qint64, sourceSize);
+        QFETCH(int, splitSize);
+        QFETCH(int, pieces);
+        QFETCH(QString, lastName);
+        QFETCH(bool, refused);
+
+        QTemporaryDir dir;
+        const QString source = makeFile(dir, QStringLiteral("report.doc"), sourceSize);
+        QVERIFY(!source.isEmpty());
+        TfrmMain frm;
+        auto *lstCut = child<QListWidget>(frm, "lstCut");
+        lstCut->addItems({QStringLiteral("stale.000"), QStringLiteral("stale.001")});
+        frm.FSourceFile = source;
+        frm.FSplitSize = splitSize;
+
+        ScriptedMessageBox boxes;
+        if (refused)
+            boxes.expect(QStringLiteral("エラー"), QStringLiteral("32768以上には分割できません。"),
+                         MB_ICONERROR | MB_OK, IDOK);
+        frm.MakeCutList();
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(lstCut->count(), pieces);
+        QCOMPARE(frm.FSourceFile, source);
+        if (pieces > 0) {
+            QCOMPARE(lstCut->item(0)->text(), QStringLiteral("report.000"));
+            QCOMPARE(lstCut->item(pieces - 1)->text(), lastName);
+        }
+    }
+
+    void openSourceRefusesEmptyFileAndKeepsThePlan()
+    {
+        QTemporaryDir dir;
+        const QString good = makeFile(dir, QStringLiteral("data.tar.gz"), 1457664 + 1);
+        const QString empty = makeFile(dir, QStringLiteral("empty.bin"), 0);
+        TfrmMain frm;
+        ScriptedFileDialogs dialogs;
+        ScriptedMessageBox boxes;
+
+        dialogs.nextOpen({good});
+        child<QPushButton>(frm, "btnCutOpen")->click();
+        QCOMPARE(dialogs.lastOpen.title, QStringLiteral("分割するファイルを選択する"));
+        QCOMPARE(dialogs.lastOpen.filter, QStringLiteral("すべてのファイル(*.*)|*.*"));
+        QVERIFY(!dialogs.lastOpen.multiSelect);
+        QCOMPARE(frm.FSourceFile, good);
+        QCOMPARE(listItems(child<QListWidget>(frm, "lstCut")), QStringList({"data.tar.000", "data.tar.001"}));
+        QCOMPARE(frm.StatusPanel(2)->text(), QStringLiteral("元ファイル : ") + good);
+
+        dialogs.nextOpen({empty});
+        boxes.expect(QStringLiteral("注意"), QStringLiteral("ファイルサイズが0バイトなので分割することができません。"),
+                     MB_ICONWARNING | MB_OK, IDOK);
+        child<QAction>(frm, "mnuCutOpen")->trigger();
+        QCOMPARE(frm.FSourceFile, good);
+        QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 2);
+
+        dialogs.nextOpen({});
+        child<QPushButton>(frm, "btnCutOpen")->click();
+        QCOMPARE(frm.FSourceFile, good);
+        QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 2);
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY2(dialogs.verify(&why), qPrintable(why));
+    }
+
+    void presetSize_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("720 KB from the main menu") << "mnu720" << 730112 << "分割サイズ : 2DD(720KB)" << "pop720";
+        QTest::newRow("1.25 MB from the popup") << "pop125" << 1250304 << "分割サイズ : 2HD(1.25MB)" << "mnu125";
+        QTest::newRow("1.44 MB") << "mnu144" << 1457664 << "分割サイズ : 2HD(1.44MB)" << "pop144";
+    }
+    // Before any source there is nothing to plan; the size still shows, and both menus mark it.
+    void presetSize()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, size);
+        QFETCH(QString, status);
+        QFETCH(QString, mark);
+
+        TfrmMain frm;
+        ScriptedMessageBox boxes;
+        frm.FSplitSize = 1000;
+        frm.UpdateStatusBar();
+        QCOMPARE(frm.StatusPanel(1)->text(), QStringLiteral("分割サイズ : 1,000バイト"));
+
+        frm.findChild<QAction *>(item)->trigger();
+        QCOMPARE(frm.FSplitSize, size);
+        QCOMPARE(frm.StatusPanel(1)->text(), status);
+        QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 0);
+        emit frm.mnuCutSize->aboutToShow();
+        QVERIFY(frm.findChild<QAction *>(mark)->isChecked());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    void vanishedSourceEmptiesThePlanSilently()
+    {
+        QTemporaryDir dir;
+        const QString source = makeFile(dir, QStringLiteral("movie.avi"), 2000000);
+        TfrmMain frm;
+        ScriptedMessageBox boxes;
+        ScriptedFileDialogs dialogs;
+        dialogs.nextOpen({source});
+        frm.btnCutOpenClick();
+        QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 2);
+
+        QVERIFY(QFile::remove(source));
+        child<QAction>(frm, "mnu720")->trigger();
+        QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 0);
+        QCOMPARE(frm.FSourceFile, source);
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    void customSize_data()
+    {
+        QTest::addColumn<int>("startSize");
+        QTest::addColumn<int>("shownNumber");
+        QTest::addColumn<int>("shownRank");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("rank");
+        QTest::addColumn<int>("upPresses");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("newSize");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("status");
+
+        const int keep = -1;
+        const QString none;
+        QTest::newRow("1.44 MB comes back 512 bytes smaller")
+            << 1457664 << 1423 << 1 << none << keep << 0 << true << 1457152 << "mnu000" << "分割サイズ : 1,457,152バイト";
+        QTest::newRow("1221 KB is the 1.25 MB preset")
+            << 1000 << 1000 << 0 << "1221" << 1 << 0 << true << 1250304 << "mnu125" << "分割サイズ : 2HD(1.25MB)";
+        QTest::newRow("largest byte count stays in bytes")
+            << 32767 << 32767 << 0 << none << keep << 0 << true << 32767 << "mnu000" << "分割サイズ : 32,767バイト";
+        QTest::newRow("32768 bytes shows as 32 KB")
+            << 32768 << 32 << 1 << none << keep << 0 << true << 32768 << "mnu000" << "分割サイズ : 32,768バイト";
+        QTest::newRow("largest KB count stays in KB")
+            << 33554431 << 32767 << 1 << none << keep << 0 << true << 33553408 << "mnu000"
+            << "分割サイズ : 33,553,408バイト";
+        QTest::newRow("32 MB")
+            << 33554432 << 32 << 2 << none << keep << 0 << true << 33554432 << "mnu000" << "分割サイズ : 33,554,432バイト";
+        QTest::newRow("MB stop below 2048")
+            << 2147483647 << 2047 << 2 << none << keep << 3 << true << 2146435072 << "mnu000"
+            << "分割サイズ : 2,146,435,072バイト";
+        QTest::newRow("switching a large KB count to MB keeps it in range")
+            << 1000 << 1000 << 0 << "9999" << 2 << 0 << true << 2146435072 << "mnu000"
+            << "分割サイズ : 2,146,435,072バイト";
+        QTest::newRow("cancel changes nothing")
+            << 730112 << 713 << 1 << "5" << 2 << 0 << false << 730112 << "mnu720" << "分割サイズ : 2DD(720KB)";
+    }
+    void customSize()
+    {
+        QFETCH(int, startSize);
+        QFETCH(int, shownNumber);
+        QFETCH(int, shownRank);
+        QFETCH(QString, typed);
+        QFETCH(int, rank);
+        QFETCH(int, upPresses);
+        QFETCH(bool, ok);
+        QFETCH(int, newSize);
+        QFETCH(QString, mark);
+        QFETCH(QString, status);
+
+        QTemporaryDir dir;
+        TfrmMain frm;
+        ScriptedMessageBox boxes;
+        frm.FSourceFile = makeFile(dir, QStringLiteral("disk.img"), 4 * 1024 * 1024);
+        frm.FSplitSize = startSize;
+        frm.UpdateStatusBar();
+
+        SizeDialogAnswer answer;
+        answer.rank = rank;
+        answer.typed = typed;
+        answer.upPresses = upPresses;
+        answer.ok = ok;
+        answerSizeDialog(&answer);
+        child<QAction>(frm, "pop000")->trigger();
+
+        QCOMPARE(answer.shownNumber, shownNumber);
+        QCOMPARE(answer.shownRank, shownRank);
+        QCOMPARE(frm.FSplitSize, newSize);
+        QCOMPARE(frm.StatusPanel(1)->text(), status);
+        if (ok) {
+            const qint64 size = 4 * 1024 * 1024;
+            QCOMPARE(qint64(child<QListWidget>(frm, "lstCut")->count()), size / newSize + (size % newSize ? 1 : 0));
+        }
+        emit frm.mnuCutSize->aboutToShow();
+        QVERIFY(frm.findChild<QAction *>(mark)->isChecked());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    void sizeButtonPopsMenuUnderItselfWithCurrentMarks()
+    {
+        TfrmMain frm;
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        child<QAction>(frm, "mnu720")->trigger();
+        QVERIFY(child<QAction>(frm, "pop144")->isChecked());
+
+        auto *btnCutSize = child<QPushButton>(frm, "btnCutSize");
+        btnCutSize->click();
+        QTRY_VERIFY(frm.popSize->isVisible());
+        QVERIFY(child<QAction>(frm, "pop720")->isChecked());
+        QCOMPARE(frm.popSize->pos(), btnCutSize->mapToGlobal(QPoint(0, btnCutSize->height())));
+        frm.popSize->close();
+    }
+
+    void closeIsRefusedWhileAPageRuns_data()
+    {
+        QTest::addColumn<bool>("splitRuns");
+        QTest::addColumn<bool>("joinRuns");
+        QTest::newRow("split running") << true << false;
+        QTest::newRow("join running") << false << true;
+        QTest::newRow("both idle") << false << false;
+    }
+    void closeIsRefusedWhileAPageRuns()
+    {
+        QFETCH(bool, splitRuns);
+        QFETCH(bool, joinRuns);
+        TfrmMain frm;
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        child<QPushButton>(frm, "btnCut")->setEnabled(!splitRuns);
+        child<QPushButton>(frm, "btnPaste")->setEnabled(!joinRuns);
+        const bool refused = splitRuns || joinRuns;
+
+        ScriptedMessageBox boxes;
+        if (refused)
+            boxes.expect(QStringLiteral("エラー"), QStringLiteral("処理を行っている間は終了できません。"),
+                         MB_ICONERROR | MB_OK, IDOK);
+        child<QAction>(frm, "Exit2")->trigger();
+
+        QCOMPARE(frm.isVisible(), refused);
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    void windowCannotShrinkBelowItsMinimum()
+    {
+        TfrmMain frm;
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        QCOMPARE(frm.geometry().size() - QSize(0, frm.menuWidget()->height()), QSize(474, 378));
+        frm.resize(100, 100);
+        QTRY_COMPARE(frm.frameGeometry().size(), QSize(370, 300));
+    }
+
+    void rowsAre14HighWithTextAfterTheGlyph()
+    {
+        QTemporaryDir dir;
+        TfrmMain frm;
+        frm.FSourceFile = makeFile(dir, QStringLiteral("report.doc"), 10);
+        frm.MakeCutList();
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        auto *lstCut = child<TDragListBox>(frm, "lstCut");
+        QCOMPARE(lstCut->visualItemRect(lstCut->item(0)).height(), 14);
+        QCOMPARE(frm.ItemHeight(child<TDragListBox>(frm, "lstPaste")), 14);
+
+        QImage row(160, 14, QImage::Format_RGB32);
+        row.fill(Qt::white);
+        {
+            QPainter canvas(&row);
+            canvas.setBrush(Qt::white);
+            canvas.setPen(Qt::black);
+            canvas.setFont(lstCut->font());
+            frm.DrawItem(lstCut, 0, canvas, row.rect());
+        }
+        auto columnIsBlank = [&row](int x) {
+            for (int y = 0; y < row.height(); ++y)
+                if (row.pixel(x, y) != qRgb(255, 255, 255))
+                    return false;
+            return true;
+        };
+        QVERIFY(columnIsBlank(0) && columnIsBlank(1));
+        bool glyph = false;
+        for (int x = 2; x < 14; ++x)
+            glyph = glyph || !columnIsBlank(x);
+        QVERIFY2(glyph, "the document glyph is drawn between the margin and the text");
+        QVERIFY(columnIsBlank(14) && columnIsBlank(15));
+        int firstInk = 16;
+        while (firstInk < row.width() && columnIsBlank(firstInk))
+            ++firstInk;
+        QVERIFY2(firstInk <= 17, qPrintable(QStringLiteral("text starts at %1").arg(firstInk)));
+    }
+
+    void helpOpensThePageOnlyWhenItExists()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("share/zorvik")));
+        const QString installed = makeFile(dir, QStringLiteral("share/zorvik/zorvik.html"), 10);
+        QCOMPARE(TfrmMain::FindHelpFile(dir.filePath(QStringLiteral("bin"))), installed);
+        const QString beside = makeFile(dir, QStringLiteral("bin/zorvik.html"), 10);
+        QCOMPARE(TfrmMain::FindHelpFile(dir.filePath(QStringLiteral("bin"))), beside);
+
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+        m_openedUrls.clear();
+        TfrmMain frm;
+        frm.FHasHelp = false;
+        frm.FHelpFile = beside;
+        child<QAction>(frm, "SearchforHelpOn2")->trigger();
+        QVERIFY(m_openedUrls.isEmpty());
+        frm.FHasHelp = true;
+        child<QAction>(frm, "SearchforHelpOn1")->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(m_openedUrls, QList<QUrl>({QUrl::fromLocalFile(beside)}));
+    }
+};
+
+QTEST_MAIN(TestMain)
+#include "test_Main.moc"
