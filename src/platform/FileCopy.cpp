@@ -67,9 +67,8 @@ bool kernelRefused(int err)
         || err == ETXTBSY || err == EPERM;
 }
 
-} // namespace
-
-CopyResult CopyBytes(int inFd, int outFd, qint64 count)
+// Moves count bytes, all of which are expected to be data (or the source is not a regular file).
+CopyResult denseCopy(int inFd, int outFd, qint64 count)
 {
     while (count > 0) {
         const ssize_t n = ::copy_file_range(inFd, nullptr, outFd, nullptr,
@@ -93,6 +92,90 @@ CopyResult CopyBytes(int inFd, int outFd, qint64 count)
         return bufferedCopy(inFd, outFd, count);
     }
     return CopyResult::Ok;
+}
+
+// A sparse source (a disk image, a preallocated download) is mostly holes. Reading them back as
+// zeros and writing them out costs as much as real data, so holes become holes in the copy too:
+// the bytes read back the same, and a 4 GiB image with little in it splits in no time. This works
+// only while the copy is being appended to the end of the output, where skipped bytes read as zeros.
+bool worthSkippingHoles(int inFd, int outFd, qint64 *inOffset, qint64 *outOffset)
+{
+    struct stat in {};
+    struct stat out {};
+    if (::fstat(inFd, &in) != 0 || ::fstat(outFd, &out) != 0 || !S_ISREG(in.st_mode) || !S_ISREG(out.st_mode))
+        return false;
+    if (qint64(in.st_blocks) * 512 >= qint64(in.st_size))
+        return false; // no room for a hole: the plain path is faster
+    *inOffset = ::lseek(inFd, 0, SEEK_CUR);
+    *outOffset = ::lseek(outFd, 0, SEEK_CUR);
+    return *inOffset >= 0 && *outOffset >= 0 && *outOffset == qint64(out.st_size);
+}
+
+CopyResult sparseCopy(int inFd, int outFd, qint64 inOffset, qint64 outOffset, qint64 count)
+{
+    const qint64 end = inOffset + count;
+    qint64 at = inOffset;
+    while (at < end) {
+        qint64 data = ::lseek(inFd, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno != ENXIO) // no hole support after all: copy the rest as it is
+                break;
+            data = end;         // nothing but a hole up to the end of the file
+        }
+        if (data > at) {
+            // A hole: the output only moves on. Its length must really be there in the source.
+            at = qMin(data, end);
+            continue;
+        }
+        qint64 hole = ::lseek(inFd, at, SEEK_HOLE);
+        if (hole <= at)
+            hole = end;
+        const qint64 length = qMin(hole, end) - at;
+        if (::lseek(inFd, at, SEEK_SET) < 0 || ::lseek(outFd, outOffset + (at - inOffset), SEEK_SET) < 0)
+            return CopyResult::ReadFailed;
+        const CopyResult result = denseCopy(inFd, outFd, length);
+        if (result != CopyResult::Ok)
+            return result;
+        at += length;
+    }
+    if (::lseek(inFd, at, SEEK_SET) < 0 || ::lseek(outFd, outOffset + (at - inOffset), SEEK_SET) < 0)
+        return CopyResult::ReadFailed;
+    if (at < end)
+        return denseCopy(inFd, outFd, end - at);
+
+    // The copy may end in a hole: the source must really have had those bytes, and the output
+    // gets its length without writing them.
+    struct stat in {};
+    if (::fstat(inFd, &in) != 0)
+        return CopyResult::ReadFailed;
+    if (qint64(in.st_size) < end) {
+        errno = ENODATA;
+        return CopyResult::ReadFailed;
+    }
+    struct stat out {};
+    const qint64 outEnd = outOffset + count;
+    if (::fstat(outFd, &out) != 0)
+        return CopyResult::WriteFailed;
+    if (qint64(out.st_size) < outEnd) {
+        while (::ftruncate(outFd, outEnd) != 0) {
+            if (errno != EINTR)
+                return CopyResult::WriteFailed;
+        }
+    }
+    return CopyResult::Ok;
+}
+
+} // namespace
+
+CopyResult CopyBytes(int inFd, int outFd, qint64 count)
+{
+    if (count <= 0)
+        return CopyResult::Ok;
+    qint64 inOffset = 0;
+    qint64 outOffset = 0;
+    if (worthSkippingHoles(inFd, outFd, &inOffset, &outOffset))
+        return sparseCopy(inFd, outFd, inOffset, outOffset, count);
+    return denseCopy(inFd, outFd, count);
 }
 
 QString SystemErrorText(int errorNumber)

@@ -8,7 +8,9 @@ namespace platform {
 // Copies count bytes from the current offset of inFd to the current offset of outFd, advancing
 // both. Between regular files the kernel moves the bytes (copy_file_range); where it refuses,
 // one fixed 256 KiB buffer does, so memory stays flat whatever the size. A short write is
-// retried; a write that takes nothing counts as a full disk. On failure errno tells why.
+// retried; a write that takes nothing counts as a full disk. Holes of a sparse source stay holes
+// when the output is a regular file being appended to; the bytes read back the same. On failure
+// errno tells why.
 enum class CopyResult {
     Ok,
     ReadFailed,   // errno tells why; a source that ended early gives ENODATA

@@ -20,13 +20,9 @@ private:
 
 TThread::TThread() : m_runner(new Runner(this))
 {
-    // Deletion of a free-on-terminate worker happens on the main thread once the QThread has
-    // really finished, so the destructor's wait never blocks.
-    QObject::connect(m_runner, &QThread::finished, m_runner, [this] {
-        m_finished.store(true);
-        if (FreeOnTerminate)
-            delete this;
-    }, Qt::QueuedConnection);
+    // The runner belongs to the thread that created the worker (the main thread), so this
+    // queued call is served there once the system thread has really ended.
+    QObject::connect(m_runner, &QThread::finished, m_runner, [this] { ended(); }, Qt::QueuedConnection);
 }
 
 TThread::~TThread()
@@ -50,6 +46,21 @@ void TThread::run()
         Synchronize([this] { OnTerminate(this); });
 }
 
+void TThread::ended()
+{
+    m_finished.store(true);
+    if (m_waitLoop) {
+        m_waitLoop->quit();
+        m_waitLoop = nullptr;
+    }
+    if (FreeOnTerminate) {
+        // Not from inside the runner's own event: deleting the runner there would pull the object
+        // out from under the event delivery that is still on the stack.
+        QObject::disconnect(m_runner, nullptr, m_runner, nullptr);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+    }
+}
+
 void TThread::Synchronize(const std::function<void()> &method)
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -62,11 +73,11 @@ void TThread::Synchronize(const std::function<void()> &method)
 
 void TThread::WaitFor()
 {
-    while (!m_finished.load()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!m_finished.load())
-            QThread::msleep(1);
-    }
+    if (m_finished.load())
+        return;
+    QEventLoop loop;
+    m_waitLoop = &loop;
+    loop.exec();
 }
 
 } // namespace platform

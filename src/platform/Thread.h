@@ -3,7 +3,7 @@
 #include <atomic>
 #include <functional>
 
-class QThread;
+class QEventLoop;
 
 namespace platform {
 
@@ -26,8 +26,9 @@ public:
     void Terminate() { m_terminated.store(true, std::memory_order_relaxed); }
     bool Terminated() const { return m_terminated.load(std::memory_order_relaxed); }
 
-    // Runs the event loop until Execute and OnTerminate are done. Only for threads that do not
-    // free themselves (tests, the terminal front end).
+    // Runs the main thread's event loop until Execute and OnTerminate are done and the thread
+    // has ended. Main thread only, and only for threads that do not free themselves (tests, the
+    // terminal front end): a freed thread could not be waited on.
     void WaitFor();
     bool Finished() const { return m_finished.load(); }
 
@@ -43,7 +44,10 @@ private:
     friend class Runner;
     void run();
 
+    void ended();
+
     Runner *m_runner = nullptr;
+    QEventLoop *m_waitLoop = nullptr;
     std::atomic<bool> m_terminated{false};
     std::atomic<bool> m_finished{false};
 };

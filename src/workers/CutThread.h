@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Forms.h"
+#include "platform/Thread.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// Writes the pieces of one split on a worker thread: source.000, source.001, ... into the
+// destination folder, each FSplitSize bytes but the last. It asks before it replaces a file, asks
+// for another disk when a removable one is full, and stops before the next piece once Terminate
+// was called. The split command fills the inputs, sets OnTerminate and calls Resume; the
+// completion handler reads the results. A worker runs once.
+class TCutThread : public platform::TThread {
+public:
+    TCutThread();
+    ~TCutThread() override;
+
+    QString FErrorMessage;   // text of the next error box
+    int FAnswer = 0;         // answer of the last question box
+    QString FSourceFile;     // input: the file to split
+    qint32 FSplitSize = 0;   // input: bytes per piece, 1..2147483647; lowered for the last piece
+    QString FDestFolder;     // input: never empty; ends in '/' once the run has begun
+    bool FRemovable = false; // input: the destination's disk can be swapped
+    platform::TProgressForm *FProgressForm = nullptr; // input, not owned, may be null
+    bool FAllWritten = false;  // result: every byte of the source went into pieces
+    QStringList FPieceNames;   // result: names, without folder, of the pieces written
+
+protected:
+    void Execute() override;
+
+private:
+    // Main-thread halves, run through Synchronize.
+    void ShowError();
+    void AskOverwrite();
+    void AskDiskChange();
+
+    void runError(const QString &message);
+    bool makeRoomForPiece(const QString &piecePath, quint64 sourceDevice, quint64 sourceInode);
+    bool waitForRoom(const QString &root, bool *diskChangeAsked);
+};

@@ -1,0 +1,238 @@
+#include "platform/FileCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <sys/mount.h>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// stdin is a pipe here, never a terminal: nobody can answer a question.
+Result runCli(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(ZORVIK_CLI_PATH), args);
+    process.closeWriteChannel();
+    Result result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QByteArray randomBytes(qint64 size, quint32 seed)
+{
+    QByteArray bytes(int(size), Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[int(i)] = char(generator.bounded(256));
+    return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+} // namespace
+
+class TestCliSplit : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_source;
+    QString m_out;
+    QString m_ref;
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        for (QString *folder : {&m_out, &m_ref}) {
+            *folder = m_dir.filePath(folder == &m_out ? QStringLiteral("out") : QStringLiteral("ref"));
+            QDir(*folder).removeRecursively();
+            QVERIFY(QDir().mkpath(*folder));
+        }
+        m_source = m_dir.filePath(QStringLiteral("data.bin"));
+        QFile::remove(m_source);
+    }
+
+    void piecesMatchTheSystemSplit_data()
+    {
+        QTest::addColumn<QStringList>("sizeArgs");
+        QTest::addColumn<QString>("bytesPerPiece");
+        QTest::addColumn<qint64>("sourceSize");
+        QTest::newRow("default size is the 1.44 MB floppy") << QStringList{} << "1457664" << qint64(3500000);
+        QTest::newRow("size in bytes, exact multiple") << QStringList{"--size", "1000"} << "1000" << qint64(5000);
+        QTest::newRow("K suffix") << QStringList{"--size", "1440K"} << "1474560" << qint64(3000001);
+        QTest::newRow("M suffix, given with =") << QStringList{"--size=1m"} << "1048576" << qint64(2500000);
+        QTest::newRow("source smaller than one piece") << QStringList{"--size", "1M"} << "1048576" << qint64(10);
+    }
+    void piecesMatchTheSystemSplit()
+    {
+        QFETCH(QStringList, sizeArgs);
+        QFETCH(QString, bytesPerPiece);
+        QFETCH(qint64, sourceSize);
+        QVERIFY(writeFile(m_source, randomBytes(sourceSize, quint32(sourceSize))));
+
+        const Result result = runCli(QStringList{QStringLiteral("split")} + sizeArgs + QStringList{m_source, m_out});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY(result.err.contains(QStringLiteral("ファイルの分割か完了しました。")));
+        QCOMPARE(QProcess::execute(QStringLiteral("split"),
+                                   {QStringLiteral("-d"), QStringLiteral("-a"), QStringLiteral("3"),
+                                    QStringLiteral("-b"), bytesPerPiece, m_source, m_ref + QStringLiteral("/data.")}),
+                 0);
+        const QStringList expected = filesIn(m_ref);
+        QCOMPARE(filesIn(m_out), expected);
+        for (const QString &name : expected)
+            QVERIFY2(readFile(m_out + QLatin1Char('/') + name) == readFile(m_ref + QLatin1Char('/') + name),
+                     qPrintable(name));
+    }
+
+    void wrongCommandLinesAreUsageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no command") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"cut", "a", "b"};
+        QTest::newRow("folder missing") << QStringList{"split", "a"};
+        QTest::newRow("one argument too many") << QStringList{"split", "a", "b", "c"};
+        QTest::newRow("unknown option") << QStringList{"split", "--force", "a", "b"};
+        QTest::newRow("size without value") << QStringList{"split", "a", "b", "--size"};
+        QTest::newRow("size zero") << QStringList{"split", "--size", "0", "a", "b"};
+        QTest::newRow("size 2 GiB is one too many") << QStringList{"split", "--size", "2048M", "a", "b"};
+        QTest::newRow("size negative") << QStringList{"split", "--size", "-5", "a", "b"};
+        QTest::newRow("size with unknown unit") << QStringList{"split", "--size", "3G", "a", "b"};
+        QTest::newRow("size that wraps around") << QStringList{"split", "--size", "4294967297", "a", "b"};
+        QTest::newRow("yes takes no value") << QStringList{"split", "--yes=no", "a", "b"};
+    }
+    void wrongCommandLinesAreUsageErrors()
+    {
+        QFETCH(QStringList, args);
+        const Result result = runCli(args);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(QStringLiteral("Usage: zorvik-cli")), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
+    }
+
+    void largestSizeIsAccepted()
+    {
+        QVERIFY(writeFile(m_source, "abc"));
+        const Result result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("2147483647"),
+                                      m_source, m_out});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("data.000")});
+    }
+
+    void helpExplainsOnStdout_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("program") << QStringList{"--help"};
+        QTest::newRow("split") << QStringList{"split", "--help"};
+    }
+    void helpExplainsOnStdout()
+    {
+        QFETCH(QStringList, args);
+        const Result result = runCli(args);
+        QCOMPARE(result.exitCode, 0);
+        for (const char *word : {"--size", "--yes", "--batch", "1457664", "Exit status"})
+            QVERIFY2(result.out.contains(QLatin1String(word)), word);
+    }
+
+    void checksRefuseWithTheWindowsMessages_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("source missing") << "missing" << "[エラー] 指定したファイルが見つかりません。";
+        QTest::newRow("source is a folder") << "folder" << "[エラー] 指定したファイルが見つかりません。";
+        QTest::newRow("zero-byte source") << "empty" << "[注意] ファイルサイズが0バイトなので分割することができません。";
+        QTest::newRow("folder missing") << "no folder" << "[エラー] 指定したフォルダの準備ができていません。";
+    }
+    void checksRefuseWithTheWindowsMessages()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        QString source = m_source;
+        QString folder = m_out;
+        if (situation == QLatin1String("folder"))
+            source = m_ref;
+        else if (situation != QLatin1String("missing"))
+            QVERIFY(writeFile(m_source, situation == QLatin1String("empty") ? QByteArray() : QByteArray("abc")));
+        if (situation == QLatin1String("no folder"))
+            folder = m_dir.filePath(QStringLiteral("nowhere"));
+
+        const Result result = runCli({QStringLiteral("split"), source, folder});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(filesIn(m_out), QStringList{});
+    }
+
+    void wholeSourceMustFitOnAFixedDisk()
+    {
+        const QString mountPoint = m_dir.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); a small disk needs root")
+                                 .arg(platform::SystemErrorText(errno))));
+        struct Unmount {
+            QByteArray path;
+            ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+        } unmount{QFile::encodeName(mountPoint)};
+
+        QVERIFY(writeFile(m_source, randomBytes(100 * 1024, 7)));
+        const Result result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("10K"),
+                                      m_source, mountPoint});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("[エラー] ディスク容量が足りません。")), qPrintable(result.err));
+        QCOMPARE(filesIn(mountPoint), QStringList{});
+    }
+
+    void existingPiecesNeedYesWithoutATerminal()
+    {
+        const QByteArray content = randomBytes(2500, 3);
+        QVERIFY(writeFile(m_source, content));
+        QVERIFY(writeFile(m_out + QStringLiteral("/data.000"), "keep me"));
+        const QStringList args = {QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1000"), m_source,
+                                  m_out};
+
+        const Result refused = runCli(args);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY(refused.err.contains(QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。")));
+        QVERIFY(refused.err.contains(QStringLiteral("[注意] ファイルの分割を行いませんでした。")));
+        QCOMPARE(readFile(m_out + QStringLiteral("/data.000")), QByteArray("keep me"));
+        QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("data.000")});
+
+        const Result allowed = runCli(QStringList{args.first(), QStringLiteral("--yes")} + args.mid(1));
+        QVERIFY2(allowed.exitCode == 0, qPrintable(allowed.err));
+        QCOMPARE(filesIn(m_out),
+                 (QStringList{QStringLiteral("data.000"), QStringLiteral("data.001"), QStringLiteral("data.002")}));
+        QVERIFY(readFile(m_out + QStringLiteral("/data.000")) + readFile(m_out + QStringLiteral("/data.001"))
+                    + readFile(m_out + QStringLiteral("/data.002"))
+                == content);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliSplit)
+#include "test_CliSplit.moc"
