@@ -1,0 +1,57 @@
+// The main window's plan at its limit: 32767 piece names into the split list, and the first
+// paint of the window with that list. Run by bench/compare; not part of the test suite.
+#include "app/Main.h"
+#include "components/DragList.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class BenchMakeCutList : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_source = m_dir.filePath(QStringLiteral("source.bin"));
+        QFile f(m_source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(32767));
+    }
+
+    void makeCutList32767()
+    {
+        TfrmMain window;
+        window.FSourceFile = m_source;
+        window.FSplitSize = 1;
+        auto *list = window.findChild<TDragListBox *>(QStringLiteral("lstCut"));
+        QVERIFY(list);
+        QBENCHMARK {
+            window.MakeCutList();
+        }
+        QCOMPARE(list->count(), 32767);
+    }
+
+    void firstPaintOf32767()
+    {
+        QBENCHMARK {
+            TfrmMain window;
+            window.FSourceFile = m_source;
+            window.FSplitSize = 1;
+            window.MakeCutList();
+            window.show();
+            // grab() paints the whole window now, as its first expose would.
+            const QPixmap shot = window.grab();
+            QVERIFY(!shot.isNull());
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_source;
+};
+
+QTEST_MAIN(BenchMakeCutList)
+#include "bench_MakeCutList.moc"
