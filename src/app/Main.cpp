@@ -3,6 +3,7 @@
 
 #include "common/MyData.h"
 #include "components/DragList.h"
+#include "components/SHBFFEX.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
 
@@ -152,6 +153,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::TfrmMain)
     dlgSaveBat.filter = QStringLiteral("バッチファイル(*.bat)|*.bat|すべてのファイル(*.*)|*.*");
     dlgSaveBat.defaultExt = QStringLiteral("bat");
     dlgSaveBat.overwritePrompt = true;
+    dlgFolder = new TSHBrowseForFolderEx(this);
+    dlgFolder->Caption = QStringLiteral("分割したファイルの保存先フォルダを指定してください。");
+    dlgFolder->ShowStyle = ssCenterScreen;
 
     // Split page
     connect(ui->btnCutOpen, &QPushButton::clicked, this, &TfrmMain::btnCutOpenClick);

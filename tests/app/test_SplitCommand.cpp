@@ -1,0 +1,449 @@
+#include "app/Main.h"
+#include "app/NowCut.h"
+
+#include "common/BatchFile.h"
+#include "components/DragList.h"
+#include "components/SHBFFEX.h"
+#include "platform/FileCopy.h"
+#include "platform/WinConsts.h"
+#include "Scripted.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <cerrno>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+const QString SourceGone = QStringLiteral("指定したファイルが見つかりません。");
+const QString FolderNotReady = QStringLiteral("指定したフォルダの準備ができていません。");
+const QString NoRoom = QStringLiteral("ディスク容量が足りません。");
+const QString TooManyPieces = QStringLiteral("32768以上には分割できません。");
+const QString Completed =
+    QStringLiteral("ファイルの分割か完了しました。\r\n分割したファイルを結合するためにバッチファイルを作成しますか。");
+const QString NotCompleted = QStringLiteral("ファイルの分割を行いませんでした。");
+const QString BatchWritten = QStringLiteral(
+    "バッチファイルを作成しました。\r\n作成したバッチファイルと分割したファイルを同じフォルダに置いて実行すればファイルを結合できます。");
+const QString DiskChange = QStringLiteral("ディスク容量が足りません。ディスクを入れ替て[OK]を押してください。");
+const QString CannotClose = QStringLiteral("処理を行っている間は終了できません。");
+
+const unsigned ErrorFlags = MB_ICONERROR | MB_OK;
+
+// Answers the folder chooser through its own window when it comes up: OK on what it selected,
+// or Cancel. Before the answer, beforeAnswer may change the world (remove the folder, ...).
+class FolderAnswer : public QObject {
+public:
+    explicit FolderAnswer(bool ok, std::function<void()> beforeAnswer = {})
+        : m_ok(ok), m_before(std::move(beforeAnswer))
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start();
+    }
+
+    bool shown = false;
+    QString caption;
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("dlgBrowseForFolder"))
+            return;
+        m_poll.stop();
+        shown = true;
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblCaption")))
+            caption = label->text();
+        if (m_before)
+            m_before();
+        dialog->findChild<QPushButton *>(m_ok ? QStringLiteral("btnOK") : QStringLiteral("btnCancel"))->click();
+    }
+
+    bool m_ok;
+    std::function<void()> m_before;
+    QTimer m_poll;
+};
+
+// A drag of local files onto the list, delivered as the desktop would; false when the list
+// refused the drag.
+bool dropFiles(TDragListBox *list, const QStringList &paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    const QPoint at(10, 10);
+    QWidget *target = list->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList itemsOf(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+} // namespace
+
+class TestSplitCommand : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TfrmMain> m_frm;
+    QString m_source, m_dest;
+    QByteArray m_content;
+
+    TfrmMain &frm() { return *m_frm; }
+    template <typename T> T *child(const char *name) { return m_frm->findChild<T *>(QLatin1String(name)); }
+    QPushButton *btnCut() { return child<QPushButton>("btnCut"); }
+    TDragListBox *lstCut() { return child<TDragListBox>("lstCut"); }
+
+    // The six commands a running split locks.
+    QList<bool> splitCommandsEnabled()
+    {
+        return {child<QAction>("mnuCutOpen")->isEnabled(),      child<QAction>("mnuCut")->isEnabled(),
+                frm().mnuCutSize->menuAction()->isEnabled(),     child<QPushButton>("btnCutOpen")->isEnabled(),
+                btnCut()->isEnabled(),                           child<QPushButton>("btnCutSize")->isEnabled()};
+    }
+
+    QString makeFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = m_dir->filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // Chooses the source through the open command, as a user would, with 100-byte pieces.
+    void openSource(const QString &path)
+    {
+        ScriptedFileDialogs dialogs;
+        dialogs.nextOpen({path});
+        frm().FSplitSize = 100;
+        child<QPushButton>("btnCutOpen")->click();
+        m_source = path;
+    }
+
+    void presetFolder(const QString &folder)
+    {
+        frm().dlgFolder->SelectFolder = sfManual;
+        frm().dlgFolder->SelectFolderName = folder;
+    }
+
+    QStringList destFiles() const { return QDir(m_dest).entryList(QDir::Files, QDir::Name); }
+
+    // Waits for the worker and its completion handler; the run is over when btnCut is back.
+    bool waitForIdle() { return QTest::qWaitFor([&] { return btnCut()->isEnabled(); }, 20000); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_dest = QDir::cleanPath(m_dir->filePath("out"));
+        QVERIFY(QDir().mkpath(m_dest));
+        m_frm = std::make_unique<TfrmMain>();
+        m_frm->show();
+        m_content.clear();
+        for (int i = 0; i < 250; ++i)
+            m_content.append(char('a' + i % 26));
+    }
+
+    void cleanup()
+    {
+        m_frm.reset();
+        m_dir.reset();
+    }
+
+    void nothingChosenDoesNothing()
+    {
+        ScriptedMessageBox boxes;
+        FolderAnswer picker(true);
+        btnCut()->click();
+        QVERIFY(!picker.shown);
+        QCOMPARE(splitCommandsEnabled(), QList<bool>(6, true));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    void refusedBeforeAnyPiece_data()
+    {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<unsigned>("driveType");
+        QTest::addColumn<bool>("pickerShown");
+        QTest::addColumn<QString>("error"); // empty: refused silently
+
+        QTest::newRow("folder chooser cancelled") << "cancel" << unsigned(DRIVE_FIXED) << true << QString();
+        QTest::newRow("source removed since it was chosen") << "source gone" << unsigned(DRIVE_FIXED) << false
+                                                            << SourceGone;
+        QTest::newRow("chosen folder gone before OK") << "folder gone" << unsigned(DRIVE_FIXED) << true
+                                                      << FolderNotReady;
+        QTest::newRow("hard disk with less room than the source")
+            << "no room" << unsigned(DRIVE_FIXED) << true << NoRoom;
+        QTest::newRow("network drive counts as fixed") << "no room" << unsigned(DRIVE_REMOTE) << true << NoRoom;
+        QTest::newRow("cd-rom counts as fixed") << "no room" << unsigned(DRIVE_CDROM) << true << NoRoom;
+        QTest::newRow("ram disk counts as fixed") << "no room" << unsigned(DRIVE_RAMDISK) << true << NoRoom;
+        QTest::newRow("unknown drive counts as fixed") << "no room" << unsigned(DRIVE_UNKNOWN) << true << NoRoom;
+    }
+    void refusedBeforeAnyPiece()
+    {
+        QFETCH(QString, trouble);
+        QFETCH(unsigned, driveType);
+        QFETCH(bool, pickerShown);
+        QFETCH(QString, error);
+
+        FakeDrive drive;
+        drive.type = driveType;
+        // 250 bytes take one 512-byte cluster more than a disk with no free cluster has.
+        drive.setFreeBytes(trouble == "no room" ? 0 : 1 << 20);
+        openSource(makeFile("src.dat", m_content));
+        const QStringList plan = itemsOf(lstCut());
+        QCOMPARE(plan.size(), 3);
+        presetFolder(m_dest);
+        if (trouble == "source gone")
+            QVERIFY(QFile::remove(m_source));
+
+        ScriptedMessageBox boxes;
+        if (!error.isEmpty())
+            boxes.expect("エラー", error, ErrorFlags, IDOK);
+        FolderAnswer picker(trouble != "cancel", [&] {
+            if (trouble == "folder gone")
+                QVERIFY(QDir(m_dest).removeRecursively());
+        });
+        btnCut()->click();
+
+        QCOMPARE(picker.shown, pickerShown);
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY(!frm().dlgNowCut);
+        QCOMPARE(splitCommandsEnabled(), QList<bool>(6, true));
+        QCOMPARE(frm().FSourceFile, m_source);
+        QCOMPARE(itemsOf(lstCut()), plan);
+        QCOMPARE(destFiles(), QStringList());
+    }
+
+    // Told that the plan cannot be made, the user does not get 32768 pieces from the command.
+    void planOverTheLimitIsRefused()
+    {
+        makeFile("big.dat", QByteArray(32768, 'x'));
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect("エラー", TooManyPieces, ErrorFlags, IDOK);
+            ScriptedFileDialogs dialogs;
+            dialogs.nextOpen({m_dir->filePath("big.dat")});
+            frm().FSplitSize = 1;
+            child<QPushButton>("btnCutOpen")->click();
+            QString why;
+            QVERIFY2(boxes.verify(&why), qPrintable(why));
+        }
+        QCOMPARE(lstCut()->count(), 0);
+        QVERIFY(!frm().FSourceFile.isEmpty());
+
+        FakeDrive drive;
+        drive.setFreeBytes(1 << 20);
+        presetFolder(m_dest);
+        ScriptedMessageBox boxes;
+        boxes.expect("エラー", TooManyPieces, ErrorFlags, IDOK);
+        FolderAnswer picker(true);
+        child<QAction>("mnuCut")->trigger();
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY(!picker.shown);
+        QCOMPARE(destFiles(), QStringList());
+    }
+
+    void completion_data()
+    {
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("saveAs");    // relative to the test folder; empty: cancel
+        QTest::addColumn<int>("afterwards");    // 0 nothing, 1 confirmation, 2 write error, 3 name error
+        QTest::addColumn<QString>("batchText"); // expected file at saveAs; empty: none
+
+        const QString text = QStringLiteral("copy /b \"report.000\"+\"report.001\"+\"report.002\" \"report.doc\"");
+        QTest::newRow("yes: saved where the dialog said")
+            << "report.doc" << int(IDYES) << "elsewhere/rejoin.bat" << 1 << text;
+        QTest::newRow("no: no batch file") << "report.doc" << int(IDNO) << QString() << 0 << QString();
+        QTest::newRow("yes, save cancelled") << "report.doc" << int(IDYES) << "" << 0 << QString();
+        QTest::newRow("yes, batch cannot be written")
+            << "report.doc" << int(IDYES) << "missing/rejoin.bat" << 2 << QString();
+        QTest::newRow("yes, a name cmd.exe cannot use: no save dialog")
+            << "a:b.doc" << int(IDYES) << QString() << 3 << QString();
+    }
+    void completion()
+    {
+        QFETCH(QString, sourceName);
+        QFETCH(int, answer);
+        QFETCH(QString, saveAs);
+        QFETCH(int, afterwards);
+        QFETCH(QString, batchText);
+
+        QVERIFY(QDir().mkpath(m_dir->filePath("elsewhere")));
+        FakeDrive drive;
+        drive.setFreeBytes(1 << 20);
+        openSource(makeFile(sourceName, m_content));
+        presetFolder(m_dest);
+
+        const bool saveDialog = answer == IDYES && afterwards != 3;
+        ScriptedFileDialogs dialogs;
+        if (saveDialog)
+            dialogs.nextSave(saveAs.isEmpty() ? QString() : m_dir->filePath(saveAs));
+
+        QPointer<TdlgNowCut> progress;
+        ScriptedMessageBox boxes;
+        boxes.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, answer, [&] {
+            QVERIFY2(!progress && !frm().dlgNowCut, "the progress dialog is freed before the question");
+            QCOMPARE(splitCommandsEnabled(), QList<bool>(6, false));
+        });
+        if (afterwards == 1)
+            boxes.expect("確認", BatchWritten, MB_ICONINFORMATION | MB_OK, IDOK);
+        if (afterwards == 2)
+            boxes.expect("エラー",
+                         QStringLiteral("バッチファイルを作成できませんでした。\r\n") + m_dir->filePath(saveAs)
+                             + QStringLiteral("\r\n") + SystemErrorText(ENOENT),
+                         ErrorFlags, IDOK);
+        if (afterwards == 3) {
+            QString reason;
+            QVERIFY(!CheckBatchNames({"a:b.000", "a:b.001", "a:b.002"}, "a:b.doc", &reason));
+            boxes.expect("エラー", QStringLiteral("バッチファイルを作成できません。\r\n") + reason, ErrorFlags, IDOK);
+        }
+
+        FolderAnswer picker(true);
+        btnCut()->click();
+        QVERIFY(picker.shown);
+        QCOMPARE(picker.caption, QStringLiteral("分割したファイルの保存先フォルダを指定してください。"));
+        progress = frm().dlgNowCut;
+        QVERIFY(progress);
+        QVERIFY(progress->isVisible());
+        QVERIFY(progress->FThread);
+        QVERIFY(waitForIdle());
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY2(dialogs.verify(&why), qPrintable(why));
+        QVERIFY(!progress);
+
+        // Every path of a completed split resets the page.
+        QCOMPARE(frm().FSourceFile, QString());
+        QCOMPARE(lstCut()->count(), 0);
+        QCOMPARE(frm().StatusPanel(2)->text(), QStringLiteral("元ファイル : "));
+        QCOMPARE(splitCommandsEnabled(), QList<bool>(6, true));
+
+        const QString stem = QFileInfo(sourceName).completeBaseName();
+        QCOMPARE(destFiles(), QStringList({stem + ".000", stem + ".001", stem + ".002"}));
+        QByteArray joined;
+        for (const QString &piece : destFiles())
+            joined += readAll(m_dest + "/" + piece);
+        QCOMPARE(joined, m_content);
+
+        if (saveDialog) {
+            QCOMPARE(dialogs.lastSave.fileName, QStringLiteral("report.bat"));
+            QCOMPARE(dialogs.lastSave.initialDir, m_dest + "/");
+            QCOMPARE(dialogs.lastSave.filter, QStringLiteral("バッチファイル(*.bat)|*.bat|すべてのファイル(*.*)|*.*"));
+            QCOMPARE(dialogs.lastSave.defaultExt, QStringLiteral("bat"));
+            QVERIFY(dialogs.lastSave.overwritePrompt);
+        }
+        if (!batchText.isEmpty())
+            QCOMPARE(readAll(m_dir->filePath(saveAs)), (batchText + "\r\n").toLatin1());
+        else if (!saveAs.isEmpty())
+            QVERIFY(!QFileInfo::exists(m_dir->filePath(saveAs)));
+        QCOMPARE(QDir(m_dest).entryList({"*.bat"}, QDir::Files), QStringList());
+    }
+
+    // A removable disk is taken even when full: the worker asks for the next disk. While it
+    // asks, the page is locked, the window stays open and the list takes no drops. Abort and
+    // a disk with room let one piece through; the run then ends unfinished and the page keeps
+    // its source and plan for another try, which runs to the end.
+    void removableDiskAbortThenRetry()
+    {
+        FakeDrive drive;
+        drive.type = DRIVE_REMOVABLE;
+        drive.setFreeBytes(0);
+        openSource(makeFile("src.dat", m_content));
+        const QStringList plan = itemsOf(lstCut());
+        const QString other = makeFile("other.dat", "other");
+        presetFolder(m_dest);
+
+        ScriptedMessageBox boxes;
+        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+            QCOMPARE(splitCommandsEnabled(), QList<bool>(6, false));
+            QVERIFY(!frm().close());
+            QVERIFY(frm().isVisible());
+            QVERIFY(!dropFiles(lstCut(), {other}));
+            QCOMPARE(frm().FSourceFile, m_source);
+            QVERIFY(frm().dlgNowCut);
+            frm().dlgNowCut->btnAbort->click();
+            drive.setFreeBytes(1 << 20); // another disk, with room
+        });
+        boxes.expect("エラー", CannotClose, ErrorFlags, IDOK);
+        boxes.expect("注意", NotCompleted, MB_ICONWARNING | MB_OK, IDOK, [&] {
+            QVERIFY(!frm().dlgNowCut);
+        });
+        FolderAnswer picker(true);
+        btnCut()->click();
+        QVERIFY(picker.shown);
+        QVERIFY(waitForIdle());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+
+        QCOMPARE(destFiles(), QStringList({"src.000"}));
+        QCOMPARE(frm().FSourceFile, m_source);
+        QCOMPARE(itemsOf(lstCut()), plan);
+        QCOMPARE(splitCommandsEnabled(), QList<bool>(6, true));
+        QVERIFY(dropFiles(lstCut(), {other}));
+        QCOMPARE(frm().FSourceFile, other);
+
+        // Back to the first source; "実行(&G)..." runs again at once and overwrites with consent.
+        openSource(m_source);
+        ScriptedMessageBox again;
+        again.expect("確認", QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。"),
+                     MB_ICONQUESTION | MB_YESNO, IDYES);
+        again.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, IDNO);
+        FolderAnswer picker2(true);
+        child<QAction>("mnuCut")->trigger();
+        QVERIFY(picker2.shown);
+        QVERIFY(waitForIdle());
+        QVERIFY2(again.verify(&why), qPrintable(why));
+        QCOMPARE(destFiles(), QStringList({"src.000", "src.001", "src.002"}));
+        QCOMPARE(frm().FSourceFile, QString());
+    }
+};
+
+QTEST_MAIN(TestSplitCommand)
+#include "test_SplitCommand.moc"
