@@ -1,31 +1,191 @@
 #include "Main.h"
 #include "ui_Main.h"
 
+#include "ListStrings.h"
+#include "NowPaste.h"
+
+#include "common/MyData.h"
+#include "components/DragList.h"
+#include "platform/MessageBox.h"
+#include "platform/WinConsts.h"
+#include "workers/PasteThread.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Redrawing is held back while rows move, so the list repaints once per command however many
+// rows moved; it resumes on every way out.
+class SuspendRedraw {
+public:
+    explicit SuspendRedraw(QWidget *widget) : m_widget(widget), m_was(widget->updatesEnabled())
+    {
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~SuspendRedraw() { m_widget->setUpdatesEnabled(m_was); }
+
+private:
+    QWidget *m_widget;
+    bool m_was;
+};
+
+// Moves the row at from to to, keeping it selected and, if it had the keyboard focus, keeping
+// the focus on it.
+void MoveSelectedRow(QListWidget *list, int from, int to)
+{
+    const bool wasCurrent = list->currentRow() == from;
+    QListWidgetItem *item = list->takeItem(from);
+    list->insertItem(to, item);
+    item->setSelected(true);
+    if (wasCurrent)
+        list->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+}
+
+// The join page's commands, buttons and menu items alike; none of them may touch the list while
+// a join reads it.
+void SetJoinCommandsEnabled(Ui::TfrmMain *ui, bool enabled)
+{
+    for (QPushButton *button : {ui->btnAdd, ui->btnDel, ui->btnUp, ui->btnDown, ui->btnSort, ui->btnPaste})
+        button->setEnabled(enabled);
+    for (QAction *item : {ui->mnuAdd, ui->mnuDel, ui->mnuUp, ui->mnuDown, ui->mnuSort, ui->mnuPaste})
+        item->setEnabled(enabled);
+}
+
+} // namespace
+
 void TfrmMain::btnAddClick()
 {
+    const QStringList chosen = platform::GetOpenFileNames(this, dlgAdd);
+    if (chosen.isEmpty())
+        return;
+    dlgAdd.fileName = chosen.first();
+    ui->lstPaste->addItems(chosen);
+    for (const QString &name : chosen)
+        FPasteTotalSize += FileSizeOf(name);
+    UpdateStatusBar();
 }
 
 void TfrmMain::btnDelClick()
 {
+    QListWidget *list = ui->lstPaste;
+    int index = 0;
+    while (index < list->count()) {
+        if (list->item(index)->isSelected()) {
+            FPasteTotalSize -= FileSizeOf(list->item(index)->text());
+            delete list->takeItem(index);
+        } else {
+            ++index;
+        }
+    }
+    // The total runs along with the list and counts each file as it is now, so a file that
+    // grew since it was added takes away more than it brought. A total of no files, or one
+    // below nothing, would only mislead: it starts again from zero.
+    if (FPasteTotalSize < 0 || list->count() == 0)
+        FPasteTotalSize = 0;
+    UpdateStatusBar();
 }
 
+// A selected row swaps with the unselected row above it. The scan runs downwards through the
+// list, so the unselected row travels down past a whole block, and a block that starts at the
+// top stays where it is.
 void TfrmMain::btnUpClick()
 {
+    QListWidget *list = ui->lstPaste;
+    SuspendRedraw suspended(list);
+    const int count = list->count();
+    for (int index = 1; index < count; ++index) {
+        if (list->item(index)->isSelected() && !list->item(index - 1)->isSelected())
+            MoveSelectedRow(list, index, index - 1);
+    }
 }
 
 void TfrmMain::btnDownClick()
 {
+    QListWidget *list = ui->lstPaste;
+    SuspendRedraw suspended(list);
+    const int count = list->count();
+    for (int index = count - 2; index >= 0; --index) {
+        if (list->item(index)->isSelected() && !list->item(index + 1)->isSelected())
+            MoveSelectedRow(list, index, index + 1);
+    }
 }
 
+// Once, by the full paths, ignoring letter case. Paths that differ only in case keep the order
+// they had. Afterwards the list is an ordinary list again: later files go to its end.
 void TfrmMain::btnSortClick()
 {
+    QListWidget *list = ui->lstPaste;
+    SuspendRedraw suspended(list);
+    QStringList names;
+    names.reserve(list->count());
+    for (int index = 0; index < list->count(); ++index)
+        names << list->item(index)->text();
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    list->clear();
+    list->addItems(names);
 }
 
 void TfrmMain::btnPasteClick()
 {
+    QListWidget *list = ui->lstPaste;
+    if (list->count() == 0)
+        return;
+    for (int index = 0; index < list->count(); ++index) {
+        if (!QFileInfo(list->item(index)->text()).isFile()) {
+            platform::AppMessageBox(QStringLiteral("結合しようとしているファイルで、存在しないファイルがあります。"),
+                                    QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
+            return;
+        }
+    }
+
+    dlgPaste.fileName.clear();
+    const QString target = platform::GetSaveFileName(this, dlgPaste);
+    if (target.isEmpty())
+        return;
+    dlgPaste.fileName = target;
+
+    SetJoinCommandsEnabled(ui, false);
+    // A file dropped now would not be joined, and the success would then clear it from the list
+    // unseen; the list takes no drops until the join is over.
+    SetPageDropsAccepted(ui->lstPaste, false);
+
+    dlgNowPaste = new TdlgNowPaste;
+
+    auto *thread = new TPasteThread;
+    thread->FDestFile = target;
+    thread->FSourceFiles = new TListBoxStrings(list);
+    thread->OnTerminate = [this](platform::TThread *sender) { PasteThreadTerminate(sender); };
+    thread->FProgressForm = dlgNowPaste;
+    dlgNowPaste->FThread = thread;
+
+    dlgNowPaste->Show();
+    thread->Resume();
 }
 
 void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
 {
-    Q_UNUSED(sender);
+    delete dlgNowPaste;
+    dlgNowPaste = nullptr;
+
+    auto *thread = static_cast<TPasteThread *>(sender);
+    if (thread->FSucceeded) {
+        platform::AppMessageBox(QStringLiteral("ファイルの結合か完了しました。"), QStringLiteral("確認"),
+                                platform::MB_ICONINFORMATION | platform::MB_OK);
+        FPasteTotalSize = 0;
+        thread->FSourceFiles->Clear();
+        UpdateStatusBar();
+    } else {
+        platform::AppMessageBox(QStringLiteral("ファイルの結合を行いませんでした。"), QStringLiteral("注意"),
+                                platform::MB_ICONWARNING | platform::MB_OK);
+    }
+    // The worker is done with the list; the reader over it was made for this run only.
+    delete thread->FSourceFiles;
+    thread->FSourceFiles = nullptr;
+
+    SetJoinCommandsEnabled(ui, true);
+    SetPageDropsAccepted(ui->lstPaste, true);
 }

@@ -1,0 +1,41 @@
+#include "ListStrings.h"
+
+#include <QListWidget>
+#include <QMetaObject>
+#include <QThread>
+
+namespace {
+
+// Runs method on the list's thread and returns when it has run there.
+template <typename Method>
+void OnListThread(QListWidget *list, Method method)
+{
+    if (QThread::currentThread() == list->thread())
+        method();
+    else
+        QMetaObject::invokeMethod(list, method, Qt::BlockingQueuedConnection);
+}
+
+} // namespace
+
+int TListBoxStrings::Count() const
+{
+    int count = 0;
+    OnListThread(m_list, [&] { count = m_list->count(); });
+    return count;
+}
+
+QString TListBoxStrings::Strings(int index) const
+{
+    QString text;
+    OnListThread(m_list, [&] {
+        if (const QListWidgetItem *item = m_list->item(index))
+            text = item->text();
+    });
+    return text;
+}
+
+void TListBoxStrings::Clear()
+{
+    OnListThread(m_list, [&] { m_list->clear(); });
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Forms.h"
+
+class QListWidget;
+
+// The rows of a list widget as the join worker reads them. A widget may only be touched on the
+// thread it lives on, so a call from any other thread is carried over to that thread and waits
+// there for its answer; on the widget's own thread it is served at once.
+//
+// The list must outlive every call made through this object. It is not owned.
+class TListBoxStrings : public platform::TStrings {
+public:
+    explicit TListBoxStrings(QListWidget *list) : m_list(list) {}
+
+    int Count() const override;
+    QString Strings(int index) const override; // empty for an index outside the list
+    void Clear() override;
+
+private:
+    QListWidget *m_list;
+};

@@ -1,0 +1,552 @@
+#include "app/Main.h"
+#include "app/NowPaste.h"
+#include "common/MyData.h"
+#include "components/DragList.h"
+#include "platform/WinConsts.h"
+#include "Scripted.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+using namespace platform;
+
+namespace {
+
+const QString Missing = QStringLiteral("結合しようとしているファイルで、存在しないファイルがあります。");
+const QString Done = QStringLiteral("ファイルの結合か完了しました。");
+const QString NotDone = QStringLiteral("ファイルの結合を行いませんでした。");
+const QString NoTempFolder = QStringLiteral("一時ファイル作成フォルダを確認できませんでした。\r\n"
+                                            "環境変数に'TMP'と'TEMP'が存在していることを確認してください。");
+const QString CannotClose = QStringLiteral("処理を行っている間は終了できません。");
+
+const char *const JoinCommands[] = {"btnAdd", "btnDel", "btnUp", "btnDown", "btnSort", "btnPaste",
+                                    "mnuAdd", "mnuDel", "mnuUp", "mnuDown", "mnuSort", "mnuPaste"};
+
+QStringList itemsOf(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+QList<int> selectedRowsOf(const QListWidget *list)
+{
+    QList<int> rows;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            rows << i;
+    return rows;
+}
+
+// Whether the list would take a drag of this file from the desktop at all.
+bool takesDrag(TDragListBox *list, const QString &file)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(list->viewport(), &enter);
+    return enter.isAccepted();
+}
+
+QByteArray contentOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestJoinPage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir *dir = nullptr;
+    TfrmMain *frm = nullptr;
+    TDragListBox *lstPaste = nullptr;
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+    QStringList paths(const QStringList &names) const
+    {
+        QStringList out;
+        for (const QString &n : names)
+            out << path(n);
+        return out;
+    }
+    static void writeFile(const QString &file, const QByteArray &content)
+    {
+        QFile f(file);
+        QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file));
+        QCOMPARE(f.write(content), qint64(content.size()));
+    }
+
+    // Runs a command the way the user does, through its button or its menu item.
+    void run(const char *command)
+    {
+        if (auto *button = frm->findChild<QPushButton *>(command))
+            button->click();
+        else if (auto *item = frm->findChild<QAction *>(command))
+            item->trigger();
+        else
+            QFAIL(command);
+    }
+
+    // Lists files through the add dialog, as the user would. Its dialogs answer only while it
+    // runs: script a test's own dialogs after calling it.
+    void add(const QStringList &files)
+    {
+        ScriptedFileDialogs dialogs;
+        dialogs.nextOpen(files);
+        run("btnAdd");
+        QString why;
+        QVERIFY2(dialogs.verify(&why), qPrintable(why));
+    }
+
+    void select(const QList<int> &rows)
+    {
+        lstPaste->clearSelection();
+        for (int row : rows)
+            lstPaste->item(row)->setSelected(true);
+    }
+
+    bool commandsEnabled(bool enabled) const
+    {
+        for (const char *name : JoinCommands) {
+            const QObject *command = frm->findChild<QObject *>(name);
+            if (!command || command->property("enabled").toBool() != enabled)
+                return false;
+        }
+        return true;
+    }
+
+    QString countText() const { return frm->StatusPanel(1)->text(); }
+    QString totalText() const { return frm->StatusPanel(2)->text(); }
+    static QString totalTextFor(qint64 total)
+    {
+        return QStringLiteral("ファイルサイズ : ") + IntToStrComma(total) + QStringLiteral("バイト");
+    }
+
+    // The join runs on; the page is idle again once its completion has been handled.
+    bool waitForJoin()
+    {
+        auto *btnPaste = frm->findChild<QPushButton *>("btnPaste");
+        return QTest::qWaitFor([btnPaste] { return btnPaste->isEnabled(); }, 20000);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        dir = new QTemporaryDir;
+        QVERIFY(dir->isValid());
+        writeFile(path("a.bin"), QByteArray(3000, 'a'));
+        writeFile(path("b.dat"), "0123456789");
+        writeFile(path("c.txt"), "ccccc");
+        writeFile(path("empty"), QByteArray());
+        QVERIFY(QDir(dir->path()).mkdir("folder"));
+
+        frm = new TfrmMain;
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frm));
+        frm->findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
+        QVERIFY(frm->IsJoinPageActive());
+        lstPaste = frm->findChild<TDragListBox *>("lstPaste");
+        QVERIFY(lstPaste);
+    }
+    void cleanup()
+    {
+        // A join left running would outlive the window it reports to.
+        QVERIFY(waitForJoin());
+        delete frm;
+        frm = nullptr;
+        delete dir;
+        dir = nullptr;
+    }
+
+    // ---- the list's commands
+
+    void addAppendsInDialogOrderAndCountsEachTime_data()
+    {
+        QTest::addColumn<QList<QStringList>>("batches"); // one per add; empty = cancelled
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("one batch keeps the dialog's order")
+            << QList<QStringList>{{"c.txt", "a.bin", "b.dat"}} << QStringList{"c.txt", "a.bin", "b.dat"}
+            << qint64(3015);
+        QTest::newRow("the same file added twice counts twice")
+            << QList<QStringList>{{"b.dat"}, {"a.bin", "b.dat"}} << QStringList{"b.dat", "a.bin", "b.dat"}
+            << qint64(3020);
+        QTest::newRow("zero-byte file is listed and adds nothing")
+            << QList<QStringList>{{"empty", "c.txt"}} << QStringList{"empty", "c.txt"} << qint64(5);
+        QTest::newRow("cancelled add changes nothing")
+            << QList<QStringList>{{"c.txt"}, {}} << QStringList{"c.txt"} << qint64(5);
+    }
+    void addAppendsInDialogOrderAndCountsEachTime()
+    {
+        QFETCH(QList<QStringList>, batches);
+        QFETCH(QStringList, listed);
+        QFETCH(qint64, total);
+        ScriptedMessageBox boxes;
+        for (const QStringList &batch : batches)
+            add(paths(batch));
+
+        QCOMPARE(itemsOf(lstPaste), paths(listed));
+        QCOMPARE(frm->FPasteTotalSize, total);
+        QCOMPARE(countText(), IntToStrComma(listed.size()) + QStringLiteral(" ファイル"));
+        QCOMPARE(totalText(), totalTextFor(total));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    void addDialogAsksForSeveralFilesAndKeepsItsLastName()
+    {
+        ScriptedFileDialogs dialogs;
+        dialogs.nextOpen(paths({"b.dat", "c.txt"})).nextOpen({}).nextOpen({});
+        run("mnuAdd");
+        QCOMPARE(dialogs.lastOpen.title, QStringLiteral("結合するファイルを追加する"));
+        QCOMPARE(dialogs.lastOpen.filter, QStringLiteral("すべてのファイル(*.*)|*.*"));
+        QVERIFY(dialogs.lastOpen.multiSelect);
+        run("btnAdd");
+        QCOMPARE(dialogs.lastOpen.fileName, path("b.dat"));
+        // A cancelled dialog leaves the name as it was.
+        run("btnAdd");
+        QCOMPARE(dialogs.lastOpen.fileName, path("b.dat"));
+        QString why;
+        QVERIFY2(dialogs.verify(&why), qPrintable(why));
+    }
+
+    // Rows are named by index in a list "0", "1", ...; each row runs its command `times` times.
+    void moveKeepsSelectionOnTheMovedRows_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QList<int>>("order"); // the original rows, in their new order
+        QTest::addColumn<QList<int>>("selectedAfter");
+
+        QTest::newRow("0, 1 and 3 selected: only 3 moves up")
+            << 4 << QList<int>{0, 1, 3} << "btnUp" << 1 << QList<int>{0, 1, 3, 2} << QList<int>{0, 1, 2};
+        QTest::newRow("block 2-4 of six moves up as a whole")
+            << 6 << QList<int>{2, 3, 4} << "mnuUp" << 1 << QList<int>{0, 2, 3, 4, 1, 5} << QList<int>{1, 2, 3};
+        QTest::newRow("block 2-4 of six moves down as a whole")
+            << 6 << QList<int>{2, 3, 4} << "btnDown" << 1 << QList<int>{0, 1, 5, 2, 3, 4} << QList<int>{3, 4, 5};
+        QTest::newRow("second move down of a block at the bottom changes nothing")
+            << 6 << QList<int>{2, 3, 4} << "mnuDown" << 2 << QList<int>{0, 1, 5, 2, 3, 4} << QList<int>{3, 4, 5};
+        QTest::newRow("scattered rows each move up one")
+            << 5 << QList<int>{1, 3} << "btnUp" << 1 << QList<int>{1, 0, 3, 2, 4} << QList<int>{0, 2};
+        QTest::newRow("a block at the top stays, the row below the gap moves up")
+            << 5 << QList<int>{0, 1, 4} << "btnUp" << 3 << QList<int>{0, 1, 4, 2, 3} << QList<int>{0, 1, 2};
+        QTest::newRow("a block at the bottom stays, the row above the gap moves down")
+            << 5 << QList<int>{0, 3, 4} << "btnDown" << 1 << QList<int>{1, 0, 2, 3, 4} << QList<int>{1, 3, 4};
+        QTest::newRow("one row cannot move up") << 1 << QList<int>{0} << "btnUp" << 1 << QList<int>{0} << QList<int>{0};
+        QTest::newRow("one row cannot move down")
+            << 1 << QList<int>{0} << "btnDown" << 1 << QList<int>{0} << QList<int>{0};
+        QTest::newRow("nothing selected") << 3 << QList<int>{} << "btnDown" << 1 << QList<int>{0, 1, 2} << QList<int>{};
+        QTest::newRow("empty list up") << 0 << QList<int>{} << "btnUp" << 1 << QList<int>{} << QList<int>{};
+        QTest::newRow("empty list down") << 0 << QList<int>{} << "btnDown" << 1 << QList<int>{} << QList<int>{};
+    }
+    void moveKeepsSelectionOnTheMovedRows()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, command);
+        QFETCH(int, times);
+        QFETCH(QList<int>, order);
+        QFETCH(QList<int>, selectedAfter);
+        ScriptedMessageBox boxes;
+        QStringList rows, expected;
+        for (int i = 0; i < count; ++i)
+            rows << QString::number(i);
+        for (int i : order)
+            expected << QString::number(i);
+        lstPaste->addItems(rows);
+        select(selected);
+        frm->FPasteTotalSize = 77;
+
+        for (int i = 0; i < times; ++i)
+            run(qPrintable(command));
+
+        QCOMPARE(itemsOf(lstPaste), expected);
+        QCOMPARE(selectedRowsOf(lstPaste), selectedAfter);
+        QCOMPARE(frm->FPasteTotalSize, qint64(77));
+        QVERIFY2(lstPaste->updatesEnabled(), "the list draws again after the move");
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    void removeTakesSelectedRowsAndTheirCurrentSize_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("changed"); // a listed file changed after it was added
+        QTest::addColumn<QByteArray>("changedTo"); // its new content; "gone" deletes it
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<qint64>("total");
+
+        QTest::newRow("adjacent and scattered rows go, the rest keep their order")
+            << QStringList{"a.bin", "b.dat", "c.txt", "empty", "b.dat"} << QList<int>{0, 1, 3} << QString()
+            << QByteArray() << QStringList{"c.txt", "b.dat"} << qint64(15);
+        QTest::newRow("nothing selected removes nothing")
+            << QStringList{"a.bin", "c.txt"} << QList<int>{} << QString() << QByteArray()
+            << QStringList{"a.bin", "c.txt"} << qint64(3005);
+        QTest::newRow("a vanished file takes nothing off the total")
+            << QStringList{"a.bin", "b.dat", "c.txt"} << QList<int>{1} << "b.dat" << QByteArray("gone")
+            << QStringList{"a.bin", "c.txt"} << qint64(3015);
+        QTest::newRow("a file that shrank takes off its current size")
+            << QStringList{"a.bin", "c.txt"} << QList<int>{0} << "a.bin" << QByteArray(1000, 'x')
+            << QStringList{"c.txt"} << qint64(2005);
+        QTest::newRow("a file that grew never makes the total negative")
+            << QStringList{"c.txt", "b.dat"} << QList<int>{0} << "c.txt" << QByteArray(4000, 'x')
+            << QStringList{"b.dat"} << qint64(0);
+        QTest::newRow("no files left, no bytes left")
+            << QStringList{"a.bin", "c.txt"} << QList<int>{0, 1} << "a.bin" << QByteArray("gone") << QStringList{}
+            << qint64(0);
+    }
+    void removeTakesSelectedRowsAndTheirCurrentSize()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, changed);
+        QFETCH(QByteArray, changedTo);
+        QFETCH(QStringList, left);
+        QFETCH(qint64, total);
+        ScriptedMessageBox boxes;
+        add(paths(listed));
+        if (changedTo == "gone")
+            QVERIFY(QFile::remove(path(changed)));
+        else if (!changed.isEmpty())
+            writeFile(path(changed), changedTo);
+        select(selected);
+
+        run("mnuDel");
+
+        QCOMPARE(itemsOf(lstPaste), paths(left));
+        QCOMPARE(frm->FPasteTotalSize, total);
+        QCOMPARE(countText(), IntToStrComma(left.size()) + QStringLiteral(" ファイル"));
+        QCOMPARE(totalText(), totalTextFor(total));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    void removeOnAnEmptyListStillRewritesTheStatusBar()
+    {
+        ScriptedMessageBox boxes;
+        frm->StatusPanel(1)->setText("stale");
+        frm->StatusPanel(2)->setText("stale");
+        run("btnDel");
+        QCOMPARE(countText(), QStringLiteral("0 ファイル"));
+        QCOMPARE(totalText(), totalTextFor(0));
+    }
+
+    void sortIgnoresCaseClearsSelectionAndIsDoneOnce()
+    {
+        ScriptedMessageBox boxes;
+        const QStringList unsorted{"/data/b.txt", "/data/C.txt", "/Data/a.txt", "/data/B2.txt", "/DATA/a0.txt"};
+        lstPaste->addItems(unsorted);
+        select({1, 3});
+        lstPaste->setCurrentRow(3, QItemSelectionModel::NoUpdate);
+
+        run("btnSort");
+
+        QCOMPARE(itemsOf(lstPaste),
+                 (QStringList{"/Data/a.txt", "/DATA/a0.txt", "/data/b.txt", "/data/B2.txt", "/data/C.txt"}));
+        QCOMPARE(selectedRowsOf(lstPaste), QList<int>{});
+        QVERIFY2(lstPaste->updatesEnabled(), "the list draws again after the sort");
+        // Not a sorted list from now on: added files go to the end and rows still move.
+        add({path("a.bin")});
+        QCOMPARE(itemsOf(lstPaste).last(), path("a.bin"));
+        select({5});
+        run("mnuUp");
+        QCOMPARE(itemsOf(lstPaste).at(4), path("a.bin"));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    // ---- the join command
+
+    void joinWritesTheTargetAndEmptiesThePage_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray a(3000, 'a');
+        QTest::newRow("duplicate and zero-byte files")
+            << QStringList{"c.txt", "empty", "a.bin", "c.txt"} << "joined" << "ccccc" + a + "ccccc";
+        QTest::newRow("the target is the first listed file")
+            << QStringList{"b.dat", "c.txt", "b.dat"} << "b.dat" << QByteArray("0123456789ccccc0123456789");
+        QTest::newRow("an existing target is replaced whole")
+            << QStringList{"c.txt"} << "a.bin" << QByteArray("ccccc");
+    }
+    void joinWritesTheTargetAndEmptiesThePage()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(QString, target);
+        QFETCH(QByteArray, expected);
+        ScriptedMessageBox boxes;
+        add(paths(listed));
+        ScriptedFileDialogs dialogs;
+        frm->dlgPaste.fileName = path("last time");
+        dialogs.nextSave(path(target));
+        boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK, [this] {
+            QVERIFY2(!frm->dlgNowPaste, "the progress dialog is gone before the result shows");
+        });
+
+        run("btnPaste");
+        QVERIFY(waitForJoin());
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY2(dialogs.verify(&why), qPrintable(why));
+        QVERIFY2(dialogs.lastSave.fileName.isEmpty(), "the save dialog starts without a name");
+        QCOMPARE(dialogs.lastSave.filter, QStringLiteral("すべてのファイル(*.*)|*.*"));
+        QVERIFY(dialogs.lastSave.overwritePrompt);
+        QVERIFY(dialogs.lastSave.defaultExt.isEmpty());
+
+        QCOMPARE(contentOf(path(target)), expected);
+        QCOMPARE(lstPaste->count(), 0);
+        QCOMPARE(frm->FPasteTotalSize, qint64(0));
+        QCOMPARE(countText(), QStringLiteral("0 ファイル"));
+        QCOMPARE(totalText(), totalTextFor(0));
+        QVERIFY(commandsEnabled(true));
+        QVERIFY(takesDrag(lstPaste, path("a.bin")));
+    }
+
+    void joinRefusedBeforeItRuns_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<bool>("missingBox");
+        QTest::addColumn<bool>("saveAsked"); // answered with cancel
+        QTest::newRow("empty list does nothing") << QStringList{} << false << false;
+        QTest::newRow("a vanished file stops the join")
+            << QStringList{"c.txt", "gone.bin", "folder"} << true << false;
+        QTest::newRow("a folder does not count as a file") << QStringList{"c.txt", "folder"} << true << false;
+        QTest::newRow("cancelled save does nothing") << QStringList{"c.txt", "b.dat"} << false << true;
+    }
+    void joinRefusedBeforeItRuns()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(bool, missingBox);
+        QFETCH(bool, saveAsked);
+        ScriptedMessageBox boxes;
+        ScriptedFileDialogs dialogs;
+        lstPaste->addItems(paths(listed));
+        frm->FPasteTotalSize = 15;
+        if (missingBox)
+            boxes.expect("エラー", Missing, MB_ICONERROR, IDOK);
+        if (saveAsked)
+            dialogs.nextSave(QString());
+
+        run("mnuPaste");
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY2(dialogs.verify(&why), qPrintable(why)); // no save dialog unless scripted
+        QVERIFY(!frm->dlgNowPaste);
+        QVERIFY(commandsEnabled(true));
+        QCOMPARE(itemsOf(lstPaste), paths(listed));
+        QCOMPARE(frm->FPasteTotalSize, qint64(15));
+    }
+
+    // While the worker waits for the list, which only the main thread serves, the page stays in
+    // its running state for as long as the test does not let events through.
+    void runningJoinLocksThePageAndTheWindow()
+    {
+        ScriptedMessageBox boxes;
+        add(paths({"a.bin", "c.txt"}));
+        ScriptedFileDialogs dialogs;
+        dialogs.nextSave(path("joined"));
+
+        run("btnPaste");
+
+        QVERIFY(commandsEnabled(false));
+        QVERIFY(frm->dlgNowPaste);
+        QVERIFY(frm->dlgNowPaste->isVisible());
+        QVERIFY(!frm->dlgNowPaste->isModal());
+        QVERIFY(frm->dlgNowPaste->FThread);
+        QVERIFY2(!takesDrag(lstPaste, path("b.dat")), "no drops onto the list while it is joined");
+        boxes.expect("エラー", CannotClose, MB_ICONERROR, IDOK);
+        QVERIFY(!frm->close());
+        QVERIFY(frm->isVisible());
+        // The split page stays usable.
+        QVERIFY(frm->findChild<QPushButton *>("btnCutOpen")->isEnabled());
+
+        boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK);
+        QVERIFY(waitForJoin());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(contentOf(path("joined")), QByteArray(3000, 'a') + "ccccc");
+        QVERIFY(commandsEnabled(true));
+        QVERIFY(takesDrag(lstPaste, path("b.dat")));
+    }
+
+    void abortedJoinKeepsTheListAndTheOldTarget()
+    {
+        ScriptedMessageBox boxes;
+        add(paths({"a.bin", "c.txt"}));
+        ScriptedFileDialogs dialogs;
+        dialogs.nextSave(path("b.dat"));
+        boxes.expect("注意", NotDone, MB_ICONWARNING, IDOK);
+
+        run("btnPaste");
+        // Pressed before any event gets through, so the worker cannot have finished yet.
+        frm->dlgNowPaste->btnAbort->click();
+        QCOMPARE(frm->dlgNowPaste->lblMessage->text(), QStringLiteral("ファイルの結合を中断しています..."));
+        QVERIFY(waitForJoin());
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(contentOf(path("b.dat")), QByteArray("0123456789"));
+        QCOMPARE(itemsOf(lstPaste), paths({"a.bin", "c.txt"}));
+        QCOMPARE(frm->FPasteTotalSize, qint64(3005));
+        QVERIFY(!frm->dlgNowPaste);
+        QVERIFY(commandsEnabled(true));
+        QVERIFY(takesDrag(lstPaste, path("b.dat")));
+    }
+
+    void joinWithoutATempFolderReportsAndKeepsTheList()
+    {
+        const bool hadTmp = qEnvironmentVariableIsSet("TMP");
+        const QByteArray oldTmp = qgetenv("TMP");
+        const auto restore = qScopeGuard([&] {
+            if (hadTmp)
+                qputenv("TMP", oldTmp);
+            else
+                qunsetenv("TMP");
+        });
+        qputenv("TMP", QFile::encodeName(path("no such folder")));
+
+        ScriptedMessageBox boxes;
+        add(paths({"c.txt", "b.dat"}));
+        ScriptedFileDialogs dialogs;
+        dialogs.nextSave(path("a.bin"));
+        boxes.expect("エラー", NoTempFolder, MB_ICONERROR, IDOK, [this] {
+            QVERIFY2(frm->dlgNowPaste && !frm->dlgNowPaste->isVisible(), "the progress dialog steps aside");
+        });
+        boxes.expect("注意", NotDone, MB_ICONWARNING, IDOK);
+
+        run("btnPaste");
+        QVERIFY(waitForJoin());
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(contentOf(path("a.bin")), QByteArray(3000, 'a'));
+        QCOMPARE(itemsOf(lstPaste), paths({"c.txt", "b.dat"}));
+        QCOMPARE(frm->FPasteTotalSize, qint64(15));
+        QCOMPARE(totalText(), totalTextFor(15));
+        QVERIFY(!frm->dlgNowPaste);
+        QVERIFY(commandsEnabled(true));
+    }
+};
+
+QTEST_MAIN(TestJoinPage)
+#include "test_JoinPage.moc"
