@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "common/BatchFile.h"
 #include "common/MyData.h"
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
@@ -26,8 +27,10 @@ const char kSplitHelp[] =
     "  --size SIZE   bytes per piece; K multiplies by 1024, M by 1048576; 1 to\n"
     "                2147483647 bytes. Default 1457664 (a 1.44 MB floppy).\n"
     "  --yes         replace existing pieces without asking.\n"
-    "  --batch FILE  after a completed split, write FILE: a batch file that joins\n"
-    "                the pieces again with copy /b.\n"
+    "  --batch FILE  after a completed split, write FILE: a batch file (code page\n"
+    "                932, CR LF) that joins the pieces again with copy /b when it\n"
+    "                is run in their folder. An existing FILE is replaced only\n"
+    "                like a piece: with --yes or a yes at the terminal.\n"
     "\n"
     "The source must exist and not be empty, the folder must exist, and on a disk\n"
     "that is not removable the whole source must fit. On a removable disk that fills\n"
@@ -36,8 +39,8 @@ const char kSplitHelp[] =
     "existing piece is not replaced unless --yes is given. Ctrl+C stops after the\n"
     "piece in progress.\n"
     "\n"
-    "Exit status: 0 when the whole source was split, 1 when not, 2 for a wrong\n"
-    "command line.\n";
+    "Exit status: 0 when the whole source was split (and the batch file written, if\n"
+    "asked for), 1 when not, 2 for a wrong command line.\n";
 
 constexpr qint32 kDefaultSplitSize = 1457664;
 
@@ -45,6 +48,32 @@ int refuse(const QString &text, const QString &caption, unsigned flags)
 {
     platform::AppMessageBox(text, caption, flags);
     return ExitNotDone;
+}
+
+// The window's batch-file step, with the file named on the command line instead of a save dialog;
+// an existing file is replaced only after the same question as an existing piece.
+int writeBatch(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames)
+{
+    const QString error = QStringLiteral("エラー");
+    const QString target = ExtractFileName(sourceFile);
+    QString reason;
+    if (!CheckBatchNames(pieceNames, target, &reason))
+        return refuse(QStringLiteral("バッチファイルを作成できません。\r\n") + reason, error, platform::MB_ICONERROR);
+    const QFileInfo existing(batchFile);
+    if ((existing.exists() || existing.isSymLink()) && !existing.isDir()
+        && platform::AppMessageBox(QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。"),
+                                   QStringLiteral("確認"), platform::MB_ICONQUESTION | platform::MB_YESNO)
+            != platform::IDYES)
+        return ExitNotDone;
+    QString errorText;
+    if (!WriteBatchFile(batchFile, BuildBatchText(pieceNames, target), &errorText))
+        return refuse(QStringLiteral("バッチファイルを作成できませんでした。\r\n") + batchFile + QStringLiteral("\r\n")
+                          + errorText,
+                      error, platform::MB_ICONERROR);
+    platform::AppMessageBox(QStringLiteral("バッチファイルを作成しました。\r\n作成したバッチファイルと分割したファイルを"
+                                           "同じフォルダに置いて実行すればファイルを結合できます。"),
+                            QStringLiteral("確認"), platform::MB_ICONINFORMATION);
+    return ExitDone;
 }
 
 } // namespace
@@ -106,12 +135,7 @@ int runSplit(const QStringList &args)
                       platform::MB_ICONWARNING);
     platform::AppMessageBox(QStringLiteral("ファイルの分割か完了しました。"), QStringLiteral("確認"),
                             platform::MB_ICONINFORMATION);
-    if (!batchFile.isEmpty()) {
-        // TODO batch file
-        printError(QStringLiteral("--batch: not yet"));
-        return ExitNotDone;
-    }
-    return ExitDone;
+    return batchFile.isEmpty() ? ExitDone : writeBatch(batchFile, sourceFile, worker.FPieceNames);
 }
 
 } // namespace cli

@@ -19,7 +19,8 @@ const char kHelp[] =
     "                       1 to 2147483647 bytes. Default 1457664 (a 1.44 MB floppy).\n"
     "         --yes         replace existing pieces without asking.\n"
     "         --batch FILE  after a completed split, write FILE: a batch file that\n"
-    "                       joins the pieces again with copy /b.\n"
+    "                       joins the pieces again with copy /b when it is run in\n"
+    "                       their folder (an existing FILE is replaced like a piece).\n"
     "       The source must exist and not be empty, the folder must exist, and on a\n"
     "       disk that is not removable the whole source must fit. On a removable disk\n"
     "       that fills up, you are asked to put in another disk.\n"
@@ -32,8 +33,8 @@ const char kHelp[] =
     "for another disk stops the split. Ctrl+C stops after the piece or file in\n"
     "progress. Messages go to stderr.\n"
     "\n"
-    "Exit status: 0 when the split or join completed, 1 when it did not, 2 for a\n"
-    "wrong command line.\n";
+    "Exit status: 0 when the split (with its batch file, if asked for) or the join\n"
+    "completed, 1 when it did not, 2 for a wrong command line.\n";
 
 const char kUsage[] =
     "Usage: zorvik-cli split [--size SIZE] [--yes] [--batch FILE] SOURCE FOLDER\n"

@@ -137,6 +137,9 @@ void TCutThread::Execute()
     FAllWritten = false;
     if (!FDestFolder.endsWith(QLatin1Char('/')))
         FDestFolder += QLatin1Char('/');
+    // A piece size below 1 would write empty pieces forever; the commands never pass one.
+    if (FSplitSize < 1)
+        return;
 
     const int source = ::open(nativePath(FSourceFile).constData(), O_RDONLY | O_CLOEXEC);
     if (source < 0) {

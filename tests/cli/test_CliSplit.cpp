@@ -209,6 +209,37 @@ private Q_SLOTS:
         QCOMPARE(filesIn(mountPoint), QStringList{});
     }
 
+    void batchFileAfterTheSplit_data()
+    {
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("batch");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("joins the pieces in order")
+            << "data.bin" << 0 << QByteArray("copy /b \"data.000\"+\"data.001\"+\"data.002\" \"data.bin\"\r\n")
+            << "[確認] バッチファイルを作成しました。";
+        QTest::newRow("a name cmd.exe cannot use gets no batch file")
+            << "da|ta.bin" << 1 << QByteArray() << "[エラー] バッチファイルを作成できません。";
+    }
+    void batchFileAfterTheSplit()
+    {
+        QFETCH(QString, sourceName);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, batch);
+        QFETCH(QString, message);
+        const QString source = m_dir.filePath(sourceName);
+        QVERIFY(writeFile(source, randomBytes(2500, 5)));
+        const QString batchFile = m_ref + QStringLiteral("/join.bat");
+
+        const Result result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1000"),
+                                      QStringLiteral("--batch"), batchFile, source, m_out});
+        QFile::remove(source);
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(filesIn(m_out).size(), 3); // the split itself completed either way
+        QCOMPARE(readFile(batchFile), batch);
+    }
+
     void existingPiecesNeedYesWithoutATerminal()
     {
         const QByteArray content = randomBytes(2500, 3);
