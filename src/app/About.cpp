@@ -30,7 +30,7 @@ const QString NoticeText = QStringLiteral(
 
 // The sign sits in a gap after the first word, as wide as the sign needs.
 const QString CopyrightWord = QStringLiteral("Copyright");
-const QString CopyrightRest = QStringLiteral("2002-2025 Zorvik developers");
+const QString CopyrightRest = QStringLiteral("2026 Zorvik developers");
 
 void SetTextColor(QLabel *label, const QColor &color)
 {
