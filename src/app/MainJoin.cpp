@@ -153,7 +153,7 @@ void TfrmMain::btnPasteClick()
     // unseen; the list takes no drops until the join is over.
     SetPageDropsAccepted(ui->lstPaste, false);
 
-    dlgNowPaste = new TdlgNowPaste;
+    dlgNowPaste = new TdlgNowPaste(this);
 
     auto *thread = new TPasteThread;
     thread->FDestFile = target;
