@@ -178,25 +178,32 @@ void runWorker(platform::TThread *worker)
             worker->Terminate();
         });
     }
+    // A closed terminal (SIGHUP) or a polite kill (SIGTERM) stops like Ctrl+C. Left to their
+    // default, they would end the process in the middle of a piece or a join, leaving a short
+    // piece that looks like a whole one, or the join's temporary file in the temporary folder.
+    const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction action {};
-    struct sigaction previous {};
+    struct sigaction previous[3] {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: a question waiting on stdin must wake up
-    ::sigaction(SIGINT, &action, &previous);
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(stopSignals[i], &action, &previous[i]);
 
-    // Ctrl+C must reach the main thread, where a question may be waiting on stdin; the worker
-    // starts with the signal blocked and keeps it so.
+    // The signals must reach the main thread, where a question may be waiting on stdin; the
+    // worker starts with them blocked and keeps them so.
     sigset_t interrupt, saved;
     sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
+    for (const int signalNumber : stopSignals)
+        sigaddset(&interrupt, signalNumber);
     ::pthread_sigmask(SIG_BLOCK, &interrupt, &saved);
     worker->Resume();
     ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 
     worker->WaitFor();
 
-    ::sigaction(SIGINT, &previous, nullptr);
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(stopSignals[i], &previous[i], nullptr);
     delete notifier;
     for (int &fd : g_signalPipe) {
         if (fd >= 0)

@@ -65,9 +65,9 @@ bool readAnswerLine(QString *line);
 // for anything else. Without a terminal, at end of input or on Ctrl+C the answer is no.
 bool askYesNo(const QString &question);
 
-// Runs a worker whose inputs are set and which does not free itself: Ctrl+C calls its Terminate
-// (as the abort button does) while it runs, and the call returns after Execute and OnTerminate are
-// done. Needs the QCoreApplication of main().
+// Runs a worker whose inputs are set and which does not free itself: Ctrl+C, SIGTERM and SIGHUP
+// call its Terminate (as the abort button does) while it runs, and the call returns after Execute
+// and OnTerminate are done. Needs the QCoreApplication of main().
 void runWorker(platform::TThread *worker);
 
 // Whether Ctrl+C was pressed during the last runWorker.

@@ -7,7 +7,10 @@
 #include "platform/WinConsts.h"
 #include "workers/CutThread.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace cli {
 
@@ -50,15 +53,33 @@ int refuse(const QString &text, const QString &caption, unsigned flags)
     return ExitNotDone;
 }
 
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // The window's batch-file step, with the file named on the command line instead of a save dialog;
 // an existing file is replaced only after the same question as an existing piece.
-int writeBatch(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames)
+int writeBatch(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
+               const QStringList &pieceNames)
 {
     const QString error = QStringLiteral("エラー");
     const QString target = ExtractFileName(sourceFile);
     QString reason;
     if (!CheckBatchNames(pieceNames, target, &reason))
         return refuse(QStringLiteral("バッチファイルを作成できません。\r\n") + reason, error, platform::MB_ICONERROR);
+    // --yes allows replacing old files, not what this very run is about: writing the batch text
+    // over the source or a piece just written would leave a split that no longer joins.
+    bool ours = sameFile(batchFile, sourceFile);
+    for (const QString &piece : pieceNames)
+        ours = ours || sameFile(batchFile, destFolder + piece);
+    if (ours)
+        return refuse(QStringLiteral("バッチファイルを作成できません。\r\n「%1」は分割したファイルか分割でできたファイルです。")
+                          .arg(batchFile),
+                      error, platform::MB_ICONERROR);
     const QFileInfo existing(batchFile);
     if ((existing.exists() || existing.isSymLink()) && !existing.isDir()
         && platform::AppMessageBox(QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。"),
@@ -135,7 +156,7 @@ int runSplit(const QStringList &args)
                       platform::MB_ICONWARNING);
     platform::AppMessageBox(QStringLiteral("ファイルの分割か完了しました。"), QStringLiteral("確認"),
                             platform::MB_ICONINFORMATION);
-    return batchFile.isEmpty() ? ExitDone : writeBatch(batchFile, sourceFile, worker.FPieceNames);
+    return batchFile.isEmpty() ? ExitDone : writeBatch(batchFile, sourceFile, worker.FDestFolder, worker.FPieceNames);
 }
 
 } // namespace cli

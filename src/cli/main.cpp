@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
+
 namespace {
 
 const char kHelp[] =
@@ -30,8 +32,8 @@ const char kHelp[] =
     "\n"
     "Questions (replace a file? another disk?) are asked on the terminal. Without a\n"
     "terminal on stdin a replace is refused unless --yes is given, and a request\n"
-    "for another disk stops the split. Ctrl+C stops after the piece or file in\n"
-    "progress. Messages go to stderr.\n"
+    "for another disk stops the split. Ctrl+C (also SIGTERM or SIGHUP) stops after\n"
+    "the piece or file in progress. Messages go to stderr.\n"
     "\n"
     "Exit status: 0 when the split (with its batch file, if asked for) or the join\n"
     "completed, 1 when it did not, 2 for a wrong command line.\n";
@@ -45,6 +47,9 @@ const char kUsage[] =
 
 int main(int argc, char *argv[])
 {
+    // A reader of our messages that went away (a pipe into head) must not kill a split or a join
+    // halfway; the messages are simply lost.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zorvik-cli"));
     const QStringList args = QCoreApplication::arguments().mid(1);

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -138,6 +140,38 @@ private Q_SLOTS:
             QCOMPARE(readFile(d.filePath(target)), content);
         QCOMPARE(QDir(d.filePath(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // A kill during the join ends it as Ctrl+C does: no target, and no temporary file left in
+    // the temporary folder.
+    void killLeavesNoTemporaryFile()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkdir(QStringLiteral("temp")));
+        QVERIFY(writeFile(d.filePath(QStringLiteral("a")), "a"));
+        QVERIFY(writeFile(d.filePath(QStringLiteral("old")), "old target"));
+        // One small file listed a hundred thousand times: a join that runs for a while.
+        QStringList args{QStringLiteral("join"), QStringLiteral("--yes"), QStringLiteral("old")};
+        for (int i = 0; i < 100000; ++i)
+            args << QStringLiteral("a");
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMP"), d.filePath(QStringLiteral("temp")));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZORVIK_CLI_PATH), args);
+        process.closeWriteChannel();
+        const QDir temp(d.filePath(QStringLiteral("temp")));
+        QTRY_VERIFY_WITH_TIMEOUT(!temp.entryList(QDir::Files).isEmpty(), 60000);
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        QVERIFY(process.waitForFinished(120000));
+
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("ファイルの結合を行いませんでした。")));
+        QCOMPARE(readFile(d.filePath(QStringLiteral("old"))), QByteArray("old target"));
+        QCOMPARE(temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void help()

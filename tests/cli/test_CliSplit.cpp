@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/mount.h>
 
 namespace {
@@ -262,6 +263,67 @@ private Q_SLOTS:
         QVERIFY(readFile(m_out + QStringLiteral("/data.000")) + readFile(m_out + QStringLiteral("/data.001"))
                     + readFile(m_out + QStringLiteral("/data.002"))
                 == content);
+    }
+
+    // --yes lets old files go, not the split's own: a batch file written over the source or over
+    // a piece just written would leave pieces that no longer join, and yet report success.
+    void batchFileNeverReplacesTheSplitsOwnFiles_data()
+    {
+        QTest::addColumn<QString>("batchName"); // "" for the source itself
+        QTest::newRow("a piece just written") << "data.001";
+        QTest::newRow("the source") << "";
+    }
+    void batchFileNeverReplacesTheSplitsOwnFiles()
+    {
+        QFETCH(QString, batchName);
+        const QByteArray content = randomBytes(2500, 9);
+        QVERIFY(writeFile(m_source, content));
+        const QString batchFile = batchName.isEmpty() ? m_source : m_out + QLatin1Char('/') + batchName;
+
+        const Result result = runCli({QStringLiteral("split"), QStringLiteral("--yes"), QStringLiteral("--size"),
+                                      QStringLiteral("1000"), QStringLiteral("--batch"), batchFile, m_source, m_out});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("[エラー] バッチファイルを作成できません。")), qPrintable(result.err));
+        QVERIFY(readFile(m_source) == content);
+        QVERIFY(readFile(m_out + QStringLiteral("/data.000")) + readFile(m_out + QStringLiteral("/data.001"))
+                    + readFile(m_out + QStringLiteral("/data.002"))
+                == content);
+    }
+
+    // A kill or a closed terminal stops the split as Ctrl+C does: after the piece in progress,
+    // with the usual report and exit status, and never with a short piece left behind.
+    void stopSignalsEndAfterAWholePiece_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("Ctrl+C") << int(SIGINT);
+        QTest::newRow("kill") << int(SIGTERM);
+        QTest::newRow("terminal closed") << int(SIGHUP);
+    }
+    void stopSignalsEndAfterAWholePiece()
+    {
+        QFETCH(int, signalNumber);
+        // Sixty thousand pieces: far more than get written before the signal lands.
+        const QByteArray content = randomBytes(6000000, 11);
+        QVERIFY(writeFile(m_source, content));
+        QProcess process;
+        process.start(QStringLiteral(ZORVIK_CLI_PATH),
+                      {QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("100"), m_source, m_out});
+        process.closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_out + QStringLiteral("/data.000")), 30000);
+        QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+        QVERIFY(process.waitForFinished(120000));
+
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(process.readAllStandardError())
+                    .contains(QStringLiteral("[注意] ファイルの分割を行いませんでした。")));
+        const QStringList pieces = filesIn(m_out);
+        QVERIFY(!pieces.isEmpty() && pieces.size() < 60000);
+        for (int i = 0; i < pieces.size(); ++i) {
+            const QString name = QStringLiteral("data.%1").arg(i, 3, 10, QLatin1Char('0'));
+            QVERIFY2(pieces.contains(name), qPrintable(name));
+            QVERIFY2(readFile(m_out + QLatin1Char('/') + name) == content.mid(i * 100, 100), qPrintable(name));
+        }
     }
 };
 
