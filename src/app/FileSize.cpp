@@ -11,6 +11,8 @@ TdlgFileSize::TdlgFileSize(QWidget *parent) : QDialog(parent), ui(new Ui::TdlgFi
 {
     ui->setupUi(this);
     setFont(TfrmMain::ProgramFont());
+    // Lone CRs break the lines; the leading spaces indent the reference lines.
+    ui->Label1->setText(QStringLiteral("分割するサイズを指定してください。\r\r   参考:\r     1,024バイト = 1KB\r     1,024KB = 1MB"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // The spin box is both the edit and its arrows; its edit keeps the edit's name.
     if (QLineEdit *edit = ui->upCutSize->findChild<QLineEdit *>())
@@ -19,6 +21,9 @@ TdlgFileSize::TdlgFileSize(QWidget *parent) : QDialog(parent), ui(new Ui::TdlgFi
     ui->upCutSize->setValue(1);
     connect(ui->cmbRank, &QComboBox::currentIndexChanged, this, &TdlgFileSize::cmbRankChange);
     setFixedSize(280, 197);
+    // The dialog opens on the first control of its tab order, the OK button, so Enter right away
+    // keeps the size shown. Qt would otherwise start in the number box.
+    ui->OKBtn->setFocus();
 }
 
 TdlgFileSize::~TdlgFileSize()

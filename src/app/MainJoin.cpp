@@ -47,10 +47,10 @@ void MoveSelectedRow(QListWidget *list, int from, int to)
 // a join reads it.
 void SetJoinCommandsEnabled(Ui::TfrmMain *ui, bool enabled)
 {
-    for (QPushButton *button : {ui->btnAdd, ui->btnDel, ui->btnUp, ui->btnDown, ui->btnSort, ui->btnPaste})
-        button->setEnabled(enabled);
     for (QAction *item : {ui->mnuAdd, ui->mnuDel, ui->mnuUp, ui->mnuDown, ui->mnuSort, ui->mnuPaste})
         item->setEnabled(enabled);
+    for (QPushButton *button : {ui->btnAdd, ui->btnDel, ui->btnUp, ui->btnDown, ui->btnSort, ui->btnPaste})
+        button->setEnabled(enabled);
 }
 
 } // namespace

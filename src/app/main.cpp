@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QUrl>
 
 int main(int argc, char **argv)
@@ -21,6 +24,12 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(TfrmMain::ProgramIcon());
     // Every window the program opens takes this font, the dialogs of the other units included.
     QApplication::setFont(TfrmMain::ProgramFont());
+    // The file dialogs and the standard buttons come from Qt; in a Japanese program they speak
+    // Japanese too, whatever the session's language. Without Qt's translations they stay English.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     platform::QtMessageBoxService messageBoxes;
     platform::setMessageBoxService(&messageBoxes);

@@ -29,8 +29,32 @@ const QString NoTempFolder = QStringLiteral("一時ファイル作成フォル�
                                             "環境変数に'TMP'と'TEMP'が存在していることを確認してください。");
 const QString CannotClose = QStringLiteral("処理を行っている間は終了できません。");
 
-const char *const JoinCommands[] = {"btnAdd", "btnDel", "btnUp", "btnDown", "btnSort", "btnPaste",
-                                    "mnuAdd", "mnuDel", "mnuUp", "mnuDown", "mnuSort", "mnuPaste"};
+// In the order a join locks them and unlocks them again: the menu items, then the buttons.
+const char *const JoinCommands[] = {"mnuAdd", "mnuDel", "mnuUp", "mnuDown", "mnuSort", "mnuPaste",
+                                    "btnAdd", "btnDel", "btnUp", "btnDown", "btnSort", "btnPaste"};
+
+// Notes each change of a command's enabled state, "-name" or "+name", in the order it happens.
+class EnabledLog : public QObject {
+public:
+    QStringList changes;
+
+    void watch(QObject *command)
+    {
+        if (auto *item = qobject_cast<QAction *>(command))
+            connect(item, &QAction::enabledChanged, this,
+                    [this, item](bool on) { changes << (on ? "+" : "-") + item->objectName(); });
+        else
+            command->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            changes << (static_cast<QWidget *>(watched)->isEnabled() ? "+" : "-") + watched->objectName();
+        return false;
+    }
+};
 
 QStringList itemsOf(const QListWidget *list)
 {
@@ -465,6 +489,14 @@ private Q_SLOTS:
         add(paths({"a.bin", "c.txt"}));
         ScriptedFileDialogs dialogs;
         dialogs.nextSave(path("joined"));
+        EnabledLog log;
+        QStringList lockedThenUnlocked;
+        for (const char *name : JoinCommands) {
+            log.watch(frm->findChild<QObject *>(name));
+            lockedThenUnlocked << QStringLiteral("-") + name;
+        }
+        for (const char *name : JoinCommands)
+            lockedThenUnlocked << QStringLiteral("+") + name;
 
         run("btnPaste");
 
@@ -486,6 +518,7 @@ private Q_SLOTS:
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QCOMPARE(contentOf(path("joined")), QByteArray(3000, 'a') + "ccccc");
         QVERIFY(commandsEnabled(true));
+        QCOMPARE(log.changes, lockedThenUnlocked);
         QVERIFY(takesDrag(lstPaste, path("b.dat")));
     }
 

@@ -152,6 +152,133 @@ private Q_SLOTS:
         QCOMPARE(join.count(), 1);
     }
 
+    // Each page's menu keys reach its commands only while that page is shown: a key of the
+    // hidden page must neither run its command nor be swallowed as a shortcut.
+    void menuKeysLiveOnlyOnTheirPage_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("splitCommand");
+        QTest::addColumn<QString>("joinCommand");
+
+        const int ctrl = int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+O opens a source") << int(Qt::Key_O) << ctrl << "mnuCutOpen" << QString();
+        QTest::newRow("Ctrl+G runs the page's own command") << int(Qt::Key_G) << ctrl << "mnuCut" << "mnuPaste";
+        QTest::newRow("Ctrl+A adds files") << int(Qt::Key_A) << ctrl << QString() << "mnuAdd";
+        QTest::newRow("Del removes rows") << int(Qt::Key_Delete) << 0 << QString() << "mnuDel";
+        QTest::newRow("Ctrl+Up moves up") << int(Qt::Key_Up) << ctrl << QString() << "mnuUp";
+        QTest::newRow("Ctrl+Down moves down") << int(Qt::Key_Down) << ctrl << QString() << "mnuDown";
+    }
+    void menuKeysLiveOnlyOnTheirPage()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, splitCommand);
+        QFETCH(QString, joinCommand);
+
+        TfrmMain frm;
+        frm.show();
+        QApplication::setActiveWindow(&frm);
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QHash<QString, int> fired;
+        for (QAction *item : frm.findChildren<QAction *>()) {
+            if (!item->shortcut().isEmpty())
+                connect(item, &QAction::triggered, this, [&fired, item] { ++fired[item->objectName()]; });
+        }
+        ScriptedFileDialogs dialogs;
+        dialogs.nextOpen({}).nextOpen({}); // the open and add dialogs, cancelled
+        auto press = [&](const char *page) {
+            child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, page));
+            fired.clear();
+            auto *list = child<TDragListBox>(frm, page == QByteArray("tabCut") ? "lstCut" : "lstPaste");
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+
+        press("tabCut");
+        QCOMPARE(fired.keys(), splitCommand.isEmpty() ? QStringList() : QStringList{splitCommand});
+        press("tabPast");
+        QCOMPARE(fired.keys(), joinCommand.isEmpty() ? QStringList() : QStringList{joinCommand});
+    }
+
+    // Both pages have a button on Alt+S; the hidden page's one must not answer.
+    void buttonAccessKeysBelongToTheShownPage()
+    {
+        TfrmMain frm;
+        frm.show();
+        QApplication::setActiveWindow(&frm);
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QSignalSpy size(child<QPushButton>(frm, "btnCutSize"), &QPushButton::clicked);
+        QSignalSpy sort(child<QPushButton>(frm, "btnSort"), &QPushButton::clicked);
+
+        // A button answers its access key with a short animated press.
+        QTest::keyClick(&frm, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(size.count(), 1);
+        QCOMPARE(sort.count(), 0);
+        frm.popSize->close();
+
+        child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, "tabPast"));
+        QTest::keyClick(&frm, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(sort.count(), 1);
+        QCOMPARE(size.count(), 1);
+    }
+
+    void tabGoesFromTheListDownTheButtons_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("chain");
+        QTest::newRow("split page") << "tabCut" << QStringList{"lstCut", "btnCutOpen", "btnCutSize", "btnCut"};
+        QTest::newRow("join page") << "tabPast"
+                                   << QStringList{"lstPaste", "btnAdd", "btnDel", "btnUp", "btnDown", "btnSort", "btnPaste"};
+    }
+    void tabGoesFromTheListDownTheButtons()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, chain);
+        TfrmMain frm;
+        frm.show();
+        QApplication::setActiveWindow(&frm);
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, qPrintable(page)));
+        child<QWidget>(frm, qPrintable(chain.first()))->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 1; i < chain.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, chain);
+    }
+
+    // The size dialog opens on its OK button and steps through OK, Cancel, the number and the
+    // unit; Enter confirms from the number box, Esc cancels.
+    void sizeDialogTextAndKeyboard()
+    {
+        TdlgFileSize dlg;
+        QCOMPARE(child<QLabel>(dlg, "Label1")->text(),
+                 QStringLiteral("分割するサイズを指定してください。\r\r   参考:\r     1,024バイト = 1KB\r     1,024KB = 1MB"));
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QWidget *const chain[] = {child<QPushButton>(dlg, "OKBtn"), child<QPushButton>(dlg, "CancelBtn"),
+                                  child<QSpinBox>(dlg, "upCutSize"), child<QComboBox>(dlg, "cmbRank")};
+        QCOMPARE(QApplication::focusWidget(), chain[0]);
+        for (QWidget *next : {chain[1], chain[2], chain[3], chain[0]}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QCOMPARE(dlg.size(), QSize(280, 197));
+
+        chain[2]->setFocus();
+        QTest::keyClick(chain[2], Qt::Key_Return);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(!dlg.isVisible());
+
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    }
+
     void makeCutList_data()
     {
         QTest::addColumn<qint64>("sourceSize");
@@ -199,6 +326,37 @@ private Q_SLOTS:
             QCOMPARE(lstCut->item(0)->text(), QStringLiteral("report.000"));
             QCOMPARE(lstCut->item(pieces - 1)->text(), lastName);
         }
+    }
+
+    // A new source is planned before the status bar names it; a new size is shown before it is
+    // planned. So while the plan's refusal is up, the bar shows the old source, but the new size.
+    void statusBarAndPlanComeInTheirOrder()
+    {
+        QTemporaryDir dir;
+        const QString source = makeFile(dir, QStringLiteral("report.doc"), 70000);
+        TfrmMain frm;
+        frm.FSplitSize = 1;
+        ScriptedFileDialogs dialogs;
+        ScriptedMessageBox boxes;
+        const QString refused = QStringLiteral("32768以上には分割できません。");
+        boxes.expect(QStringLiteral("エラー"), refused, MB_ICONERROR | MB_OK, IDOK,
+                     [&] { QCOMPARE(frm.StatusPanel(2)->text(), QStringLiteral("元ファイル : ")); });
+        boxes.expect(QStringLiteral("エラー"), refused, MB_ICONERROR | MB_OK, IDOK,
+                     [&] { QCOMPARE(frm.StatusPanel(1)->text(), QStringLiteral("分割サイズ : 2バイト")); });
+
+        dialogs.nextOpen({source});
+        child<QPushButton>(frm, "btnCutOpen")->click();
+        QCOMPARE(frm.StatusPanel(2)->text(), QStringLiteral("元ファイル : ") + source);
+
+        SizeDialogAnswer answer;
+        answer.typed = QStringLiteral("2");
+        answer.rank = 0;
+        answerSizeDialog(&answer);
+        child<QAction>(frm, "mnu000")->trigger();
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(frm.FSplitSize, 2);
     }
 
     void openSourceRefusesEmptyFileAndKeepsThePlan()
