@@ -133,6 +133,13 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
     const QString fileName = platform::GetSaveFileName(this, dlgSaveBat);
     if (fileName.isEmpty())
         return;
+    // The dialog's overwrite question does not say that the file chosen is the source or a
+    // piece just written; replacing either would leave a split that no longer joins.
+    if (IsSplitOwnFile(fileName, FSourceFile, destFolder, pieceNames)) {
+        ShowError(QStringLiteral("バッチファイルを作成できません。\r\n「%1」は分割したファイルか分割でできたファイルです。")
+                      .arg(fileName));
+        return;
+    }
 
     QString errorText;
     if (!WriteBatchFile(fileName, text, &errorText)) {

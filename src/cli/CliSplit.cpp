@@ -53,14 +53,6 @@ int refuse(const QString &text, const QString &caption, unsigned flags)
     return ExitNotDone;
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
-        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // The window's batch-file step, with the file named on the command line instead of a save dialog;
 // an existing file is replaced only after the same question as an existing piece.
 int writeBatch(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
@@ -73,10 +65,7 @@ int writeBatch(const QString &batchFile, const QString &sourceFile, const QStrin
         return refuse(QStringLiteral("バッチファイルを作成できません。\r\n") + reason, error, platform::MB_ICONERROR);
     // --yes allows replacing old files, not what this very run is about: writing the batch text
     // over the source or a piece just written would leave a split that no longer joins.
-    bool ours = sameFile(batchFile, sourceFile);
-    for (const QString &piece : pieceNames)
-        ours = ours || sameFile(batchFile, destFolder + piece);
-    if (ours)
+    if (IsSplitOwnFile(batchFile, sourceFile, destFolder, pieceNames))
         return refuse(QStringLiteral("バッチファイルを作成できません。\r\n「%1」は分割したファイルか分割でできたファイルです。")
                           .arg(batchFile),
                       error, platform::MB_ICONERROR);

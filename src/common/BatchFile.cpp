@@ -307,3 +307,26 @@ bool WriteBatchFile(const QString &path, const QString &text, QString *errorText
     }
     return true;
 }
+
+namespace {
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+bool IsSplitOwnFile(const QString &path, const QString &sourceFile, const QString &destFolder,
+                    const QStringList &pieceNames)
+{
+    if (sameFile(path, sourceFile))
+        return true;
+    for (const QString &piece : pieceNames)
+        if (sameFile(path, destFolder + piece))
+            return true;
+    return false;
+}

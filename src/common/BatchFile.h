@@ -44,3 +44,9 @@ int Cp932Length(const QString &text);
 // failure returns false with *errorText holding the system's reason (full or read-only disk,
 // a name the file system refuses, ...) and leaves no partly written file behind.
 bool WriteBatchFile(const QString &path, const QString &text, QString *errorText);
+
+// True when path is the split's source or one of the pieces it wrote (the same file, whatever
+// the name it is reached by). The batch file must never be written over them: the split would
+// no longer join.
+bool IsSplitOwnFile(const QString &path, const QString &sourceFile, const QString &destFolder,
+                    const QStringList &pieceNames);

@@ -293,7 +293,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sourceName");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("saveAs");    // relative to the test folder; empty: cancel
-        QTest::addColumn<int>("afterwards");    // 0 nothing, 1 confirmation, 2 write error, 3 name error
+        QTest::addColumn<int>("afterwards");    // 0 nothing, 1 confirmation, 2 write error, 3 name error,
+                                                // 4 refused: the split's own file
         QTest::addColumn<QString>("batchText"); // expected file at saveAs; empty: none
 
         const QString text = QStringLiteral("copy /b \"report.000\"+\"report.001\"+\"report.002\" \"report.doc\"");
@@ -303,6 +304,8 @@ private Q_SLOTS:
         QTest::newRow("yes, save cancelled") << "report.doc" << int(IDYES) << "" << 0 << QString();
         QTest::newRow("yes, batch cannot be written")
             << "report.doc" << int(IDYES) << "missing/rejoin.bat" << 2 << QString();
+        QTest::newRow("yes, saved over a piece just written: refused, piece kept")
+            << "report.doc" << int(IDYES) << "out/report.001" << 4 << QString();
         QTest::newRow("yes, a name cmd.exe cannot use: no save dialog")
             << "a:b.doc" << int(IDYES) << QString() << 3 << QString();
     }
@@ -337,6 +340,11 @@ private Q_SLOTS:
             boxes.expect("エラー",
                          QStringLiteral("バッチファイルを作成できませんでした。\r\n") + m_dir->filePath(saveAs)
                              + QStringLiteral("\r\n") + SystemErrorText(ENOENT),
+                         ErrorFlags, IDOK);
+        if (afterwards == 4)
+            boxes.expect("エラー",
+                         QStringLiteral("バッチファイルを作成できません。\r\n「%1」は分割したファイルか分割でできたファイルです。")
+                             .arg(m_dir->filePath(saveAs)),
                          ErrorFlags, IDOK);
         if (afterwards == 3) {
             QString reason;
@@ -381,7 +389,7 @@ private Q_SLOTS:
         }
         if (!batchText.isEmpty())
             QCOMPARE(readAll(m_dir->filePath(saveAs)), (batchText + "\r\n").toLatin1());
-        else if (!saveAs.isEmpty())
+        else if (!saveAs.isEmpty() && afterwards != 4)
             QVERIFY(!QFileInfo::exists(m_dir->filePath(saveAs)));
         QCOMPARE(QDir(m_dest).entryList({"*.bat"}, QDir::Files), QStringList());
     }
