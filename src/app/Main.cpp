@@ -4,6 +4,9 @@
 #include "common/MyData.h"
 #include "components/DragList.h"
 #include "components/SHBFFEX.h"
+#include "NowCut.h"
+#include "NowPaste.h"
+#include "platform/Thread.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
 
@@ -499,6 +502,18 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::mnuCutExitClick()
 {
     close();
+}
+
+void TfrmMain::EndSession()
+{
+    FQuitWhenIdle = true;
+    if (dlgNowCut && dlgNowCut->FThread)
+        dlgNowCut->FThread->Terminate();
+    if (dlgNowPaste && dlgNowPaste->FThread)
+        dlgNowPaste->FThread->Terminate();
+    // Otherwise the completion handlers call again once their worker is done.
+    if (ui->btnCut->isEnabled() && ui->btnPaste->isEnabled())
+        close();
 }
 
 void TfrmMain::SearchforHelpOnClick()

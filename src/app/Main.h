@@ -140,6 +140,12 @@ public:
     // A page that is running refuses drops onto its list until it is idle again.
     void SetPageDropsAccepted(TDragListBox *list, bool accepted);
 
+    // The session is ending (logout, kill): running workers stop after the piece or file in
+    // progress, as with their abort buttons, and the window closes as soon as both pages are
+    // idle. A split cut off mid-piece would leave a short piece that looks whole.
+    void EndSession();
+    bool FQuitWhenIdle = false;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

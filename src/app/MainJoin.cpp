@@ -11,6 +11,7 @@
 #include "workers/PasteThread.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -188,4 +189,7 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
 
     SetJoinCommandsEnabled(ui, true);
     SetPageDropsAccepted(ui->lstPaste, true);
+    // Queued, so the worker has let go of this handler before the window may close.
+    if (FQuitWhenIdle)
+        QTimer::singleShot(0, this, &TfrmMain::EndSession);
 }

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -114,6 +115,9 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
     ui->btnCut->setEnabled(true);
     ui->btnCutSize->setEnabled(true);
     SetPageDropsAccepted(ui->lstCut, true);
+    // Queued, so the worker has let go of this handler before the window may close.
+    if (FQuitWhenIdle)
+        QTimer::singleShot(0, this, &TfrmMain::EndSession);
 }
 
 void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &pieceNames)

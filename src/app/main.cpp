@@ -4,6 +4,7 @@
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBox.h"
 #include "platform/Shell.h"
+#include "platform/StopSignals.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         TfrmMain frmMain;
+        platform::CatchStopSignals(&frmMain, [&frmMain] { frmMain.EndSession(); });
         frmMain.show();
         result = app.exec();
     }

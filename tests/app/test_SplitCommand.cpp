@@ -451,6 +451,34 @@ private Q_SLOTS:
         QCOMPARE(destFiles(), QStringList({"src.000", "src.001", "src.002"}));
         QCOMPARE(frm().FSourceFile, QString());
     }
+
+    // The session ends while a split waits for another disk: the worker stops after the piece in
+    // progress as with the abort button, every piece on disk is whole, and the window closes once
+    // the page is idle.
+    void sessionEndStopsAfterAWholePieceThenCloses()
+    {
+        FakeDrive drive;
+        drive.type = DRIVE_REMOVABLE;
+        drive.setFreeBytes(0);
+        openSource(makeFile("src.dat", m_content));
+        presetFolder(m_dest);
+
+        ScriptedMessageBox boxes;
+        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+            frm().EndSession();
+            QVERIFY2(frm().isVisible(), "the window waits for the running split");
+            drive.setFreeBytes(1 << 20);
+        });
+        boxes.expect("注意", NotCompleted, MB_ICONWARNING | MB_OK, IDOK);
+        FolderAnswer picker(true);
+        btnCut()->click();
+        QVERIFY(waitForIdle());
+        QTRY_VERIFY(!frm().isVisible());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(destFiles(), QStringList({"src.000"}));
+        QCOMPARE(readAll(m_dest + "/src.000"), m_content.left(frm().FSplitSize));
+    }
 };
 
 QTEST_MAIN(TestSplitCommand)
