@@ -3,6 +3,7 @@
 #include "components/DragList.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,14 +49,6 @@ bool dropFiles(TDragListBox *list, const QStringList &paths)
     QApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents();
     return drop.isAccepted();
-}
-
-QStringList itemsOf(const QListWidget *list)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "components/DragList.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,14 +56,6 @@ protected:
         return false;
     }
 };
-
-QStringList itemsOf(const QListWidget *list)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
-}
 
 QList<int> selectedRowsOf(const QListWidget *list)
 {

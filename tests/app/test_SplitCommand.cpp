@@ -7,6 +7,7 @@
 #include "platform/FileCopy.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,14 +109,6 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList itemsOf(const QListWidget *list)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/Forms.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,18 +31,6 @@ QByteArray pattern(qint64 size)
     for (qint64 i = 0; i < size; ++i)
         bytes[int(i)] = char((i * 131 + i / 997) & 0xff);
     return bytes;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList filesIn(const QString &folder)
