@@ -74,7 +74,7 @@ bool parseOptions(const QStringList &args, const QStringList &flagNames, const Q
         const QString name = equals < 0 ? arg : arg.left(equals);
         if (flagNames.contains(name)) {
             if (equals >= 0) {
-                *error = QStringLiteral("option %1 takes no value").arg(name);
+                *error = QStringLiteral("オプション %1 には値を指定できません。").arg(name);
                 return false;
             }
             out->flags.insert(name);
@@ -84,11 +84,11 @@ bool parseOptions(const QStringList &args, const QStringList &flagNames, const Q
             } else if (i + 1 < args.size()) {
                 out->values.insert(name, args.at(++i));
             } else {
-                *error = QStringLiteral("option %1 needs a value").arg(name);
+                *error = QStringLiteral("オプション %1 には値が必要です。").arg(name);
                 return false;
             }
         } else {
-            *error = QStringLiteral("unknown option %1").arg(name);
+            *error = QStringLiteral("%1 というオプションはありません。").arg(name);
             return false;
         }
     }

@@ -12,25 +12,32 @@ namespace cli {
 namespace {
 
 const char kJoinUsage[] =
-    "Usage: zorvik-cli join [--yes] TARGET FILE...\n"
-    "Try 'zorvik-cli join --help' for more.";
+    "使い方: zorvik-cli join [--yes] TARGET FILE...\n"
+    "詳しくは 'zorvik-cli join --help' を実行してください。";
 
 const char kJoinHelp[] =
-    "Usage: zorvik-cli join [--yes] TARGET FILE...\n"
+    "使い方: zorvik-cli join [--yes] TARGET FILE...\n"
     "\n"
-    "Writes the FILEs, in the order given, one after the other into TARGET. A FILE\n"
-    "may be given more than once, and TARGET may be one of the FILEs.\n"
+    "FILE を指定した順に連結して TARGET に書き出します。同じ FILE を何度指定しても\n"
+    "かまいません。TARGET 自身を FILE に含めることもできます。\n"
     "\n"
-    "  --yes   replace an existing TARGET without asking.\n"
+    "  --yes   既存の TARGET を確認せずに置き換えます。\n"
     "\n"
-    "Every FILE must exist. The join goes into a temporary file in the folder named\n"
-    "by TMP (or TEMP, TMPDIR, else /tmp), which needs room for the whole result;\n"
-    "TARGET is replaced only when that file is complete, so a failed or stopped\n"
-    "join leaves an existing TARGET as it was. An existing TARGET is replaced only\n"
-    "after a \"y\" on the terminal, or with --yes; without a terminal and without\n"
-    "--yes it is left alone. Ctrl+C stops after the file in progress.\n"
+    "FILE はすべて存在している必要があります。結合結果はまず一時ファイルに\n"
+    "書き込みます。一時ファイルは環境変数 TMP (なければ TEMP、TMPDIR、どれも\n"
+    "なければ /tmp) のフォルダに作るため、そこに結合結果全体が入る空き容量が\n"
+    "必要です。TARGET は一時ファイルが完成してから置き換えるので、結合が\n"
+    "失敗したり中止されたりしても、既存の TARGET は元のまま残ります。\n"
     "\n"
-    "Exit status: 0 when TARGET was written, 1 when not, 2 for a wrong command line.\n";
+    "既存の TARGET があると、置き換えてよいか端末で尋ねます (y/n)。標準入力が\n"
+    "端末でないときは、--yes がなければ置き換えずに中止します。Ctrl+C を押すか\n"
+    "SIGTERM、SIGHUP を受け取ると、書き込み中のファイルを書き終えたところで\n"
+    "中止します。\n"
+    "\n"
+    "終了ステータス:\n"
+    "  0  TARGET を書き出した\n"
+    "  1  書き出さなかった (理由は標準エラー出力に表示)\n"
+    "  2  コマンドラインの誤り\n";
 
 // The join list of a terminal is just the names on the command line.
 class ArgumentList : public platform::TStrings {
@@ -48,20 +55,20 @@ private:
 
 int runJoin(const QStringList &args)
 {
-    const QString usage = QString::fromLatin1(kJoinUsage);
+    const QString usage = QString::fromUtf8(kJoinUsage);
     Options options;
     QString problem;
     if (!parseOptions(args, {QStringLiteral("--yes")}, {}, &options, &problem))
         return usageError(problem, usage);
     if (options.help) {
-        printOut(QString::fromLatin1(kJoinHelp));
+        printOut(QString::fromUtf8(kJoinHelp));
         return ExitDone;
     }
     if (options.positional.size() < 2)
-        return usageError(QStringLiteral("join needs a TARGET and at least one FILE"), usage);
+        return usageError(QStringLiteral("join には TARGET と 1 つ以上の FILE を指定してください。"), usage);
     const QString destFile = options.positional.first();
     if (destFile.isEmpty())
-        return usageError(QStringLiteral("TARGET must not be empty"), usage);
+        return usageError(QStringLiteral("TARGET に空の名前は指定できません。"), usage);
     const QStringList sourceFiles = options.positional.mid(1);
 
     TerminalMessageBox boxes(options.flags.contains(QStringLiteral("--yes")));

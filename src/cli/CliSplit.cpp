@@ -17,33 +17,42 @@ namespace cli {
 namespace {
 
 const char kSplitUsage[] =
-    "Usage: zorvik-cli split [--size SIZE] [--yes] [--batch FILE] SOURCE FOLDER\n"
-    "Try 'zorvik-cli split --help' for more.";
+    "使い方: zorvik-cli split [--size SIZE] [--yes] [--batch FILE] SOURCE FOLDER\n"
+    "詳しくは 'zorvik-cli split --help' を実行してください。";
 
 const char kSplitHelp[] =
-    "Usage: zorvik-cli split [--size SIZE] [--yes] [--batch FILE] SOURCE FOLDER\n"
+    "使い方: zorvik-cli split [--size SIZE] [--yes] [--batch FILE] SOURCE FOLDER\n"
     "\n"
-    "Writes SOURCE into FOLDER as pieces named after SOURCE without its last\n"
-    "extension: report.doc -> report.000, report.001, ... Every piece but the last\n"
-    "holds exactly SIZE bytes.\n"
+    "SOURCE を SIZE バイトずつに分割し、FOLDER に書き出します。分割ファイルの名前は、\n"
+    "SOURCE から最後の拡張子を除いた名前に連番を付けたものです\n"
+    "(report.doc -> report.000, report.001, ...)。最後の 1 つを除き、どの\n"
+    "分割ファイルもちょうど SIZE バイトです。\n"
     "\n"
-    "  --size SIZE   bytes per piece; K multiplies by 1024, M by 1048576; 1 to\n"
-    "                2147483647 bytes. Default 1457664 (a 1.44 MB floppy).\n"
-    "  --yes         replace existing pieces without asking.\n"
-    "  --batch FILE  after a completed split, write FILE: a batch file (code page\n"
-    "                932, CR LF) that joins the pieces again with copy /b when it\n"
-    "                is run in their folder. An existing FILE is replaced only\n"
-    "                like a piece: with --yes or a yes at the terminal.\n"
+    "  --size SIZE   分割ファイル 1 つあたりのバイト数。末尾に K を付けると 1024 倍、\n"
+    "                M を付けると 1048576 倍になります (小文字でも可)。1 から\n"
+    "                2147483647 バイトまで指定できます。既定値は 1457664\n"
+    "                (1.44MB フロッピー 1 枚分) です。\n"
+    "  --yes         既存の分割ファイルを確認せずに上書きします。\n"
+    "  --batch FILE  分割の完了後、分割ファイルを copy /b で結合するバッチファイル\n"
+    "                (コードページ 932、改行は CR LF) を FILE に作成します。\n"
+    "                分割ファイルと同じフォルダで実行してください。既存の FILE は、\n"
+    "                分割ファイルと同じく --yes を指定するか端末で y と答えたとき\n"
+    "                だけ上書きします。\n"
     "\n"
-    "The source must exist and not be empty, the folder must exist, and on a disk\n"
-    "that is not removable the whole source must fit. On a removable disk that fills\n"
-    "up you are asked on the terminal to put in another disk (Enter goes on, q\n"
-    "stops); without a terminal the split stops there. Without a terminal an\n"
-    "existing piece is not replaced unless --yes is given. Ctrl+C stops after the\n"
-    "piece in progress.\n"
+    "SOURCE は存在して空でないこと、FOLDER は存在することが必要です。\n"
+    "リムーバブルでないディスクには、SOURCE 全体が入る空き容量が必要です。\n"
     "\n"
-    "Exit status: 0 when the whole source was split (and the batch file written, if\n"
-    "asked for), 1 when not, 2 for a wrong command line.\n";
+    "既存の分割ファイルがあると、上書きしてよいか端末で尋ねます (y/n)。\n"
+    "リムーバブルディスクがいっぱいになると、別のディスクに入れ替えるよう端末で\n"
+    "求めます (Enter で続行、q で中止)。標準入力が端末でないときは、--yes が\n"
+    "なければ既存の分割ファイルを上書きせずに中止し、ディスクの入れ替えが必要に\n"
+    "なったときも中止します。Ctrl+C を押すか SIGTERM、SIGHUP を受け取ると、\n"
+    "書き込み中の分割ファイルを書き終えたところで中止します。\n"
+    "\n"
+    "終了ステータス:\n"
+    "  0  SOURCE 全体を分割した (--batch 指定時はバッチファイルの作成まで完了した)\n"
+    "  1  完了しなかった (理由は標準エラー出力に表示)\n"
+    "  2  コマンドラインの誤り\n";
 
 constexpr qint32 kDefaultSplitSize = 1457664;
 
@@ -90,28 +99,29 @@ int writeBatch(const QString &batchFile, const QString &sourceFile, const QStrin
 
 int runSplit(const QStringList &args)
 {
-    const QString usage = QString::fromLatin1(kSplitUsage);
+    const QString usage = QString::fromUtf8(kSplitUsage);
     Options options;
     QString problem;
     if (!parseOptions(args, {QStringLiteral("--yes")}, {QStringLiteral("--size"), QStringLiteral("--batch")},
                       &options, &problem))
         return usageError(problem, usage);
     if (options.help) {
-        printOut(QString::fromLatin1(kSplitHelp));
+        printOut(QString::fromUtf8(kSplitHelp));
         return ExitDone;
     }
     if (options.positional.size() != 2)
-        return usageError(QStringLiteral("split needs a SOURCE and a FOLDER"), usage);
+        return usageError(QStringLiteral("split には SOURCE と FOLDER の 2 つを指定してください。"), usage);
 
     qint32 splitSize = kDefaultSplitSize;
     if (options.values.contains(QStringLiteral("--size"))
         && !parseSize(options.values.value(QStringLiteral("--size")), &splitSize))
-        return usageError(QStringLiteral("--size must be 1 to 2147483647 bytes (K = 1024, M = 1048576), not '%1'")
+        return usageError(QStringLiteral("--size の値 '%1' が正しくありません (1 から 2147483647 バイト、"
+                                             "K = 1024、M = 1048576)。")
                               .arg(options.values.value(QStringLiteral("--size"))),
                           usage);
     const QString batchFile = options.values.value(QStringLiteral("--batch"));
     if (options.values.contains(QStringLiteral("--batch")) && batchFile.isEmpty())
-        return usageError(QStringLiteral("--batch needs a file name"), usage);
+        return usageError(QStringLiteral("--batch にはファイル名を指定してください。"), usage);
 
     TerminalMessageBox boxes(options.flags.contains(QStringLiteral("--yes")));
     const QString sourceFile = options.positional.at(0);

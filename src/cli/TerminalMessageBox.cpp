@@ -23,22 +23,23 @@ int TerminalMessageBox::show(const QString &text, const QString &caption, unsign
     switch (flags & platform::MB_TYPEMASK) {
     case platform::MB_YESNO:
         if (m_assumeYes) {
-            printError(message + QStringLiteral(" [y/n] y (--yes)"));
+            printError(message + QStringLiteral(" [y/n] y (--yes 指定のため)"));
             return platform::IDYES;
         }
         if (!stdinIsTerminal()) {
-            printError(message + QStringLiteral(" [y/n] n (no terminal to ask; --yes allows it)"));
+            printError(message
+                       + QStringLiteral(" [y/n] n (端末がないため確認できません。許可するには --yes を指定してください)"));
             return platform::IDNO;
         }
         return askYesNo(message) ? platform::IDYES : platform::IDNO;
     case platform::MB_OKCANCEL: {
         if (!stdinIsTerminal()) {
-            printError(message + QStringLiteral("\n(no terminal to answer: cancelled)"));
+            printError(message + QStringLiteral("\n(端末がないため応答できません。キャンセルしました)"));
             return platform::IDCANCEL;
         }
         printError(message);
         for (;;) {
-            printPrompt(QStringLiteral("[Enter = OK, q = cancel] "));
+            printPrompt(QStringLiteral("[Enter = OK、q = キャンセル] "));
             QString line;
             if (!readAnswerLine(&line))
                 return platform::IDCANCEL;

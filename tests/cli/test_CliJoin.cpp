@@ -113,9 +113,9 @@ private Q_SLOTS:
         QTest::newRow("a target that cannot be written")
             << QStringList{"nowhere/T", "a"} << 1 << "ファイルの結合を行いませんでした。" << "nowhere/T" << QByteArray();
         QTest::newRow("no file to join is a usage error")
-            << QStringList{"T"} << 2 << "Usage: zorvik-cli join" << "T" << QByteArray();
+            << QStringList{"T"} << 2 << "使い方: zorvik-cli join" << "T" << QByteArray();
         QTest::newRow("an unknown option is a usage error")
-            << QStringList{"--force", "T", "a"} << 2 << "unknown option --force" << "T" << QByteArray();
+            << QStringList{"--force", "T", "a"} << 2 << "zorvik-cli: --force というオプションはありません。" << "T" << QByteArray();
     }
     void outcomes()
     {
@@ -179,8 +179,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const Run result = run(QStringLiteral(ZORVIK_CLI_PATH), {QStringLiteral("join"), QStringLiteral("--help")}, dir.path());
         QCOMPARE(result.exitCode, 0);
-        QVERIFY2(result.out.startsWith(QStringLiteral("Usage: zorvik-cli join [--yes] TARGET FILE...")), qPrintable(result.out));
+        QVERIFY2(result.out.startsWith(QStringLiteral("使い方: zorvik-cli join [--yes] TARGET FILE...")), qPrintable(result.out));
         QVERIFY(result.out.contains(QStringLiteral("--yes")));
+        QVERIFY(result.out.contains(QStringLiteral("終了ステータス")));
     }
 };
 

@@ -105,25 +105,34 @@ private Q_SLOTS:
     void wrongCommandLinesAreUsageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("no command") << QStringList{};
-        QTest::newRow("unknown command") << QStringList{"cut", "a", "b"};
-        QTest::newRow("folder missing") << QStringList{"split", "a"};
-        QTest::newRow("one argument too many") << QStringList{"split", "a", "b", "c"};
-        QTest::newRow("unknown option") << QStringList{"split", "--force", "a", "b"};
-        QTest::newRow("size without value") << QStringList{"split", "a", "b", "--size"};
-        QTest::newRow("size zero") << QStringList{"split", "--size", "0", "a", "b"};
-        QTest::newRow("size 2 GiB is one too many") << QStringList{"split", "--size", "2048M", "a", "b"};
-        QTest::newRow("size negative") << QStringList{"split", "--size", "-5", "a", "b"};
-        QTest::newRow("size with unknown unit") << QStringList{"split", "--size", "3G", "a", "b"};
-        QTest::newRow("size that wraps around") << QStringList{"split", "--size", "4294967297", "a", "b"};
-        QTest::newRow("yes takes no value") << QStringList{"split", "--yes=no", "a", "b"};
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no command") << QStringList{} << "コマンドが指定されていません。";
+        QTest::newRow("unknown command") << QStringList{"cut", "a", "b"} << "'cut' というコマンドはありません。";
+        QTest::newRow("folder missing") << QStringList{"split", "a"} << "split には SOURCE と FOLDER の 2 つを指定してください。";
+        QTest::newRow("one argument too many")
+            << QStringList{"split", "a", "b", "c"} << "split には SOURCE と FOLDER の 2 つを指定してください。";
+        QTest::newRow("unknown option") << QStringList{"split", "--force", "a", "b"} << "--force というオプションはありません。";
+        QTest::newRow("size without value") << QStringList{"split", "a", "b", "--size"} << "オプション --size には値が必要です。";
+        QTest::newRow("size zero") << QStringList{"split", "--size", "0", "a", "b"} << "--size の値 '0' が正しくありません";
+        QTest::newRow("size 2 GiB is one too many")
+            << QStringList{"split", "--size", "2048M", "a", "b"} << "--size の値 '2048M' が正しくありません";
+        QTest::newRow("size negative") << QStringList{"split", "--size", "-5", "a", "b"} << "--size の値 '-5' が正しくありません";
+        QTest::newRow("size with unknown unit")
+            << QStringList{"split", "--size", "3G", "a", "b"} << "--size の値 '3G' が正しくありません";
+        QTest::newRow("size that wraps around")
+            << QStringList{"split", "--size", "4294967297", "a", "b"} << "--size の値 '4294967297' が正しくありません";
+        QTest::newRow("yes takes no value") << QStringList{"split", "--yes=no", "a", "b"} << "オプション --yes には値を指定できません。";
+        QTest::newRow("batch with an empty name")
+            << QStringList{"split", "--batch=", "a", "b"} << "--batch にはファイル名を指定してください。";
     }
     void wrongCommandLinesAreUsageErrors()
     {
         QFETCH(QStringList, args);
+        QFETCH(QString, problem);
         const Result result = runCli(args);
         QCOMPARE(result.exitCode, 2);
-        QVERIFY2(result.err.contains(QStringLiteral("Usage: zorvik-cli")), qPrintable(result.err));
+        QVERIFY2(result.err.startsWith(QStringLiteral("zorvik-cli: ") + problem), qPrintable(result.err));
+        QVERIFY2(result.err.contains(QStringLiteral("\n使い方: zorvik-cli ")), qPrintable(result.err));
         QVERIFY(result.out.isEmpty());
     }
 
@@ -147,8 +156,8 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         const Result result = runCli(args);
         QCOMPARE(result.exitCode, 0);
-        for (const char *word : {"--size", "--yes", "--batch", "1457664", "Exit status"})
-            QVERIFY2(result.out.contains(QLatin1String(word)), word);
+        for (const char *word : {"--size", "--yes", "--batch", "1457664", "1.44MB フロッピー", "終了ステータス"})
+            QVERIFY2(result.out.contains(QString::fromUtf8(word)), word);
     }
 
     void checksRefuseWithTheWindowsMessages_data()
