@@ -4,47 +4,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TestFiles.h"
+
 #include <csignal>
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
-
 // Runs in folder with no terminal on stdin, as a script would.
-Run run(const QString &program, const QStringList &args, const QString &folder)
+CliRun run(const QStringList &args, const QString &folder)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(args);
-    process.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMP"), folder + QStringLiteral("/temp"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start();
-    process.closeWriteChannel();
-    Run result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return runCli(args, folder, env);
 }
 
 QByteArray pattern(int size, int seed)
@@ -70,7 +42,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("c")), pattern(333, 2)));
         const QStringList files{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")};
 
-        const Run joined = run(QStringLiteral(ZORVIK_CLI_PATH), QStringList{QStringLiteral("join"), QStringLiteral("T")} + files,
+        const CliRun joined = run(QStringList{QStringLiteral("join"), QStringLiteral("T")} + files,
                                dir.path());
         QCOMPARE(joined.exitCode, 0);
         QVERIFY2(joined.err.contains(QStringLiteral("ファイルの結合か完了しました。")), qPrintable(joined.err));
@@ -131,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(d.filePath(QStringLiteral("b")), "beta\n"));
         QVERIFY(writeFile(d.filePath(QStringLiteral("old")), "old target"));
 
-        const Run result = run(QStringLiteral(ZORVIK_CLI_PATH), QStringList{QStringLiteral("join")} + args, dir.path());
+        const CliRun result = run(QStringList{QStringLiteral("join")} + args, dir.path());
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
         QCOMPARE(result.out, QString());
@@ -177,7 +149,7 @@ private Q_SLOTS:
     void help()
     {
         QTemporaryDir dir;
-        const Run result = run(QStringLiteral(ZORVIK_CLI_PATH), {QStringLiteral("join"), QStringLiteral("--help")}, dir.path());
+        const CliRun result = run({QStringLiteral("join"), QStringLiteral("--help")}, dir.path());
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.out.startsWith(QStringLiteral("使い方: zorvik-cli join [--yes] TARGET FILE...")), qPrintable(result.out));
         QVERIFY(result.out.contains(QStringLiteral("--yes")));

@@ -14,27 +14,6 @@
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// stdin is a pipe here, never a terminal: nobody can answer a question.
-Result runCli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(ZORVIK_CLI_PATH), args);
-    process.closeWriteChannel();
-    Result result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
 QByteArray randomBytes(qint64 size, quint32 seed)
 {
     QByteArray bytes(int(size), Qt::Uninitialized);
@@ -88,7 +67,7 @@ private Q_SLOTS:
         QFETCH(qint64, sourceSize);
         QVERIFY(writeFile(m_source, randomBytes(sourceSize, quint32(sourceSize))));
 
-        const Result result = runCli(QStringList{QStringLiteral("split")} + sizeArgs + QStringList{m_source, m_out});
+        const CliRun result = runCli(QStringList{QStringLiteral("split")} + sizeArgs + QStringList{m_source, m_out});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QVERIFY(result.err.contains(QStringLiteral("ファイルの分割か完了しました。")));
         QCOMPARE(QProcess::execute(QStringLiteral("split"),
@@ -129,7 +108,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, problem);
-        const Result result = runCli(args);
+        const CliRun result = runCli(args);
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.startsWith(QStringLiteral("zorvik-cli: ") + problem), qPrintable(result.err));
         QVERIFY2(result.err.contains(QStringLiteral("\n使い方: zorvik-cli ")), qPrintable(result.err));
@@ -139,7 +118,7 @@ private Q_SLOTS:
     void largestSizeIsAccepted()
     {
         QVERIFY(writeFile(m_source, "abc"));
-        const Result result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("2147483647"),
+        const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("2147483647"),
                                       m_source, m_out});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("data.000")});
@@ -154,7 +133,7 @@ private Q_SLOTS:
     void helpExplainsOnStdout()
     {
         QFETCH(QStringList, args);
-        const Result result = runCli(args);
+        const CliRun result = runCli(args);
         QCOMPARE(result.exitCode, 0);
         for (const char *word : {"--size", "--yes", "--batch", "1457664", "1.44MB フロッピー", "終了ステータス"})
             QVERIFY2(result.out.contains(QString::fromUtf8(word)), word);
@@ -182,7 +161,7 @@ private Q_SLOTS:
         if (situation == QLatin1String("no folder"))
             folder = m_dir.filePath(QStringLiteral("nowhere"));
 
-        const Result result = runCli({QStringLiteral("split"), source, folder});
+        const CliRun result = runCli({QStringLiteral("split"), source, folder});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QCOMPARE(filesIn(m_out), QStringList{});
@@ -201,7 +180,7 @@ private Q_SLOTS:
         } unmount{QFile::encodeName(mountPoint)};
 
         QVERIFY(writeFile(m_source, randomBytes(100 * 1024, 7)));
-        const Result result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("10K"),
+        const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("10K"),
                                       m_source, mountPoint});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(QStringLiteral("[エラー] ディスク容量が足りません。")), qPrintable(result.err));
@@ -230,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(source, randomBytes(2500, 5)));
         const QString batchFile = m_ref + QStringLiteral("/join.bat");
 
-        const Result result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1000"),
+        const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1000"),
                                       QStringLiteral("--batch"), batchFile, source, m_out});
         QFile::remove(source);
         QCOMPARE(result.exitCode, exitCode);
@@ -247,14 +226,14 @@ private Q_SLOTS:
         const QStringList args = {QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1000"), m_source,
                                   m_out};
 
-        const Result refused = runCli(args);
+        const CliRun refused = runCli(args);
         QCOMPARE(refused.exitCode, 1);
         QVERIFY(refused.err.contains(QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。")));
         QVERIFY(refused.err.contains(QStringLiteral("[注意] ファイルの分割を行いませんでした。")));
         QCOMPARE(readFile(m_out + QStringLiteral("/data.000")), QByteArray("keep me"));
         QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("data.000")});
 
-        const Result allowed = runCli(QStringList{args.first(), QStringLiteral("--yes")} + args.mid(1));
+        const CliRun allowed = runCli(QStringList{args.first(), QStringLiteral("--yes")} + args.mid(1));
         QVERIFY2(allowed.exitCode == 0, qPrintable(allowed.err));
         QCOMPARE(filesIn(m_out),
                  (QStringList{QStringLiteral("data.000"), QStringLiteral("data.001"), QStringLiteral("data.002")}));
@@ -278,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_source, content));
         const QString batchFile = batchName.isEmpty() ? m_source : m_out + QLatin1Char('/') + batchName;
 
-        const Result result = runCli({QStringLiteral("split"), QStringLiteral("--yes"), QStringLiteral("--size"),
+        const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("--yes"), QStringLiteral("--size"),
                                       QStringLiteral("1000"), QStringLiteral("--batch"), batchFile, m_source, m_out});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(QStringLiteral("[エラー] バッチファイルを作成できません。")), qPrintable(result.err));
