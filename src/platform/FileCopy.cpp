@@ -178,6 +178,50 @@ CopyResult CopyBytes(int inFd, int outFd, qint64 count)
     return denseCopy(inFd, outFd, count);
 }
 
+namespace {
+DiskEventHook &diskEventHook()
+{
+    static DiskEventHook hook;
+    return hook;
+}
+} // namespace
+
+void setDiskEventHook(DiskEventHook hook) { diskEventHook() = std::move(hook); }
+
+void NoteDiskEvent(DiskEvent event, const QString &path)
+{
+    if (const DiskEventHook &hook = diskEventHook())
+        hook(event, path);
+}
+
+bool SyncFile(int fd, const QString &path)
+{
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    NoteDiskEvent(DiskEvent::FileSynced, path);
+    return true;
+}
+
+bool SyncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    if (result != 0)
+        return false;
+    NoteDiskEvent(DiskEvent::FolderSynced, folder);
+    return true;
+}
+
 QString SystemErrorText(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace platform {
 
 // Copies count bytes from the current offset of inFd to the current offset of outFd, advancing
@@ -17,6 +19,24 @@ enum class CopyResult {
     WriteFailed,  // errno tells why; a write that took nothing gives ENOSPC
 };
 CopyResult CopyBytes(int inFd, int outFd, qint64 count);
+
+// What a run did to the disk that decides what survives a crash, in the order it happened.
+enum class DiskEvent {
+    FileSynced,     // a file's data forced to disk
+    FolderSynced,   // a folder's entries forced to disk
+    Linked,         // an unnamed or hidden file got a name
+    Renamed,        // a finished file renamed over its final name
+    WrittenInPlace, // a finished result copied over an existing file
+};
+// Tests watch these through a hook; the program itself sets none. Set it before a run starts.
+using DiskEventHook = std::function<void(DiskEvent event, const QString &path)>;
+void setDiskEventHook(DiskEventHook hook);
+void NoteDiskEvent(DiskEvent event, const QString &path);
+
+// Forces the data of an open file, or the entries of a folder, to the disk. path only names the
+// file for the hook. On failure errno tells why.
+bool SyncFile(int fd, const QString &path);
+bool SyncFolder(const QString &folder);
 
 // The system's reason for errno, in the user's language where the system has it.
 QString SystemErrorText(int errorNumber);

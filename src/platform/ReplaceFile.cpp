@@ -1,5 +1,6 @@
 #include "ReplaceFile.h"
 #include "FileCopy.h"
+#include "TempFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,38 +72,64 @@ bool resolveLinks(const QString &target, QString *resolved, int *err)
     return false;
 }
 
-// Keeps the replaced file's owner and group where we may set them (root, or our own groups);
-// where we may not, the file is simply ours, as any new file would be.
-void keepOwner(int fd, const struct stat &old)
+// A rename keeps the owner and group only where we may set them (root, or a group of ours).
+// False when the result would come out owned by someone else than the file it replaces.
+bool keepOwner(int fd, const struct stat &old, const struct stat &now)
 {
-    if (fd < 0)
-        return;
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)!::fchown(fd, uid_t(-1), old.st_gid);
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
+        return true;
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0;
 }
 
-// Makes the rename itself survive a crash; a folder that refuses fsync only loses that.
-void syncFolder(const QByteArray &file)
+// Folder syncs that the file system does not offer are no failure: there is nothing to wait for.
+bool syncFolderIfAny(const QString &folder)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    return SyncFolder(folder) || errno == EINVAL || errno == EROFS || errno == EOPNOTSUPP;
+}
+
+// Copies the whole of the finished file into path as a copy program would: truncating an
+// existing file (flags without O_CREAT) or creating a new one.
+bool copyInto(int resultFd, const QByteArray &path, int flags, mode_t mode, bool durable, int *err)
+{
+    struct stat st {};
+    if (::fstat(resultFd, &st) != 0 || ::lseek(resultFd, 0, SEEK_SET) < 0) {
+        *err = errno;
+        return false;
     }
+    const int out = ::open(path.constData(), O_WRONLY | O_CLOEXEC | flags, mode);
+    if (out < 0) {
+        *err = errno;
+        return false;
+    }
+    bool ok = CopyBytes(resultFd, out, qint64(st.st_size)) == CopyResult::Ok;
+    if (ok && durable)
+        ok = SyncFile(out, QFile::decodeName(path));
+    *err = errno;
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        *err = errno;
+    }
+    if (!ok && (flags & O_CREAT))
+        ::unlink(path.constData());
+    return ok;
 }
 
 } // namespace
 
-bool ReplaceFileWith(const QString &source, const QString &target, QString *errorText)
+bool ResolveTarget(const QString &target, QString *resolved, int *err)
+{
+    return resolveLinks(target, resolved, err);
+}
+
+bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, QString *errorText)
 {
     QString realTarget;
     int linkError = 0;
-    if (!resolveLinks(target, &realTarget, &linkError))
+    if (!ResolveTarget(target, &realTarget, &linkError))
         return fail(errorText, kCannotCreate, target, linkError);
 
-    const QByteArray src = QFile::encodeName(source);
     const QByteArray dst = QFile::encodeName(realTarget);
+    const int fd = result.fd();
 
     struct stat targetStat {};
     const bool targetExists = ::stat(dst.constData(), &targetStat) == 0;
@@ -119,91 +146,64 @@ bool ReplaceFileWith(const QString &source, const QString &target, QString *erro
         if (::access(dst.constData(), W_OK) != 0)
             return fail(errorText, kCannotWrite, target, errno);
     }
+    const QString folder = QFileInfo(realTarget).absolutePath();
+    struct stat folderStat {};
+    if (::stat(QFile::encodeName(folder).constData(), &folderStat) != 0)
+        return fail(errorText, kCannotCreate, target, errno);
+    struct stat resultStat {};
+    if (fd < 0 || ::fstat(fd, &resultStat) != 0)
+        return fail(errorText, kCannotRead, target, fd < 0 ? EBADF : errno);
+    const bool sameFileSystem = resultStat.st_dev == folderStat.st_dev;
+
     // Set-id bits stay with the file they were given to, not with whatever replaces it.
     const mode_t mode = targetExists ? (targetStat.st_mode & 0777) : (0666 & ~currentUmask());
+    bool inPlace = targetExists
+        && (!sameFileSystem || targetStat.st_nlink > 1 || !keepOwner(fd, targetStat, resultStat));
 
-    {
-        const int fd = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return fail(errorText, kCannotRead, source, errno);
-        if (targetExists)
-            keepOwner(fd, targetStat);
-        // No fsync here: a rename over an existing file is ordered after its data by the file
-        // systems we run on, and forcing the whole joined file to disk would make every join
-        // wait for the disk where cat and cp do not. The sources stay, so nothing is lost.
-        const bool ready = ::fchmod(fd, mode) == 0;
+    if (!inPlace && !sameFileSystem) {
+        // Only when the target's folder could not hold our file: whatever is written there now
+        // is a copy under its final name, removed again if it fails.
+        int err = 0;
+        NoteDiskEvent(DiskEvent::WrittenInPlace, realTarget);
+        if (!copyInto(fd, dst, O_CREAT | O_EXCL | O_NOFOLLOW, mode, durable, &err))
+            return fail(errorText, kCannotWrite, target, err);
+        return !durable || syncFolderIfAny(folder) || fail(errorText, kCannotWrite, target, errno);
+    }
+
+    if (!inPlace) {
+        if (::fchmod(fd, mode) != 0)
+            return fail(errorText, kCannotWrite, target, errno);
+        // Ordinary joins are not forced to disk: their sources are still there, and cat does not
+        // wait for the disk either. Here the old target is the only copy of some of the data.
+        if (durable && !SyncFile(fd, realTarget))
+            return fail(errorText, kCannotWrite, target, errno);
+        if (!targetExists) {
+            if (result.commitAs(realTarget))
+                return !durable || syncFolderIfAny(folder) || fail(errorText, kCannotWrite, target, errno);
+            if (errno != EEXIST)
+                return fail(errorText, kCannotCreate, target, errno);
+            // Someone made the target meanwhile; it is replaced as if it had been there.
+        }
+        // Beside the target: the rename then touches one folder, and that is the one to sync.
+        if (result.nameHidden(folder)) {
+            // The new file's name must be on the disk before the rename drops the old file.
+            if (durable && !syncFolderIfAny(QFileInfo(result.path()).absolutePath()))
+                return fail(errorText, kCannotWrite, target, errno);
+            if (result.commitOver(realTarget))
+                return !durable || syncFolderIfAny(folder) || fail(errorText, kCannotWrite, target, errno);
+        }
         const int err = errno;
-        ::close(fd);
-        if (!ready)
-            return fail(errorText, kCannotWrite, source, err);
+        // A folder that takes no new name (not ours to write, or sticky) still lets a copy write
+        // over a file the user may write, and so do we.
+        if (!targetExists || (err != EACCES && err != EPERM))
+            return fail(errorText, kCannotCreate, target, err);
+        inPlace = true;
     }
-    if (::rename(src.constData(), dst.constData()) == 0)
-        return true;
-    if (errno != EXDEV)
-        return fail(errorText, kCannotCreate, target, errno);
 
-    // Another file system: copy into a hidden neighbour of the target, then rename that over it.
-    const QFileInfo info(realTarget);
-    QByteArray hidden;
-    int out = -1;
-    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        hidden = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                                   + QStringLiteral(".zv") + QString::number(::getpid()) + QLatin1Char('-')
-                                   + QString::number(attempt));
-        out = ::open(hidden.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (out < 0 && errno != EEXIST)
-            break;
-    }
-    if (out < 0)
-        return fail(errorText, kCannotCreate, target, errno);
-
-    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
-    struct stat srcStat {};
-    bool ok = in >= 0 && ::fstat(in, &srcStat) == 0;
-    int err = ok ? 0 : errno;
-    const char *what = kCannotRead;
-    QString where = source;
-    if (ok) {
-        const CopyResult r = CopyBytes(in, out, srcStat.st_size);
-        if (r != CopyResult::Ok) {
-            ok = false;
-            err = errno;
-            if (r == CopyResult::WriteFailed) {
-                what = kCannotWrite;
-                where = target;
-            }
-        }
-    }
-    if (ok) {
-        if (targetExists)
-            keepOwner(out, targetStat);
-        if (::fchmod(out, mode) != 0 || ::fsync(out) != 0) {
-            ok = false;
-            err = errno;
-            what = kCannotWrite;
-            where = target;
-        }
-    }
-    if (in >= 0)
-        ::close(in);
-    if (::close(out) != 0 && ok) {
-        ok = false;
-        err = errno;
-        what = kCannotWrite;
-        where = target;
-    }
-    if (ok && ::rename(hidden.constData(), dst.constData()) != 0) {
-        ok = false;
-        err = errno;
-        what = kCannotCreate;
-        where = target;
-    }
-    if (!ok) {
-        ::unlink(hidden.constData());
-        return fail(errorText, what, where, err);
-    }
-    syncFolder(dst);
-    ::unlink(src.constData());
+    int err = 0;
+    NoteDiskEvent(DiskEvent::WrittenInPlace, realTarget);
+    if (!copyInto(fd, dst, O_TRUNC, 0, durable, &err))
+        return fail(errorText, kCannotWrite, target, err);
     return true;
 }
 

@@ -4,17 +4,36 @@
 
 namespace platform {
 
-// Replaces target by the finished file at source so that target is never seen half written:
-// rename when both are on one file system, otherwise a copy into a hidden file beside the target
-// that is then renamed over it. The data is on the disk before the name changes.
+class PendingFile;
+
+// Where writing to target really writes: links are followed as the kernel follows them. The
+// folder of the result is where a join builds its file. False, with *err set, when the links
+// cannot be followed.
+bool ResolveTarget(const QString &target, QString *resolved, int *err);
+
+// Puts the finished file result (written, still open) in place of target, so that target is
+// never seen half written:
+//
+// - a new target: the file is linked or renamed in under the target's name;
+// - an existing target: the file gets a short hidden name beside it and is renamed over it.
+//   Where a rename would break what a plain copy keeps, the result is instead copied over the
+//   target in place: when the folder takes no new name (not writable, or sticky and not ours),
+//   when the target has other hard links, when its owner and group could not be kept, and when
+//   result lies on another file system than the target.
+//
+// durable: the target is the only copy of data the user could not rebuild (it was one of the
+// sources). Then the new file, and the folder that holds its name, are forced to disk before
+// the rename, so a power cut leaves the old file or the new one, never an empty one.
 //
 // - A target that is a symbolic link is replaced where the link points, as writing to it would.
-// - An existing target that the user may not write is refused (EACCES), not silently swapped.
-// - The result gets ordinary permissions: those of the file it replaces (without set-id bits), or
-//   0666 less the umask for a new one; its owner and group are kept where the system lets us.
+// - An existing target that the user may not write is refused (EACCES), not silently swapped;
+//   so are folders and anything but a regular file.
+// - A renamed result gets ordinary permissions: those of the file it replaces (without set-id
+//   bits), or 0666 less the umask for a new one.
 //
-// source is gone afterwards on success; on failure target is untouched, source is still there
-// and no hidden file is left. errorText names what failed, on which file, and the system's reason.
-bool ReplaceFileWith(const QString &source, const QString &target, QString *errorText = nullptr);
+// On failure target is untouched (or, written in place, as a failed copy leaves it), and
+// errorText names what failed, on which file, and the system's reason. result is left to its
+// owner to discard either way.
+bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, QString *errorText = nullptr);
 
 } // namespace platform

@@ -1,10 +1,13 @@
 #include "TempFiles.h"
+#include "FileCopy.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +44,206 @@ QString GetTempFileName(const QString &folder, const QString &prefix)
             return QString();
     }
     return QString();
+}
+
+namespace {
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+// Short on purpose: a target name may already be as long as the system allows, and its hidden
+// neighbour must still fit. Random, so that two runs never meet.
+QString hiddenName(const QString &folder)
+{
+    return folder + QStringLiteral("/.zv")
+        + QString::number(QRandomGenerator::global()->bounded(0x100000u, 0x1000000u), 16);
+}
+
+// Gives the unnamed file behind fd the name path. Through /proc, which every user may do; where
+// /proc is missing, the direct way that needs privileges.
+bool linkUnnamed(int fd, const QByteArray &path)
+{
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0)
+        return false;
+    return ::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0;
+}
+
+// A rename that never replaces: the kernel's own where the file system has it, else a link and
+// an unlink (a moment with two names, never one with a lost file).
+bool renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return false;
+    // No hard links either (FAT): look, then rename. Only a file made in between is at risk.
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
+} // namespace
+
+bool PendingFile::adopt(int fd, Kind kind, const QString &folder, const QString &path)
+{
+    discard();
+    m_fd = fd;
+    m_kind = kind;
+    m_folder = folder;
+    m_path = path;
+    m_owned = !path.isEmpty();
+    return true;
+}
+
+bool PendingFile::openUnnamed(const QString &folder)
+{
+    const QString dir = QDir(folder).absolutePath();
+    // 0666 less the umask, as any new file: the piece keeps it; a join result gets its own later.
+    const int fd = ::open(native(dir).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    return adopt(fd, Kind::Unnamed, dir, QString());
+}
+
+bool PendingFile::openHidden(const QString &folder)
+{
+    const QString dir = QDir(folder).absolutePath();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = hiddenName(dir);
+        const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return adopt(fd, Kind::Hidden, dir, path);
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool PendingFile::openIn(const QString &folder)
+{
+    if (openUnnamed(folder))
+        return true;
+    // Old kernels and file systems without unnamed files answer with one of these.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return false;
+    return openHidden(folder);
+}
+
+bool PendingFile::openNamed(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    return adopt(fd, Kind::Named, QFileInfo(path).absolutePath(), path);
+}
+
+bool PendingFile::openInPlace(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    return adopt(fd, Kind::InPlace, QFileInfo(path).absolutePath(), path);
+}
+
+bool PendingFile::commitAs(const QString &finalPath)
+{
+    bool done = false;
+    switch (m_kind) {
+    case Kind::Closed:
+        errno = EBADF;
+        return false;
+    case Kind::InPlace:
+        done = true;
+        break;
+    case Kind::Unnamed:
+        if (m_fd < 0) {
+            errno = EBADF;
+            return false;
+        }
+        done = linkUnnamed(m_fd, native(finalPath));
+        break;
+    case Kind::Hidden:
+    case Kind::Named:
+        done = renameNoReplace(native(m_path), native(finalPath));
+        break;
+    }
+    if (!done)
+        return false;
+    if (m_kind != Kind::InPlace)
+        NoteDiskEvent(DiskEvent::Linked, finalPath);
+    m_kind = Kind::Named;
+    m_path = finalPath;
+    m_owned = false;
+    return true;
+}
+
+bool PendingFile::nameHidden(const QString &folder)
+{
+    if (m_kind != Kind::Unnamed)
+        return true;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = hiddenName(folder);
+        if (linkUnnamed(m_fd, native(path))) {
+            m_kind = Kind::Hidden;
+            m_folder = folder;
+            m_path = path;
+            m_owned = true;
+            NoteDiskEvent(DiskEvent::Linked, path);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool PendingFile::commitOver(const QString &finalPath)
+{
+    if (m_path.isEmpty()) {
+        errno = EBADF;
+        return false;
+    }
+    if (::rename(native(m_path).constData(), native(finalPath).constData()) != 0)
+        return false;
+    NoteDiskEvent(DiskEvent::Renamed, finalPath);
+    m_kind = Kind::Named;
+    m_path = finalPath;
+    m_owned = false;
+    return true;
+}
+
+bool PendingFile::close()
+{
+    if (m_fd < 0)
+        return true;
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
+}
+
+void PendingFile::discard()
+{
+    const int err = errno;
+    close();
+    if (m_owned && !m_path.isEmpty())
+        ::unlink(native(m_path).constData());
+    m_kind = Kind::Closed;
+    m_folder.clear();
+    m_path.clear();
+    m_owned = false;
+    errno = err;
 }
 
 } // namespace platform

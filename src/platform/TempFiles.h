@@ -12,4 +12,64 @@ QString GetTempPath();
 // returns its full path; empty when no file could be created there.
 QString GetTempFileName(const QString &folder, const QString &prefix);
 
+// A file being written that must not be seen under a final name before it is whole. It is built
+// in the folder where it will stay, so that giving it its name costs no copy:
+//
+// - unnamed (O_TMPFILE) where the file system can: a kill or a power cut leaves nothing at all;
+// - else under a short hidden name, renamed when done (only a crash at the wrong moment can leave
+//   that hidden file behind);
+// - or, where neither is wanted, written directly under its final name (see openInPlace).
+//
+// A file not committed is removed when the object goes, on every way out.
+class PendingFile {
+public:
+    enum class Kind { Closed, Unnamed, Hidden, Named, InPlace };
+
+    PendingFile() = default;
+    ~PendingFile() { discard(); }
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+
+    // Each returns false with errno set when it cannot; the object is then still closed.
+    bool openUnnamed(const QString &folder);
+    bool openHidden(const QString &folder);
+    // Unnamed where the file system can, hidden otherwise.
+    bool openIn(const QString &folder);
+    // Takes over a file that already exists empty under a name of its own (a temporary file).
+    bool openNamed(const QString &path);
+    // Creates path itself (never an existing file, never through a link), for file systems where
+    // an extra name costs room the user needs. A failure removes it again.
+    bool openInPlace(const QString &path);
+
+    int fd() const { return m_fd; }
+    Kind kind() const { return m_kind; }
+    QString path() const { return m_path; } // empty while unnamed
+    QString folder() const { return m_folder; }
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Gives the file finalPath if nothing is there yet (EEXIST otherwise); an in-place file is
+    // already there. After success the file belongs to that name and is no longer removed.
+    bool commitAs(const QString &finalPath);
+    // Gives an unnamed file a short hidden name in folder (on its own file system), so that it
+    // can be renamed over an existing file there (a link cannot replace anything). Files that
+    // have a name already keep it.
+    bool nameHidden(const QString &folder);
+    // Renames a named file over finalPath, replacing what is there.
+    bool commitOver(const QString &finalPath);
+
+    // Closes the descriptor; false (with errno) when the system reports a delayed write error.
+    bool close();
+    // Closes and removes whatever was not committed.
+    void discard();
+
+private:
+    bool adopt(int fd, Kind kind, const QString &folder, const QString &path);
+
+    int m_fd = -1;
+    Kind m_kind = Kind::Closed;
+    QString m_folder;
+    QString m_path;
+    bool m_owned = false; // m_path is ours to remove
+};
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/Drives.h"
 #include "platform/FileCopy.h"
 #include "platform/MessageBox.h"
+#include "platform/TempFiles.h"
 #include "platform/WinConsts.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +31,17 @@ QString describeFailure(const QString &what, const QString &path, int errorNumbe
 }
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+
+bool onFatFileSystem(const QString &folder)
+{
+    constexpr unsigned long kFat = 0x4d44;        // msdos and vfat
+    constexpr unsigned long kExFat = 0x2011BAB0;
+    struct statfs fs {};
+    if (::statfs(nativePath(folder).constData(), &fs) != 0)
+        return false;
+    const unsigned long type = static_cast<unsigned long>(fs.f_type);
+    return type == kFat || type == kExFat;
+}
 
 class FdCloser {
 public:
@@ -132,6 +145,40 @@ bool TCutThread::waitForRoom(const QString &root, bool *diskChangeAsked)
     return HasDiskSpace(root, FSplitSize);
 }
 
+// A piece is built where it will stay but gets its name only when it is whole, so that after a
+// kill or a power cut every file with a piece's name is complete and nothing else is left.
+bool TCutThread::openPiece(platform::PendingFile *piece, const QString &piecePath)
+{
+    const QString folder = FDestFolder;
+    if (piece->openUnnamed(folder))
+        return true;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return false;
+    // FAT (floppies, most USB sticks) has no unnamed files, and a hidden name would take long-name
+    // entries that can cost a subfolder the one cluster a full 1457664-byte piece needs on an
+    // empty 1.44 MB disk. There the piece is written under its own name, as it always was; only a
+    // kill in the middle of it can leave it short.
+    if (onFatFileSystem(folder))
+        return piece->openInPlace(piecePath);
+    return piece->openHidden(folder);
+}
+
+// Gives a finished piece its name, never over a file that appeared there since the question.
+bool TCutThread::commitPiece(platform::PendingFile *piece, const QString &piecePath, int *err)
+{
+    if (!piece->commitAs(piecePath)) {
+        *err = errno;
+        return false;
+    }
+    // A delayed write error shows at the close; the piece is then not whole after all.
+    if (!piece->close()) {
+        *err = errno;
+        ::unlink(nativePath(piecePath).constData());
+        return false;
+    }
+    return true;
+}
+
 void TCutThread::Execute()
 {
     FAllWritten = false;
@@ -184,28 +231,29 @@ void TCutThread::Execute()
         if (!ready)
             break;
 
-        // O_EXCL: whatever appeared under the name since the question is not overwritten unasked,
-        // and a dangling link is not followed out of the folder.
-        const QByteArray nativePiece = nativePath(piecePath);
-        const int piece = ::open(nativePiece.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (piece < 0) {
+        platform::PendingFile piece;
+        if (!openPiece(&piece, piecePath)) {
             runError(kCannotCreate);
             break;
         }
-        const platform::CopyResult copied = platform::CopyBytes(source, piece, FSplitSize);
-        int copyError = errno;
-        bool closed = ::close(piece) == 0;
-        if (copied == platform::CopyResult::Ok && !closed) {
-            copyError = errno;
-        }
-        if (copied != platform::CopyResult::Ok || !closed) {
+        const platform::CopyResult copied = platform::CopyBytes(source, piece.fd(), FSplitSize);
+        const int copyError = errno;
+        if (copied != platform::CopyResult::Ok) {
             // The folder keeps only complete pieces: a later join must not take a short one.
-            ::unlink(nativePiece.constData());
+            piece.discard();
             if (copied == platform::CopyResult::ReadFailed)
                 runError(describeFailure(QStringLiteral("分割するファイルを読み込めませんでした。"), FSourceFile,
                                          copyError));
             else
                 runError(describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, copyError));
+            break;
+        }
+        int commitError = 0;
+        if (!commitPiece(&piece, piecePath, &commitError)) {
+            // EEXIST: something took the name since the question, and is not replaced unasked.
+            runError(commitError == EEXIST
+                         ? kCannotCreate
+                         : describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, commitError));
             break;
         }
         position += FSplitSize;

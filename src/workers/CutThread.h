@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
+namespace platform {
+class PendingFile;
+}
+
 // Writes the pieces of one split on a worker thread: source.000, source.001, ... into the
 // destination folder, each FSplitSize bytes but the last. It asks before it replaces a file, asks
 // for another disk when a removable one is full, and stops before the next piece once Terminate
@@ -37,6 +41,8 @@ private:
     void AskDiskChange();
 
     void runError(const QString &message);
+    bool openPiece(platform::PendingFile *piece, const QString &piecePath);
+    bool commitPiece(platform::PendingFile *piece, const QString &piecePath, int *err);
     bool makeRoomForPiece(const QString &piecePath, quint64 sourceDevice, quint64 sourceInode);
     bool waitForRoom(const QString &root, bool *diskChangeAsked);
 };

@@ -9,6 +9,7 @@
 #include "platform/WinConsts.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -26,25 +27,6 @@ QString describe(const QString &what, const QString &path, int err)
 {
     return describe(what, path, platform::SystemErrorText(err));
 }
-
-// Removes the temporary file on every way out of a run, an escaping exception included, unless
-// it has become the target.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(const QString &path) : m_path(QFile::encodeName(path)) {}
-    ~TempFileGuard() { removeNow(); }
-    void release() { m_released = true; }
-    void removeNow()
-    {
-        if (!m_released)
-            ::unlink(m_path.constData());
-        m_released = true;
-    }
-
-private:
-    QByteArray m_path;
-    bool m_released = false;
-};
 
 class FdGuard {
 public:
@@ -65,6 +47,16 @@ private:
     int m_fd;
 };
 
+const QString kTempFolderMessage = QStringLiteral(
+    "一時ファイル作成フォルダを確認できませんでした。\r\n環境変数に'TMP'と'TEMP'が存在していることを確認してください。");
+const QString kCannotCreateTemp = QStringLiteral("一時ファイルを作成できませんでした。");
+
+quint64 deviceOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_dev) : ~quint64(0);
+}
+
 } // namespace
 
 TPasteThread::TPasteThread()
@@ -74,85 +66,122 @@ TPasteThread::TPasteThread()
 
 void TPasteThread::Execute()
 {
-    bool result = false;
-    const QString tempFolder = platform::GetTempPath();
-    if (tempFolder.isEmpty() || !FolderExists(tempFolder)) {
-        Fail(QStringLiteral("一時ファイル作成フォルダを確認できませんでした。\r\n"
-                            "環境変数に'TMP'と'TEMP'が存在していることを確認してください。"));
-    } else {
-        errno = 0;
-        const QString tempFile = MakeTempFileName(tempFolder);
-        const int err = errno;
-        if (tempFile.isEmpty())
-            Fail(describe(QStringLiteral("一時ファイルを作成できませんでした。"), tempFolder, err ? err : EIO));
-        else
-            result = JoinInto(tempFile);
-    }
-    FSucceeded = result;
+    platform::PendingFile result;
+    if (openResult(&result))
+        FSucceeded = JoinInto(result);
+    else
+        FSucceeded = false;
 }
 
-bool TPasteThread::JoinInto(const QString &tempFile)
+// The result is built where it can become the target without being copied again and needs
+// room only where it will stay: in the temporary folder when that lies on the target's file
+// system, else unnamed in the target's own folder. Only when that folder takes no new file is the
+// temporary folder used across file systems, and only then does its absence stop the join.
+bool TPasteThread::openResult(platform::PendingFile *result)
 {
-    TempFileGuard tempGuard(tempFile);
-    // Failures are reported after the temporary file is gone, so that nothing of a failed join
-    // is left on the disk while the user reads about it.
-    QString failure;
+    const QString tempFolder = platform::GetTempPath();
+    const bool tempUsable = !tempFolder.isEmpty() && FolderExists(tempFolder);
 
-    {
-        FdGuard out(::open(QFile::encodeName(tempFile).constData(), O_WRONLY | O_CLOEXEC));
-        if (out.get() < 0)
-            failure = describe(QStringLiteral("一時ファイルを作成できませんでした。"), tempFile, errno);
+    QString realTarget;
+    int err = 0;
+    if (!platform::ResolveTarget(FDestFile, &realTarget, &err)) {
+        Fail(describe(QStringLiteral("ファイルを作成できませんでした。"), FDestFile, err));
+        return false;
+    }
+    const QString targetFolder = QFileInfo(realTarget).absolutePath();
+    const quint64 targetDevice = deviceOf(targetFolder);
+    if (targetDevice == ~quint64(0)) {
+        Fail(describe(QStringLiteral("ファイルを作成できませんでした。"), FDestFile, errno));
+        return false;
+    }
 
-        // The count is taken once: entries added to the list while we run are not ours to join.
-        const int count = failure.isEmpty() && FSourceFiles ? FSourceFiles->Count() : 0;
-        for (int index = 0; index < count; ++index) {
-            const QString source = FSourceFiles->Strings(index);
-            // Non-blocking, so that a FIFO among the names cannot hold the join forever.
-            FdGuard in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-            struct stat st {};
-            if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
-                failure = describe(QStringLiteral("ファイルを開けませんでした。"), source, errno);
-                break;
-            }
-            if (S_ISDIR(st.st_mode)) {
-                failure = describe(QStringLiteral("ファイルを開けませんでした。"), source, EISDIR);
-                break;
-            }
-            if (!S_ISREG(st.st_mode)) {
-                failure = describe(QStringLiteral("ファイルを開けませんでした。"), source,
-                                   QStringLiteral("通常のファイルではありません。"));
-                break;
-            }
-            ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
-            const platform::CopyResult copied = platform::CopyBytes(in.get(), out.get(), qint64(st.st_size));
-            if (copied == platform::CopyResult::ReadFailed) {
-                failure = describe(QStringLiteral("ファイルを読み込めませんでした。"), source, errno);
-                break;
-            }
-            if (copied == platform::CopyResult::WriteFailed) {
-                failure = describe(QStringLiteral("一時ファイルを書き込めませんでした。"), tempFile, errno);
-                break;
-            }
-            if (Terminated())
-                break;
+    m_resultIsTemporary = false;
+    if (!tempUsable || deviceOf(tempFolder) != targetDevice) {
+        if (result->openIn(targetFolder))
+            return true;
+        if (!tempUsable) {
+            Fail(kTempFolderMessage);
+            return false;
         }
-        if (!out.close() && failure.isEmpty())
-            failure = describe(QStringLiteral("一時ファイルを書き込めませんでした。"), tempFile, errno);
+    }
+    m_resultIsTemporary = true;
+    if (result->openUnnamed(tempFolder))
+        return true;
+    // A temporary folder without unnamed files gets the named temporary file of old.
+    errno = 0;
+    const QString tempFile = MakeTempFileName(tempFolder);
+    err = errno;
+    if (!tempFile.isEmpty() && result->openNamed(tempFile))
+        return true;
+    err = errno ? errno : err;
+    if (!tempFile.isEmpty())
+        ::unlink(QFile::encodeName(tempFile).constData());
+    Fail(describe(kCannotCreateTemp, tempFolder, err ? err : EIO));
+    return false;
+}
+
+bool TPasteThread::JoinInto(platform::PendingFile &result)
+{
+    // Failures are reported after the result is gone, so that nothing of a failed join is left on
+    // the disk while the user reads about it.
+    QString failure;
+    // A result built beside the target is, to the user, the target being written.
+    const QString resultText = m_resultIsTemporary ? QStringLiteral("一時ファイルを書き込めませんでした。")
+                                                   : QStringLiteral("ファイルを書き込めませんでした。");
+    const QString resultName = !m_resultIsTemporary ? FDestFile : result.path().isEmpty() ? result.folder() : result.path();
+    struct stat targetStat {};
+    const bool targetExists = ::stat(QFile::encodeName(FDestFile).constData(), &targetStat) == 0;
+    bool targetIsSource = false;
+
+    // The count is taken once: entries added to the list while we run are not ours to join.
+    const int count = FSourceFiles ? FSourceFiles->Count() : 0;
+    for (int index = 0; index < count; ++index) {
+        const QString source = FSourceFiles->Strings(index);
+        // Non-blocking, so that a FIFO among the names cannot hold the join forever.
+        FdGuard in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
+            failure = describe(QStringLiteral("ファイルを開けませんでした。"), source, errno);
+            break;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            failure = describe(QStringLiteral("ファイルを開けませんでした。"), source, EISDIR);
+            break;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            failure = describe(QStringLiteral("ファイルを開けませんでした。"), source,
+                               QStringLiteral("通常のファイルではありません。"));
+            break;
+        }
+        if (targetExists && st.st_dev == targetStat.st_dev && st.st_ino == targetStat.st_ino)
+            targetIsSource = true;
+        ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
+        const platform::CopyResult copied = platform::CopyBytes(in.get(), result.fd(), qint64(st.st_size));
+        if (copied == platform::CopyResult::ReadFailed) {
+            failure = describe(QStringLiteral("ファイルを読み込めませんでした。"), source, errno);
+            break;
+        }
+        if (copied == platform::CopyResult::WriteFailed) {
+            failure = describe(resultText, resultName, errno);
+            break;
+        }
+        if (Terminated())
+            break;
     }
 
     bool replaced = false;
     // The last look at the abort: after this the target is written whatever the user presses.
-    if (failure.isEmpty() && !Terminated()) {
-        replaced = platform::ReplaceFileWith(tempFile, FDestFile, &failure);
-        if (replaced)
-            tempGuard.release();
-    }
-    // Gone before any error box comes up, not only when this function returns.
-    if (!replaced)
-        tempGuard.removeNow();
+    if (failure.isEmpty() && !Terminated())
+        replaced = platform::ReplaceFileWith(result, FDestFile, targetIsSource, &failure);
+    // A committed result belongs to the target now; anything else goes before any error box
+    // comes up. The descriptor's close is where a delayed write error would show.
+    const bool closed = result.close();
+    if (replaced && !closed && failure.isEmpty())
+        failure = describe(QStringLiteral("ファイルを書き込めませんでした。"), FDestFile, errno);
+    result.discard();
     if (!failure.isEmpty())
         Fail(failure);
-    return replaced;
+    return replaced && failure.isEmpty();
 }
 
 void TPasteThread::Fail(const QString &message)

@@ -5,13 +5,15 @@
 #include <QString>
 
 namespace platform {
+class PendingFile;
 class TProgressForm;
 class TStrings;
 } // namespace platform
 
-// Joins the files of the join list, in list order, into FDestFile. The content goes into a fresh
-// temporary file first, so the target may be one of the listed files and is never left half
-// written: it is replaced only when every file was copied and no abort came.
+// Joins the files of the join list, in list order, into FDestFile. The content goes into a file
+// of its own first (unnamed where the file system allows), so the target may be one of the listed
+// files and is never left half written: it is replaced only when every file was copied and no
+// abort came, and a killed run leaves nothing behind.
 //
 // Created suspended with FreeOnTerminate set; the creator fills FDestFile, FSourceFiles,
 // FProgressForm and OnTerminate, then calls Resume. FSucceeded is read in OnTerminate.
@@ -30,7 +32,10 @@ protected:
     void Execute() override;
 
 private:
-    bool JoinInto(const QString &tempFile);
+    bool openResult(platform::PendingFile *result);
+    bool JoinInto(platform::PendingFile &result);
     void Fail(const QString &message);
+
+    bool m_resultIsTemporary = false; // the result is built in the temporary folder, not beside the target
     void ShowError();
 };

@@ -539,6 +539,8 @@ private Q_SLOTS:
         QVERIFY(takesDrag(lstPaste, path("b.dat")));
     }
 
+    // Only when the target's folder refuses new files is the temporary folder needed, and only
+    // then does its absence stop the join.
     void joinWithoutATempFolderReportsAndKeepsTheList()
     {
         const bool hadTmp = qEnvironmentVariableIsSet("TMP");
@@ -550,6 +552,10 @@ private Q_SLOTS:
                 qunsetenv("TMP");
         });
         qputenv("TMP", QFile::encodeName(path("no such folder")));
+        // The temporary folder is needed only where the target's own folder takes no new file.
+        ImmutableFolder lock(dir->path());
+        if (!lock.locked())
+            QSKIP("this file system cannot lock a folder against new files (needs root)");
 
         ScriptedMessageBox boxes;
         add(paths({"c.txt", "b.dat"}));

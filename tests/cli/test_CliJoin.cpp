@@ -1,12 +1,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "TestFiles.h"
 
 #include <csignal>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,8 +118,8 @@ private Q_SLOTS:
                  QStringList());
     }
 
-    // A kill during the join ends it as Ctrl+C does: no target, and no temporary file left in
-    // the temporary folder.
+    // A polite kill during the join ends it as Ctrl+C does: no target, and no temporary file
+    // left in the temporary folder.
     void killLeavesNoTemporaryFile()
     {
         QTemporaryDir dir;
@@ -135,7 +139,7 @@ private Q_SLOTS:
         process.start(QStringLiteral(ZORVIK_CLI_PATH), args);
         process.closeWriteChannel();
         const QDir temp(d.filePath(QStringLiteral("temp")));
-        QTRY_VERIFY_WITH_TIMEOUT(!temp.entryList(QDir::Files).isEmpty(), 60000);
+        QVERIFY(waitForFileOpenIn(process, temp.path()));
         QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
         QVERIFY(process.waitForFinished(120000));
 
@@ -144,6 +148,178 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("ファイルの結合を行いませんでした。")));
         QCOMPARE(readFile(d.filePath(QStringLiteral("old"))), QByteArray("old target"));
         QCOMPARE(temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // SIGKILL cannot be caught: the old target must still be whole, and nothing of the run may
+    // be left anywhere, neither beside the target nor in the temporary folder.
+    void killLeavesTheOldTargetAndNoDebris_data()
+    {
+        QTest::addColumn<bool>("tempOnAnotherDisk");
+        QTest::newRow("temporary folder on the target's disk") << false;
+        QTest::newRow("temporary folder on another disk") << true;
+    }
+    void killLeavesTheOldTargetAndNoDebris()
+    {
+        QFETCH(bool, tempOnAnotherDisk);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkdir(QStringLiteral("temp")));
+        QVERIFY(d.mkdir(QStringLiteral("out")));
+        const QString temp = d.filePath(QStringLiteral("temp"));
+        struct Unmount {
+            QByteArray path;
+            ~Unmount()
+            {
+                if (!path.isEmpty())
+                    ::umount2(path.constData(), MNT_DETACH);
+            }
+        } unmount;
+        if (tempOnAnotherDisk) {
+            if (::mount("tmpfs", QFile::encodeName(temp).constData(), "tmpfs", 0, "size=1m,mode=1777") != 0)
+                QSKIP("cannot mount a tmpfs here (needs root)");
+            unmount.path = QFile::encodeName(temp);
+        }
+        const QByteArray a = pattern(32 * 1024 * 1024, 3);
+        QVERIFY(writeFile(d.filePath(QStringLiteral("a")), a));
+        const QString target = d.filePath(QStringLiteral("out/T"));
+        QVERIFY(writeFile(target, "old target"));
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMP"), temp);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZORVIK_CLI_PATH),
+                      {QStringLiteral("join"), QStringLiteral("--yes"), target, d.filePath(QStringLiteral("a")),
+                       d.filePath(QStringLiteral("a")), d.filePath(QStringLiteral("a")), d.filePath(QStringLiteral("a"))});
+        process.closeWriteChannel();
+        QVERIFY(process.waitForStarted());
+        // The result is built where it can become the target without another copy.
+        const bool inTheJoin = waitForFileOpenIn(process, tempOnAnotherDisk ? d.filePath(QStringLiteral("out")) : temp);
+        ::kill(pid_t(process.processId()), SIGKILL);
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(inTheJoin, "the join ended before it could be killed in the middle");
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+
+        // Killed after the rename at the very worst: then the target is the whole new file.
+        const QByteArray now = readFile(target);
+        QVERIFY(now == "old target" || now == a + a + a + a);
+        const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(d.filePath(QStringLiteral("out"))).entryList(all), QStringList{QStringLiteral("T")});
+        QCOMPARE(QDir(temp).entryList(all), QStringList());
+    }
+
+    // Where a rename would fail or break what a copy keeps, the join writes over the target as
+    // cat would: same file, same owner. Run as an ordinary user, since root may do anything.
+    void writesOverTheTargetLikeCat_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("targetIsTheUsers");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("folder the user may not write") << 0755 << false << true;
+        QTest::newRow("sticky folder, target of another user") << 01777 << false << true;
+        QTest::newRow("owner could not be kept") << 0777 << false << true;
+        QTest::newRow("the user's own target is replaced by rename") << 0777 << true << false;
+    }
+    void writesOverTheTargetLikeCat()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(bool, targetIsTheUsers);
+        QFETCH(bool, inPlace);
+        if (::geteuid() != 0)
+            QSKIP("needs root to run the join as another user");
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("setpriv (util-linux) is not installed");
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        QVERIFY(d.mkdir(QStringLiteral("temp")));
+        QCOMPARE(::chmod(QFile::encodeName(d.filePath(QStringLiteral("temp"))).constData(), 01777), 0);
+        QVERIFY(d.mkdir(QStringLiteral("out")));
+        QCOMPARE(::chmod(QFile::encodeName(d.filePath(QStringLiteral("out"))).constData(), mode_t(folderMode)), 0);
+        QVERIFY(writeFile(d.filePath(QStringLiteral("a")), pattern(100000, 4)));
+        const QString target = d.filePath(QStringLiteral("out/T"));
+        QVERIFY(writeFile(target, "old target"));
+        const QByteArray nativeTarget = QFile::encodeName(target);
+        QCOMPARE(::chmod(nativeTarget.constData(), 0666), 0);
+        if (targetIsTheUsers)
+            QCOMPARE(::chown(nativeTarget.constData(), 65534, 65534), 0);
+        struct stat before {};
+        QCOMPARE(::stat(nativeTarget.constData(), &before), 0);
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMP"), d.filePath(QStringLiteral("temp")));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(env);
+        process.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral(ZORVIK_CLI_PATH),
+                                QStringLiteral("join"), QStringLiteral("--yes"), target, d.filePath(QStringLiteral("a")),
+                                d.filePath(QStringLiteral("a"))});
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+        struct stat after {};
+        QCOMPARE(::stat(nativeTarget.constData(), &after), 0);
+        QVERIFY(readFile(target) == pattern(100000, 4) + pattern(100000, 4));
+        QCOMPARE(after.st_ino == before.st_ino, inPlace);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode & 07777, mode_t(0666));
+        const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(d.filePath(QStringLiteral("out"))).entryList(all), QStringList{QStringLiteral("T")});
+        QCOMPARE(QDir(d.filePath(QStringLiteral("temp"))).entryList(all), QStringList());
+    }
+
+    // A power cut right after a join whose target was one of its sources: the target is the only
+    // copy of that source, so it must come back whole, old or new, never empty. XFS can cut the
+    // power to itself (a shutdown without writing what is still in memory).
+    void powerCutAfterJoiningOntoASource()
+    {
+        const QStringList sbin{QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
+        const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.xfs"), sbin);
+        const QString xfsIo = QStandardPaths::findExecutable(QStringLiteral("xfs_io"), sbin);
+        if (::geteuid() != 0 || mkfs.isEmpty() || xfsIo.isEmpty())
+            QSKIP("needs root and xfsprogs to cut the power to an XFS file system");
+        QTemporaryDir dir;
+        const QString image = dir.filePath(QStringLiteral("xfs.img"));
+        const QString disk = dir.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(disk));
+        {
+            QFile file(image);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64(320) << 20)); // sparse; the smallest XFS that mkfs makes
+        }
+        const auto tool = [](const QString &program, const QStringList &args) {
+            QProcess process;
+            process.start(program, args);
+            return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+                && process.exitCode() == 0;
+        };
+        QVERIFY(tool(mkfs, {QStringLiteral("-q"), image}));
+        const QStringList mountArgs{QStringLiteral("-o"), QStringLiteral("loop"), image, disk};
+        if (!tool(QStringLiteral("mount"), mountArgs))
+            QSKIP("an XFS image cannot be mounted here (needs a loop device and XFS in the kernel)");
+        struct Unmount {
+            QByteArray path;
+            ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+        } unmount{QFile::encodeName(disk)};
+
+        const QByteArray a = pattern(3 * 1024 * 1024, 5), b = pattern(1000, 6);
+        QVERIFY(writeFile(disk + QStringLiteral("/a"), a));
+        QVERIFY(writeFile(disk + QStringLiteral("/b"), b));
+        QVERIFY(QDir().mkpath(disk + QStringLiteral("/temp"))); // TMP on the same disk: a plain rename
+        ::sync();
+        const CliRun joined = run({QStringLiteral("join"), QStringLiteral("--yes"), disk + QStringLiteral("/a"),
+                                   disk + QStringLiteral("/a"), disk + QStringLiteral("/a"), disk + QStringLiteral("/b")},
+                                  disk);
+        QCOMPARE(joined.exitCode, 0);
+        QVERIFY(tool(xfsIo, {QStringLiteral("-x"), QStringLiteral("-c"), QStringLiteral("shutdown -f"), disk}));
+        QVERIFY(tool(QStringLiteral("umount"), {disk}));
+        QVERIFY(tool(QStringLiteral("mount"), mountArgs));
+
+        QVERIFY(readFile(disk + QStringLiteral("/a")) == a + a + b);
     }
 
     void help()

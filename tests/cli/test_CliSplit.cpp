@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
@@ -300,6 +301,52 @@ private Q_SLOTS:
             const QString name = QStringLiteral("data.%1").arg(i, 3, 10, QLatin1Char('0'));
             QVERIFY2(pieces.contains(name), qPrintable(name));
             QVERIFY2(readFile(m_out + QLatin1Char('/') + name) == content.mid(i * 100, 100), qPrintable(name));
+        }
+    }
+
+    // SIGKILL cannot be caught: whatever the moment, only whole pieces may carry a piece's name,
+    // and nothing else of the run may be left in the folder.
+    void killLeavesOnlyWholePieces_data()
+    {
+        QTest::addColumn<int>("piecesBefore");
+        QTest::newRow("killed while writing the first piece") << 0;
+        QTest::newRow("killed while writing a later piece") << 2;
+    }
+    void killLeavesOnlyWholePieces()
+    {
+        QFETCH(int, piecesBefore);
+        // Pieces large enough that writing one takes a while; random bytes in blocks that
+        // differ, so that a piece out of place shows.
+        const int pieceSize = 24 * 1024 * 1024;
+        const QByteArray block = randomBytes(1024 * 1024, 12);
+        QByteArray content;
+        content.reserve(5 * pieceSize);
+        for (int i = 0; i < 5 * 24; ++i)
+            content += QByteArray(1, char(i)) + block.mid(1);
+        QVERIFY(writeFile(m_source, content));
+
+        QProcess process;
+        process.start(QStringLiteral(ZORVIK_CLI_PATH),
+                      {QStringLiteral("split"), QStringLiteral("--size"), QString::number(pieceSize), m_source, m_out});
+        process.closeWriteChannel();
+        QVERIFY(process.waitForStarted());
+        QElapsedTimer timer;
+        timer.start();
+        while (filesIn(m_out).size() < piecesBefore && timer.elapsed() < 60000)
+            QThread::usleep(200);
+        const bool inThePiece = waitForFileOpenIn(process, m_out);
+        ::kill(pid_t(process.processId()), SIGKILL);
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(inThePiece, "the split ended before it could be killed in the middle of a piece");
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+
+        const QStringList left = QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                       QDir::Name);
+        QVERIFY2(left.size() >= piecesBefore && left.size() < 5, qPrintable(left.join(QLatin1Char(' '))));
+        for (int i = 0; i < left.size(); ++i) {
+            const QString name = QStringLiteral("data.%1").arg(i, 3, 10, QLatin1Char('0'));
+            QCOMPARE(left.at(i), name);
+            QVERIFY2(readFile(m_out + QLatin1Char('/') + name) == content.mid(i * pieceSize, pieceSize), qPrintable(name));
         }
     }
 };

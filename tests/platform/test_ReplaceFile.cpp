@@ -1,5 +1,6 @@
 #include "platform/FileCopy.h"
 #include "platform/ReplaceFile.h"
+#include "platform/TempFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,23 +8,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TestFiles.h"
+
 #include <cerrno>
+#include <memory>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using platform::DiskEvent;
+
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 struct stat statOf(const QString &path)
 {
@@ -31,6 +27,29 @@ struct stat statOf(const QString &path)
     ::lstat(QFile::encodeName(path).constData(), &st);
     return st;
 }
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A finished result as the join leaves it: written, still open, not yet named.
+bool finished(platform::PendingFile *file, const QString &folder, const QByteArray &content)
+{
+    return file->openIn(folder) && ::write(file->fd(), content.constData(), size_t(content.size())) == content.size();
+}
+
+struct EventLog {
+    QStringList events;
+    EventLog()
+    {
+        platform::setDiskEventHook([this](DiskEvent event, const QString &path) {
+            static const char *const names[] = {"file synced", "folder synced", "linked", "renamed", "written in place"};
+            events << QString::fromLatin1(names[int(event)]) + QLatin1Char(' ') + QFileInfo(path).fileName();
+        });
+    }
+    ~EventLog() { platform::setDiskEventHook({}); }
+};
 
 } // namespace
 
@@ -43,22 +62,22 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString real = dir.filePath(QStringLiteral("real")), link = dir.filePath(QStringLiteral("link"));
-        const QString source = dir.filePath(QStringLiteral("new"));
         QVERIFY(writeFile(real, "old"));
         QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0640), 0);
         QVERIFY(QFile::link(QStringLiteral("real"), link));
-        QVERIFY(writeFile(source, "new content"));
+        platform::PendingFile result;
+        QVERIFY(finished(&result, dir.path(), "new content"));
 
         QString error;
-        QVERIFY2(platform::ReplaceFileWith(source, link, &error), qPrintable(error));
+        QVERIFY2(platform::ReplaceFileWith(result, link, false, &error), qPrintable(error));
+        result.discard();
         QVERIFY(S_ISLNK(statOf(link).st_mode));
         QCOMPARE(readFile(real), QByteArray("new content"));
         QCOMPARE(statOf(real).st_mode & 0777, mode_t(0640));
-        QVERIFY(!QFile::exists(source));
+        QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("link"), QStringLiteral("real")}));
     }
 
-    // What a plain copy over the target could not do, the replace does not do either; the
-    // source stays for its owner to remove.
+    // What a plain copy over the target could not do, the replace does not do either.
     void refusedTargets_data()
     {
         QTest::addColumn<QString>("kind");
@@ -77,8 +96,6 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString source = dir.filePath(QStringLiteral("new"));
-        QVERIFY(writeFile(source, "new content"));
         QString target = dir.filePath(QStringLiteral("target"));
         if (kind == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(target));
@@ -87,12 +104,15 @@ private Q_SLOTS:
         else
             target = dir.filePath(QStringLiteral("nowhere/target"));
         const mode_t typeBefore = statOf(target).st_mode & S_IFMT;
+        platform::PendingFile result;
+        QVERIFY(finished(&result, dir.path(), "new content"));
 
         QString error;
-        QVERIFY(!platform::ReplaceFileWith(source, target, &error));
+        QVERIFY(!platform::ReplaceFileWith(result, target, false, &error));
         QCOMPARE(error, message.arg(target));
         QCOMPARE(statOf(target).st_mode & S_IFMT, typeBefore);
-        QCOMPARE(readFile(source), QByteArray("new content"));
+        result.discard();
+        QCOMPARE(entries(dir.path()), kind == QLatin1String("missing") ? QStringList() : QStringList{QStringLiteral("target")});
     }
 
     void keepsOwnerAndGroup()
@@ -100,16 +120,132 @@ private Q_SLOTS:
         if (::geteuid() != 0)
             QSKIP("giving a file to another user needs root");
         QTemporaryDir dir;
-        const QString target = dir.filePath(QStringLiteral("target")), source = dir.filePath(QStringLiteral("new"));
+        const QString target = dir.filePath(QStringLiteral("target"));
         QVERIFY(writeFile(target, "old"));
         QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
-        QVERIFY(writeFile(source, "new content"));
+        platform::PendingFile result;
+        QVERIFY(finished(&result, dir.path(), "new content"));
 
         QString error;
-        QVERIFY2(platform::ReplaceFileWith(source, target, &error), qPrintable(error));
+        QVERIFY2(platform::ReplaceFileWith(result, target, false, &error), qPrintable(error));
         QCOMPARE(readFile(target), QByteArray("new content"));
         QCOMPARE(statOf(target).st_uid, uid_t(65534));
         QCOMPARE(statOf(target).st_gid, gid_t(65534));
+    }
+
+    // A new name is linked or renamed in; an existing one is replaced through a short hidden
+    // neighbour, which also fits beside a name as long as the system allows. Only a target that
+    // holds the sole copy of some data is forced to disk, before the rename.
+    void renamesInWithTheRightOrder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("durable");
+        QTest::addColumn<QStringList>("events"); // "hidden" stands for the hidden neighbour's name
+        QTest::newRow("new target") << "t" << false << false << QStringList{"linked t"};
+        QTest::newRow("existing target") << "t" << true << false << QStringList{"linked hidden", "renamed t"};
+        QTest::newRow("name of 250 bytes") << QString(250, QLatin1Char('n')) << true << false
+                                           << QStringList{"linked hidden", "renamed " + QString(250, QLatin1Char('n'))};
+        QTest::newRow("target among the sources: forced to disk first")
+            << "t" << true << true
+            << QStringList{"file synced t", "linked hidden", "folder synced out", "renamed t", "folder synced out"};
+    }
+    void renamesInWithTheRightOrder()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QFETCH(bool, durable);
+        QFETCH(QStringList, events);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QLatin1Char('/') + name;
+        if (exists)
+            QVERIFY(writeFile(target, "old"));
+        const ino_t oldInode = statOf(target).st_ino;
+        platform::PendingFile result;
+        QVERIFY(finished(&result, folder, "new content"));
+
+        EventLog log;
+        QString error;
+        QVERIFY2(platform::ReplaceFileWith(result, target, durable, &error), qPrintable(error));
+        result.discard();
+        for (QString &event : log.events) {
+            if (event.startsWith(QLatin1String("linked .zv")))
+                event = QStringLiteral("linked hidden");
+        }
+        QCOMPARE(log.events, events);
+        QCOMPARE(readFile(target), QByteArray("new content"));
+        if (exists)
+            QVERIFY(statOf(target).st_ino != oldInode);
+        QCOMPARE(entries(folder), QStringList{name});
+    }
+
+    // Where a rename would not give the user what a copy gives, the result is written over the
+    // target itself: the same file, with its other names, owner and mode.
+    void writesInPlaceWhereARenameCannotKeepThePromise_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("target has another hard link") << "hard link";
+        QTest::newRow("folder takes no new name") << "immutable folder";
+    }
+    void writesInPlaceWhereARenameCannotKeepThePromise()
+    {
+        QFETCH(QString, situation);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/t");
+        const QString other = dir.filePath(QStringLiteral("other name"));
+        QVERIFY(writeFile(target, "old content, longer than the new"));
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0604), 0);
+        if (situation == QLatin1String("hard link"))
+            QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+        const ino_t inode = statOf(target).st_ino;
+        platform::PendingFile result;
+        // Built elsewhere on the same file system, as the join does when the folder refuses files.
+        QVERIFY(finished(&result, dir.path(), "new content"));
+        std::unique_ptr<ImmutableFolder> lock;
+        if (situation == QLatin1String("immutable folder"))
+            lock.reset(new ImmutableFolder(folder));
+        if (lock && !lock->locked())
+            QSKIP("this file system cannot lock a folder against new names (needs root)");
+
+        EventLog log;
+        QString error;
+        QVERIFY2(platform::ReplaceFileWith(result, target, false, &error), qPrintable(error));
+        result.discard();
+        QCOMPARE(log.events, QStringList{QStringLiteral("written in place t")});
+        QCOMPARE(readFile(target), QByteArray("new content"));
+        QCOMPARE(statOf(target).st_ino, inode);
+        QCOMPARE(statOf(target).st_mode & 0777, mode_t(0604));
+        if (situation == QLatin1String("hard link"))
+            QCOMPARE(readFile(other), QByteArray("new content"));
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("t")});
+    }
+
+    // Written in place, a full disk is a write error like any other, named after the target.
+    void failedInPlaceWriteIsAWriteError()
+    {
+        QTemporaryDir dir;
+        const QString small = dir.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(small));
+        if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("cannot mount a small tmpfs here, so no real full disk (needs root)");
+        struct Unmount {
+            QByteArray path;
+            ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+        } unmount{QFile::encodeName(small)};
+        const QString target = small + QStringLiteral("/t");
+        QVERIFY(writeFile(target, "old"));
+        platform::PendingFile result; // on another file system than the target: copied over it
+        QVERIFY(finished(&result, dir.path(), QByteArray(200 * 1024, 'x')));
+
+        QString error;
+        QVERIFY(!platform::ReplaceFileWith(result, target, false, &error));
+        QCOMPARE(error, QStringLiteral("ファイルを書き込めませんでした。 : ") + target + QStringLiteral("\r\n")
+                            + platform::SystemErrorText(ENOSPC));
+        QCOMPARE(entries(small), QStringList{QStringLiteral("t")});
     }
 };
 

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -360,6 +362,48 @@ private Q_SLOTS:
         QCOMPARE(split.worker.FPieceNames, QStringList{QStringLiteral("a.000")});
         QCOMPARE(filesIn(mountPoint), QStringList{QStringLiteral("a.000")});
         QVERIFY(readFile(mountPoint + QStringLiteral("/a.000")) == content.left(40 * 1024));
+    }
+
+    // FAT has no unnamed files: there a piece is written under its own name, and a full
+    // 1457664-byte piece still fits an empty 1.44 MB floppy.
+    void fullPieceFitsAnEmptyFatFloppy()
+    {
+        QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"));
+        if (mkfs.isEmpty())
+            mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (mkfs.isEmpty())
+            QSKIP("mkfs.fat (dosfstools) is not installed");
+        const QString image = m_dir.filePath(QStringLiteral("floppy.img"));
+        QFile::remove(image);
+        QProcess format;
+        format.start(mkfs, {QStringLiteral("-C"), image, QStringLiteral("1440")});
+        QVERIFY(format.waitForFinished(60000));
+        QCOMPARE(format.exitCode(), 0);
+        const QString floppy = m_dir.filePath(QStringLiteral("floppy"));
+        QVERIFY(QDir().mkpath(floppy));
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, floppy});
+        QVERIFY(mount.waitForFinished(60000));
+        if (mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            QSKIP(qPrintable(QStringLiteral("a FAT image cannot be mounted here (needs root, a loop device and FAT in the kernel): ")
+                             + QString::fromLocal8Bit(mount.readAllStandardError())));
+        struct Unmount {
+            QByteArray path;
+            ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+        } unmount{QFile::encodeName(floppy)};
+
+        const QString source = m_source + QStringLiteral("/a.bin");
+        const QByteArray content = pattern(1457664);
+        QVERIFY(writeFile(source, content));
+        Split split(source, 1457664, floppy);
+        ScriptedMessageBox boxes;
+        split.run();
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY(split.worker.FAllWritten);
+        QCOMPARE(filesIn(floppy), QStringList{QStringLiteral("a.000")});
+        QVERIFY(readFile(floppy + QStringLiteral("/a.000")) == content);
     }
 
     // Positions past 2 and 4 GiB. The source is sparse, with marks where 32-bit arithmetic

@@ -9,9 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TestFiles.h"
+
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,22 +44,6 @@ public:
     bool visible = true;
     void Hide() override { visible = false; }
     void Show() override { visible = true; }
-};
-
-// For boxes whose text names a file the test cannot know in advance (the temporary file).
-class RecordedBoxes : public platform::MessageBoxService {
-public:
-    RecordedBoxes() { platform::setMessageBoxService(this); }
-    ~RecordedBoxes() override { platform::setMessageBoxService(nullptr); }
-    int show(const QString &text, const QString &caption, unsigned flags) override
-    {
-        texts << text;
-        captions << caption;
-        flagList << flags;
-        return platform::IDOK;
-    }
-    QStringList texts, captions;
-    QList<unsigned> flagList;
 };
 
 // A small file system of our own, so that "disk full" is a real ENOSPC and not a pretence.
@@ -92,18 +79,6 @@ QByteArray pattern(int size, int seed)
     for (int i = 0; i < size; ++i)
         bytes[i] = char((i * 31 + seed * 7 + i / 251) & 0xff);
     return bytes;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 // Everything in a folder, hidden names included.
@@ -199,17 +174,47 @@ private Q_SLOTS:
         QCOMPARE(entries(m_temp), QStringList());
     }
 
-    void targetAmongTheSources()
+    // The old target may hold the only copy of some of the data: the new file and its name are
+    // on the disk before the rename drops the old one. Ordinary joins do not wait for the disk.
+    void onlyATargetAmongTheSourcesIsForcedToDisk_data()
     {
+        QTest::addColumn<bool>("targetIsSource");
+        QTest::newRow("target among the sources") << true;
+        QTest::newRow("ordinary join over an existing target") << false;
+    }
+    void onlyATargetAmongTheSourcesIsForcedToDisk()
+    {
+        QFETCH(bool, targetIsSource);
         const QByteArray a = pattern(5000, 5), t = pattern(9000, 6);
         QVERIFY(writeFile(path(QStringLiteral("a")), a));
         QVERIFY(writeFile(path(QStringLiteral("t")), t));
+        const QString target = path(QStringLiteral("t"));
+        const QStringList sources = targetIsSource ? QStringList{target, path(QStringLiteral("a")), target}
+                                                   : QStringList{path(QStringLiteral("a"))};
+        QStringList events;
+        platform::setDiskEventHook([&](platform::DiskEvent event, const QString &where) {
+            if (event == platform::DiskEvent::FileSynced)
+                events << QStringLiteral("file synced");
+            else if (event == platform::DiskEvent::FolderSynced && where == m_dir->path())
+                events << QStringLiteral("folder synced");
+            else if (event == platform::DiskEvent::Renamed && where == target)
+                events << QStringLiteral("renamed");
+        });
         ScriptedMessageBox boxes;
-        QVERIFY(join(path(QStringLiteral("t")),
-                     {path(QStringLiteral("t")), path(QStringLiteral("a")), path(QStringLiteral("t"))}));
-        QCOMPARE(readFile(path(QStringLiteral("t"))), t + a + t);
+        const bool ok = join(target, sources);
+        platform::setDiskEventHook({});
+
+        QVERIFY(ok);
+        QCOMPARE(readFile(target), targetIsSource ? t + a + t : a);
+        const QStringList expected = targetIsSource
+            ? QStringList{QStringLiteral("file synced"), QStringLiteral("folder synced"), QStringLiteral("renamed"),
+                          QStringLiteral("folder synced")}
+            : QStringList{QStringLiteral("renamed")};
+        QCOMPARE(events, expected);
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(entries(m_dir->path()), (QStringList{QStringLiteral("a"), QStringLiteral("t"), QStringLiteral("temp")}));
+        QCOMPARE(entries(m_temp), QStringList());
     }
 
     // The target gets ordinary permissions, on either road to it: a rename when the temporary
@@ -290,29 +295,44 @@ private Q_SLOTS:
         QVERIFY2(boxes.verify(&why), qPrintable(why));
     }
 
+    // The temporary folder is needed only when the target's own folder takes no new file; only
+    // then does a missing one stop the join.
     void temporaryFolderUnusable_data()
     {
         QTest::addColumn<QString>("tmp");
-        QTest::newRow("TMP names nothing") << QStringLiteral("no such folder");
-        QTest::newRow("TMP names a file") << QStringLiteral("a");
+        QTest::addColumn<bool>("folderLocked");
+        QTest::newRow("TMP names nothing, target folder refuses files") << QStringLiteral("no such folder") << true;
+        QTest::newRow("TMP names a file, target folder refuses files") << QStringLiteral("a") << true;
+        QTest::newRow("TMP names nothing, not needed") << QStringLiteral("no such folder") << false;
     }
     void temporaryFolderUnusable()
     {
         QFETCH(QString, tmp);
+        QFETCH(bool, folderLocked);
         QVERIFY(writeFile(path(QStringLiteral("a")), "aaa"));
-        QVERIFY(writeFile(path(QStringLiteral("joined")), "old content"));
+        const QString out = path(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        const QString target = out + QStringLiteral("/joined");
+        QVERIFY(writeFile(target, "old content"));
         qputenv("TMP", QFile::encodeName(path(tmp)));
+        std::unique_ptr<ImmutableFolder> lock;
+        if (folderLocked)
+            lock.reset(new ImmutableFolder(out));
+        if (lock && !lock->locked())
+            QSKIP("this file system cannot lock a folder against new files (needs root)");
         FakeProgress progress;
         bool hiddenDuringBox = false;
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("エラー"), kTempFolderMessage, platform::MB_ICONERROR, platform::IDOK,
-                     [&] { hiddenDuringBox = !progress.visible; });
-        QVERIFY(!join(path(QStringLiteral("joined")), {path(QStringLiteral("a"))}, &progress));
+        if (folderLocked)
+            boxes.expect(QStringLiteral("エラー"), kTempFolderMessage, platform::MB_ICONERROR, platform::IDOK,
+                         [&] { hiddenDuringBox = !progress.visible; });
+        QCOMPARE(join(target, {path(QStringLiteral("a"))}, &progress), !folderLocked);
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(hiddenDuringBox);
+        QCOMPARE(hiddenDuringBox, folderLocked);
         QVERIFY(progress.visible);
-        QCOMPARE(readFile(path(QStringLiteral("joined"))), QByteArray("old content"));
+        QCOMPARE(readFile(target), folderLocked ? QByteArray("old content") : QByteArray("aaa"));
+        QCOMPARE(entries(out), QStringList{QStringLiteral("joined")});
     }
 
     // chmod 000 stops nobody when the tests run as root, so the sources here fail for reasons
@@ -350,30 +370,57 @@ private Q_SLOTS:
         QVERIFY(progress.visible);
     }
 
-    void temporaryFolderFull()
+    // A temporary folder on another, smaller disk than the target (a tmpfs /tmp) is not used:
+    // the result is built beside the target and needs room only there.
+    void joinLargerThanASmallTemporaryFolder()
     {
         m_temp = path(QStringLiteral("tmpfs"));
         SmallDisk disk(m_temp, "size=64k,mode=1777");
         if (!disk.mounted())
             QSKIP(qPrintable(disk.why()));
         qputenv("TMP", QFile::encodeName(m_temp));
-        QVERIFY(writeFile(path(QStringLiteral("a")), pattern(48 * 1024, 12)));
+        const QByteArray a = pattern(48 * 1024, 12);
+        QVERIFY(writeFile(path(QStringLiteral("a")), a));
         QVERIFY(writeFile(path(QStringLiteral("joined")), "old content"));
 
-        RecordedBoxes boxes;
-        QVERIFY(!join(path(QStringLiteral("joined")), {path(QStringLiteral("a")), path(QStringLiteral("a"))}));
-        QCOMPARE(boxes.texts.size(), 1);
-        QCOMPARE(boxes.captions.at(0), QStringLiteral("エラー"));
-        QCOMPARE(boxes.flagList.at(0), unsigned(platform::MB_ICONERROR));
-        const QString text = boxes.texts.at(0);
-        QVERIFY2(text.startsWith(QStringLiteral("一時ファイルを書き込めませんでした。 : ") + m_temp + QStringLiteral("/tmp")),
-                 qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("\r\n") + platform::SystemErrorText(ENOSPC)), qPrintable(text));
-        QCOMPARE(readFile(path(QStringLiteral("joined"))), QByteArray("old content"));
+        ScriptedMessageBox boxes;
+        QVERIFY(join(path(QStringLiteral("joined")), {path(QStringLiteral("a")), path(QStringLiteral("a"))}));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY(readFile(path(QStringLiteral("joined"))) == a + a);
         QCOMPARE(entries(m_temp), QStringList());
+        QCOMPARE(entries(m_dir->path()), (QStringList{QStringLiteral("a"), QStringLiteral("joined"),
+                                                      QStringLiteral("temp"), QStringLiteral("tmpfs")}));
     }
 
-    // The temporary file fits; the target's own disk does not take the copy.
+    // Where the temporary folder shares the target's disk it is used, and a full disk there is
+    // reported as the temporary file's.
+    void temporaryFolderFull()
+    {
+        const QString small = path(QStringLiteral("small"));
+        SmallDisk disk(small, "size=64k,mode=1777");
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        m_temp = small + QStringLiteral("/temp");
+        QVERIFY(QDir().mkpath(m_temp));
+        qputenv("TMP", QFile::encodeName(m_temp));
+        const QString target = small + QStringLiteral("/joined");
+        QVERIFY(writeFile(target, "old content"));
+        QVERIFY(writeFile(path(QStringLiteral("a")), pattern(48 * 1024, 12)));
+
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("エラー"),
+                     describe(QStringLiteral("一時ファイルを書き込めませんでした。"), m_temp, ENOSPC),
+                     platform::MB_ICONERROR, platform::IDOK);
+        QVERIFY(!join(target, {path(QStringLiteral("a")), path(QStringLiteral("a"))}));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(readFile(target), QByteArray("old content"));
+        QCOMPARE(entries(m_temp), QStringList());
+        QCOMPARE(entries(small), (QStringList{QStringLiteral("joined"), QStringLiteral("temp")}));
+    }
+
+    // The target's own disk does not take the result, which is written there directly.
     void targetDiskFull()
     {
         const QString small = path(QStringLiteral("small"));
