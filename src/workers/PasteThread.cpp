@@ -95,28 +95,37 @@ bool TPasteThread::openResult(platform::PendingFile *result)
         return false;
     }
 
+    const bool tempFirst = tempUsable && deviceOf(tempFolder) == targetDevice;
+    if (tempFirst && openTemporary(result, tempFolder, &err))
+        return true;
     m_resultIsTemporary = false;
-    if (!tempUsable || deviceOf(tempFolder) != targetDevice) {
-        if (result->openIn(targetFolder))
-            return true;
-        if (!tempUsable) {
-            Fail(kTempFolderMessage);
-            return false;
-        }
+    if (result->openIn(targetFolder))
+        return true;
+    if (!tempUsable) {
+        Fail(kTempFolderMessage);
+        return false;
     }
+    if (!tempFirst && openTemporary(result, tempFolder, &err))
+        return true;
+    Fail(describe(kCannotCreateTemp, tempFolder, err ? err : EIO));
+    return false;
+}
+
+bool TPasteThread::openTemporary(platform::PendingFile *result, const QString &tempFolder, int *err)
+{
     m_resultIsTemporary = true;
     if (result->openUnnamed(tempFolder))
         return true;
     // A temporary folder without unnamed files gets the named temporary file of old.
     errno = 0;
     const QString tempFile = MakeTempFileName(tempFolder);
-    err = errno;
-    if (!tempFile.isEmpty() && result->openNamed(tempFile))
+    *err = errno;
+    if (tempFile.isEmpty())
+        return false;
+    if (result->openNamed(tempFile))
         return true;
-    err = errno ? errno : err;
-    if (!tempFile.isEmpty())
-        ::unlink(QFile::encodeName(tempFile).constData());
-    Fail(describe(kCannotCreateTemp, tempFolder, err ? err : EIO));
+    *err = errno;
+    ::unlink(QFile::encodeName(tempFile).constData());
     return false;
 }
 

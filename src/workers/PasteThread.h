@@ -33,6 +33,7 @@ protected:
 
 private:
     bool openResult(platform::PendingFile *result);
+    bool openTemporary(platform::PendingFile *result, const QString &tempFolder, int *err);
     bool JoinInto(platform::PendingFile &result);
     void Fail(const QString &message);
 
