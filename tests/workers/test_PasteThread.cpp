@@ -335,6 +335,22 @@ private Q_SLOTS:
         QCOMPARE(entries(out), QStringList{QStringLiteral("joined")});
     }
 
+    // A temporary folder on the target's disk that takes no file gives way to the target's folder.
+    void temporaryFolderRefusingFilesGivesWay()
+    {
+        QVERIFY(writeFile(path(QStringLiteral("a")), "aaa"));
+        ImmutableFolder lock(m_temp);
+        if (!lock.locked())
+            QSKIP("this file system cannot lock a folder against new files (needs root)");
+        ScriptedMessageBox boxes;
+        QVERIFY(join(path(QStringLiteral("joined")), {path(QStringLiteral("a")), path(QStringLiteral("a"))}));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(readFile(path(QStringLiteral("joined"))), QByteArray("aaaaaa"));
+        QCOMPARE(entries(m_dir->path()),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("joined"), QStringLiteral("temp")}));
+    }
+
     // chmod 000 stops nobody when the tests run as root, so the sources here fail for reasons
     // that hold for everyone.
     void unreadableSource_data()
