@@ -4,6 +4,7 @@
 #include "platform/FileCopy.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -139,6 +140,8 @@ private Q_SLOTS:
         QFETCH(QString, check);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        // QTemporaryDir cannot remove names that are not UTF-8; rm can.
+        auto removeAll = qScopeGuard([&] { runShell(QStringLiteral("rm -rf -- * .[!.]*"), dir.path()); });
         QCOMPARE(runShell(setup, dir.path()).exitCode, 0);
         const ShellRun run = runShell(command, dir.path(), 20000);
         QVERIFY2(run.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
