@@ -32,10 +32,11 @@ const QString PasteError = QStringLiteral("ドロップしたオブジェクト�
 
 // Delivers a drag of local files onto the list as the desktop would (enter, move, drop) and
 // lets the list's handler run. Returns whether the list took the drag at all.
-bool dropUrls(TDragListBox *list, const QList<QUrl> &urls)
+// uriList: the text/uri-list a file manager sends, one address per line.
+bool dropUriList(TDragListBox *list, const QByteArray &uriList)
 {
     QMimeData data;
-    data.setUrls(urls);
+    data.setData(QStringLiteral("text/uri-list"), uriList);
     const QPoint at(10, 10);
     QWidget *target = list->viewport();
 
@@ -55,10 +56,10 @@ bool dropUrls(TDragListBox *list, const QList<QUrl> &urls)
 
 bool dropFiles(TDragListBox *list, const QStringList &paths)
 {
-    QList<QUrl> urls;
+    QByteArray uriList;
     for (const QString &p : paths)
-        urls << QUrl::fromLocalFile(p);
-    return dropUrls(list, urls);
+        uriList += QUrl::fromLocalFile(p).toEncoded() + "\r\n";
+    return dropUriList(list, uriList);
 }
 
 } // namespace
@@ -239,16 +240,16 @@ private Q_SLOTS:
         auto removeRaw = qScopeGuard([&] { ::unlink((folder + "/caf\xe9.bin").constData()); });
         QCOMPARE(::write(fd, "real", 4), ssize_t(4));
         ::close(fd);
-        QList<QUrl> urls{QUrl::fromEncoded("file://" + folder.toPercentEncoding("/") + "/caf%E9.bin")};
+        QByteArray uriList = "file://" + folder.toPercentEncoding("/") + "/caf%E9.bin\r\n";
         if (withOther)
-            urls << QUrl::fromLocalFile(path("b.dat"));
+            uriList += QUrl::fromLocalFile(path("b.dat")).toEncoded() + "\r\n";
 
         frm->FSourceFile = path("c.txt");
         ScriptedMessageBox boxes;
         boxes.expect("エラー",
                      QStringLiteral("「%1/caf\\xe9.bin」\r\n").arg(names.path()) + UndecodableNameReason(),
                      MB_ICONERROR | MB_OK, IDOK);
-        QVERIFY(dropUrls(ontoSplit ? lstCut : lstPaste, urls));
+        QVERIFY(dropUriList(ontoSplit ? lstCut : lstPaste, uriList));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         if (ontoSplit) {
