@@ -8,6 +8,7 @@
 #include "NowPaste.h"
 #include "platform/Thread.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 
 #include <QActionGroup>
@@ -524,4 +525,17 @@ void TfrmMain::SearchforHelpOnClick()
 {
     if (FHasHelp)
         QDesktopServices::openUrl(QUrl::fromLocalFile(FHelpFile));
+}
+
+bool TfrmMain::refuseLookAlike(const QStringList &names)
+{
+    for (const QString &name : names) {
+        QString shown;
+        if (platform::HasLookAlike(name, &shown)) {
+            platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::UndecodableNameReason(),
+                                    QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
+            return true;
+        }
+    }
+    return false;
 }

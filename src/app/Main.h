@@ -157,6 +157,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Shows the error box for the first name that may stand for a file whose name is not UTF-8
+    // (see platform/Paths.h) and returns true; such a name is never acted on.
+    bool refuseLookAlike(const QStringList &names);
+
     void CreateMenus();
     void CreateStatusPanels();
     void ShowMenu(QMenuBar *menu);

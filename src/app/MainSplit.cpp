@@ -8,6 +8,7 @@
 #include "components/SHBFFEX.h"
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 #include "workers/CutThread.h"
 
@@ -47,7 +48,7 @@ void TfrmMain::btnCutClick()
     }
 
     const QString folder = dlgFolder && dlgFolder->Execute() ? dlgFolder->FolderPath() : QString();
-    if (folder.isEmpty())
+    if (folder.isEmpty() || refuseLookAlike({folder}))
         return;
     if (!FolderExists(folder)) {
         ShowError(QStringLiteral("指定したフォルダの準備ができていません。"));
@@ -134,15 +135,29 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
 
     dlgSaveBat.fileName = DefaultBatchName(FSourceFile);
     dlgSaveBat.initialDir = destFolder;
-    const QString fileName = platform::GetSaveFileName(this, dlgSaveBat);
-    if (fileName.isEmpty())
-        return;
-    // The dialog's overwrite question does not say that the file chosen is the source or a
-    // piece just written; replacing either would leave a split that no longer joins.
-    if (IsSplitOwnFile(fileName, FSourceFile, destFolder, pieceNames)) {
-        ShowError(QStringLiteral("バッチファイルを作成できません。\r\n「%1」は分割したファイルか分割でできたファイルです。")
-                      .arg(fileName));
-        return;
+    QString fileName;
+    // A name that cannot be used brings the dialog back after the box, so the user still gets a
+    // batch file under another name.
+    for (;;) {
+        fileName = platform::GetSaveFileName(this, dlgSaveBat);
+        if (fileName.isEmpty())
+            return;
+        QString shown;
+        if (platform::HasLookAlike(fileName, &shown)) {
+            ShowError(QStringLiteral("バッチファイルを作成できません。\r\n「%1」\r\n").arg(shown)
+                      + platform::UndecodableNameReason());
+        } else if (!CheckBatchFileName(fileName, pieceNames, target, &reason)) {
+            ShowError(QStringLiteral("バッチファイルを作成できません。\r\n") + reason);
+        } else if (IsSplitOwnFile(fileName, FSourceFile, destFolder, pieceNames)) {
+            // The dialog's overwrite question does not say that the file chosen is the source or
+            // a piece just written; replacing either would leave a split that no longer joins.
+            ShowError(QStringLiteral("バッチファイルを作成できません。\r\n「%1」は分割したファイルか分割でできたファイルです。")
+                          .arg(fileName));
+        } else {
+            break;
+        }
+        dlgSaveBat.fileName = ExtractFileName(fileName);
+        dlgSaveBat.initialDir = QFileInfo(fileName).absolutePath();
     }
 
     QString errorText;

@@ -26,6 +26,8 @@ void TfrmMain::btnCutOpenClick()
         return;
     const QString file = chosen.first();
     dlgCut.fileName = file;
+    if (refuseLookAlike({file}))
+        return;
     if (FileSizeOf(file) == 0) {
         platform::AppMessageBox(QStringLiteral("ファイルサイズが0バイトなので分割することができません。"),
                                 QStringLiteral("注意"), platform::MB_ICONWARNING | platform::MB_OK);

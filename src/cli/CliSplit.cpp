@@ -72,11 +72,20 @@ int writeBatch(const QString &batchFile, const QString &sourceFile, const QStrin
     QString reason;
     if (!CheckBatchNames(pieceNames, target, &reason))
         return refuse(QStringLiteral("バッチファイルを作成できません。\r\n") + reason, error, platform::MB_ICONERROR);
+    // A batch file that its own commands overwrite runs on into the joined data.
+    if (!CheckBatchFileName(batchFile, pieceNames, target, &reason))
+        return refuse(QStringLiteral("バッチファイルを作成できません。\r\n") + reason, error, platform::MB_ICONERROR);
     // --yes allows replacing old files, not what this very run is about: writing the batch text
     // over the source or a piece just written would leave a split that no longer joins.
     if (IsSplitOwnFile(batchFile, sourceFile, destFolder, pieceNames))
         return refuse(QStringLiteral("バッチファイルを作成できません。\r\n「%1」は分割したファイルか分割でできたファイルです。")
                           .arg(batchFile),
+                      error, platform::MB_ICONERROR);
+    // Asked before the question, so that nobody is asked to replace what will not be written.
+    struct stat st {};
+    if (::stat(QFile::encodeName(batchFile).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return refuse(QStringLiteral("バッチファイルを作成できませんでした。\r\n") + batchFile
+                          + QStringLiteral("\r\n通常のファイルではありません。"),
                       error, platform::MB_ICONERROR);
     const QFileInfo existing(batchFile);
     if ((existing.exists() || existing.isSymLink()) && !existing.isDir()
@@ -150,6 +159,8 @@ int runSplit(const QStringList &args)
     worker.FRemovable = removable;
     runWorker(&worker);
 
+    if (!worker.errorFile().isEmpty())
+        printError(QStringLiteral("zorvik-cli: %1: %2").arg(worker.errorFile(), worker.errorReason()));
     if (!worker.FAllWritten)
         return refuse(QStringLiteral("ファイルの分割を行いませんでした。"), QStringLiteral("注意"),
                       platform::MB_ICONWARNING);
