@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Forms.h"
+#include "platform/MountTable.h"
 #include "platform/Thread.h"
 
 #include <QString>
@@ -35,8 +36,28 @@ private:
     void ShowError();
     void AskOverwrite();
     void AskDiskChange();
+    void AskMount();
+    void ShowNewFolder();
+    void ChooseFolder();
 
     void runError(const QString &message);
     bool makeRoomForPiece(const QString &piecePath, quint64 sourceDevice, quint64 sourceInode);
-    bool waitForRoom(const QString &root, bool *diskChangeAsked);
+    bool prepareDestination(const QString &pieceName, quint64 sourceDevice, quint64 sourceInode,
+                            QString *piecePath);
+
+    // The removable-disk side: where the folder sits on its medium, whether a medium holds it
+    // now, and moving on to the next disk wherever it was mounted.
+    void rememberPlaceOnMedium();
+    bool destinationOnMedium() const;
+    bool followNextDisk(const QList<platform::MountEntry> &mediaBefore);
+    bool moveTo(const QString &folder, bool tellUser);
+
+    // Forcing a finished piece out to a removable disk before the user may pull it: 0 or errno.
+    int flushPiece(int fd);
+    int flushFolder();
+
+    QString m_mediumRoot;       // mount point of the medium FDestFolder is on (removable only)
+    QString m_placeOnMedium;    // FDestFolder below m_mediumRoot: "" or "a/b"
+    QStringList m_candidates;   // for ChooseFolder
+    QString m_chosenFolder;     // ChooseFolder's answer; empty: none
 };
