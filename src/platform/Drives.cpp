@@ -27,9 +27,9 @@ QList<MountEntry> currentMounts()
 } // namespace
 
 // The flag sits on the whole disk; a partition's sysfs folder is a child of the disk's.
-bool SysfsRemovable(const QString &device)
+bool SysfsRemovable(const QString &device, const QString &sysfs)
 {
-    const QString devDir = QFileInfo(QStringLiteral("/sys/dev/block/") + device).canonicalFilePath();
+    const QString devDir = QFileInfo(sysfs + QStringLiteral("/dev/block/") + device).canonicalFilePath();
     if (devDir.isEmpty())
         return false;
     for (const QString &dir : {devDir, QFileInfo(devDir).path()}) {
@@ -82,7 +82,8 @@ unsigned SystemDrives::driveType(const QString &root)
     const QFileInfo info(root);
     if (!info.isDir())
         return DRIVE_NO_ROOT_DIR;
-    return DriveTypeOf(currentMounts(), info.canonicalFilePath(), SysfsRemovable);
+    return DriveTypeOf(currentMounts(), info.canonicalFilePath(),
+                       [](const QString &device) { return SysfsRemovable(device); });
 }
 
 QString SystemDrives::mediumRoot(const QString &folder)
@@ -94,7 +95,10 @@ QString SystemDrives::mediumRoot(const QString &folder)
     return mount.mountPoint;
 }
 
-QList<MountEntry> SystemDrives::removableMedia() { return RemovableMounts(currentMounts(), SysfsRemovable); }
+QList<MountEntry> SystemDrives::removableMedia()
+{
+    return RemovableMounts(currentMounts(), [](const QString &device) { return SysfsRemovable(device); });
+}
 
 void setDriveService(DriveService *service) { g_service = service; }
 

@@ -47,8 +47,9 @@ public:
     QList<MountEntry> removableMedia() override;
 };
 
-// The sysfs "removable" flag of the whole disk behind a device ("major:minor").
-bool SysfsRemovable(const QString &device);
+// The "removable" flag of the whole disk behind a device ("major:minor"), read from sysfs (a
+// partition has none of its own: its disk's counts).
+bool SysfsRemovable(const QString &device, const QString &sysfs = QStringLiteral("/sys"));
 
 // Tests swap in a fake (not owned); nullptr goes back to the real disks.
 void setDriveService(DriveService *service);
