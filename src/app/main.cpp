@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "components/MediaFolderChooser.h"
 #include "platform/MessageBox.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBox.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         TfrmMain frmMain;
+        MediaFolderChooser mediaChooser(&frmMain);
         platform::CatchStopSignals(&frmMain, [&frmMain] { frmMain.EndSession(); });
         frmMain.show();
         result = app.exec();

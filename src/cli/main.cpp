@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "TerminalMediaChooser.h"
 
 #include <QCoreApplication>
 
@@ -65,6 +66,9 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return cli::usageError(QStringLiteral("コマンドが指定されていません。"), QString::fromUtf8(kUsage));
 
+    // Asked when a split's next disk was mounted somewhere else than the last one and it is not
+    // clear which of the new disks is meant.
+    cli::TerminalMediaChooser mediaChooser;
     const QString command = args.first();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
         cli::printOut(QString::fromUtf8(kHelp));
