@@ -17,7 +17,7 @@ QString MediaFolderChooser::chooseFolder(const QStringList &media, const QString
     if (media.isEmpty())
         return QString();
     TSHBrowseForFolderEx picker(m_owner);
-    picker.Caption = QStringLiteral("分割したファイルの続きを保存するディスクのフォルダを指定してください。");
+    picker.Caption = QStringLiteral("次のディスクの保存先フォルダを指定してください。");
     picker.ShowStyle = ssCenterScreen;
     picker.Options = TSHBrowseOptions{sboReturnOnlyFSDirs, sboStatusTextAndShowPath};
     // The split's folder on the new disk where that disk has it already, else the disk itself.

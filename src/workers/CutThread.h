@@ -13,6 +13,9 @@
 // for another disk when a removable one is full, and stops before the next piece once Terminate
 // was called. The split command fills the inputs, sets OnTerminate and calls Resume; the
 // completion handler reads the results. A worker runs once.
+// On a removable drive every piece and its folder are forced out to the disk before the next
+// question, and a piece goes onto a mounted removable medium or nowhere: when the next disk is
+// mounted at another path the split follows it there, keeping the folder's place on the disk.
 class TCutThread : public platform::TThread {
 public:
     TCutThread();

@@ -520,7 +520,7 @@ private Q_SLOTS:
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QCOMPARE(mediaPicker->caption, QStringLiteral("分割したファイルの続きを保存するディスクのフォルダを指定してください。"));
+        QCOMPARE(mediaPicker->caption, QStringLiteral("次のディスクの保存先フォルダを指定してください。"));
         QCOMPARE(QDir(disk("D")).entryList(QDir::Files), QStringList({"src.002"}));
         QCOMPARE(pieces.value("src.000") + pieces.value("src.001") + pieces.value("src.002"), m_content);
     }
