@@ -152,11 +152,11 @@ void TCutThread::ChooseFolder()
 void TCutThread::rememberPlaceOnMedium()
 {
     const QString folder = QFileInfo(FDestFolder).canonicalFilePath();
-    m_mediumRoot = platform::MediumRoot(FDestFolder);
+    const QString mediumRoot = platform::MediumRoot(FDestFolder);
     m_placeOnMedium.clear();
-    if (m_mediumRoot.isEmpty() || folder.isEmpty())
+    if (mediumRoot.isEmpty() || folder.isEmpty())
         return;
-    const QString place = QDir(m_mediumRoot).relativeFilePath(folder);
+    const QString place = QDir(mediumRoot).relativeFilePath(folder);
     if (place != QLatin1String(".") && !place.startsWith(QLatin1String("..")))
         m_placeOnMedium = place;
 }

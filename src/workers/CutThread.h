@@ -59,8 +59,7 @@ private:
     int flushPiece(int fd);
     int flushFolder();
 
-    QString m_mediumRoot;       // mount point of the medium FDestFolder is on (removable only)
-    QString m_placeOnMedium;    // FDestFolder below m_mediumRoot: "" or "a/b"
+    QString m_placeOnMedium;    // FDestFolder below its medium's mount point: "" or "a/b"
     QStringList m_candidates;   // for ChooseFolder
     QString m_chosenFolder;     // ChooseFolder's answer; empty: none
 };
