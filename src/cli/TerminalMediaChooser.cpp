@@ -14,7 +14,7 @@ TerminalMediaChooser::~TerminalMediaChooser() { platform::setMediaChooserService
 QString TerminalMediaChooser::chooseFolder(const QStringList &media, const QString &place)
 {
     QStringList folders;
-    QString list = QStringLiteral("[確認] 分割したファイルの続きを保存するディスクを選んでください。");
+    QString list = QStringLiteral("[確認] 次のディスクの保存先を番号で選んでください。");
     for (int i = 0; i < media.size(); ++i) {
         folders << platform::FolderOnMedium(media.at(i), place);
         list += QStringLiteral("\n  %1) %2").arg(i + 1).arg(folders.last());

@@ -28,7 +28,7 @@ const QString DiskChange = QStringLiteral("ディスク容量が足りません�
 const QString NotMounted =
     QStringLiteral("分割先のディスクがマウントされていません。ディスクを入れて[OK]を押してください。");
 const QString NewFolder = QStringLiteral("新しいディスクに分割ファイルを書き込みます。");
-const QString Choose = QStringLiteral("分割したファイルの続きを保存するディスクを選んでください。");
+const QString Choose = QStringLiteral("次のディスクの保存先を番号で選んでください。");
 
 constexpr qint64 DiskBytes = 6 * 4096; // holds one 20000-byte piece
 
