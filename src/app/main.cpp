@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "components/MediaFolderChooser.h"
 #include "platform/Descriptors.h"
 #include "platform/MessageBox.h"
 #include "platform/QtFileDialogs.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         TfrmMain frmMain;
+        MediaFolderChooser mediaChooser(&frmMain);
         platform::CatchStopSignals(&frmMain, [&frmMain] { frmMain.EndSession(); });
         frmMain.show();
         result = app.exec();

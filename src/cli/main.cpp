@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "TerminalMediaChooser.h"
 #include "platform/Descriptors.h"
 #include "platform/Paths.h"
 
@@ -33,7 +34,9 @@ const char kHelp[] =
     "       SOURCE は存在して空でないこと、FOLDER は存在することが必要です。\n"
     "       リムーバブルでないディスクには、SOURCE 全体が入る空き容量が必要です。\n"
     "       リムーバブルディスクがいっぱいになると、別のディスクへの入れ替えを\n"
-    "       求めます。\n"
+    "       求めます。新しいディスクが別の場所にマウントされたときは、その\n"
+    "       ディスクの同じフォルダに続きを書き込みます。新しいディスクが複数\n"
+    "       あるときは、番号で選びます。\n"
     "\n"
     "join   FILE を指定した順に連結して TARGET に書き出します。\n"
     "         --yes         既存の TARGET を確認せずに置き換えます。\n"
@@ -78,6 +81,9 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return cli::usageError(QStringLiteral("コマンドが指定されていません。"), QString::fromUtf8(kUsage));
 
+    // Asked when a split's next disk was mounted somewhere else than the last one and it is not
+    // clear which of the new disks is meant.
+    cli::TerminalMediaChooser mediaChooser;
     const QString command = args.first();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
         cli::printOut(QString::fromUtf8(kHelp));

@@ -6,7 +6,9 @@
 #include "components/SHBFFEX.h"
 #include "platform/FileCopy.h"
 #include "platform/WinConsts.h"
+#include "components/MediaFolderChooser.h"
 #include "Scripted.h"
+#include "TestDisks.h"
 #include "TestFiles.h"
 
 #include <QAction>
@@ -491,6 +493,56 @@ private Q_SLOTS:
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QCOMPARE(destFiles(), QStringList({"src.000"}));
         QCOMPARE(readAll(m_dest + "/src.000"), m_content.left(frm().FSplitSize));
+    }
+    // Disks mounted each at a path of its own, in the window: two that came at once are offered
+    // in the folder chooser, which starts at the first of them; a single one is followed at once
+    // with a word about where the pieces now go. Every piece is on the disk it was written to.
+    void followsDisksMountedAnywhere()
+    {
+        const QString reason = TmpfsDisks::unavailableReason();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        TmpfsDisks disks;
+        MediaFolderChooser chooser(&frm());
+        auto disk = [&](const char *label) { return m_dir->filePath(QStringLiteral("media/") + QLatin1String(label)); };
+        QVERIFY(disks.insert(disk("A"), 4096)); // one page: one 100-byte piece
+        openSource(makeFile("src.dat", m_content));
+        presetFolder(disk("A"));
+
+        QHash<QString, QByteArray> pieces;
+        auto keep = [&](const QString &folder) {
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                pieces.insert(name, readAll(folder + "/" + name));
+        };
+        std::unique_ptr<FolderAnswer> mediaPicker;
+        ScriptedMessageBox boxes;
+        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+            keep(disk("A"));
+            QVERIFY2(disks.eject(disk("A")), "the window keeps the disk busy");
+            QVERIFY(disks.insert(disk("B"), 4096));
+            QVERIFY(disks.insert(disk("C"), 4096));
+            mediaPicker = std::make_unique<FolderAnswer>(true);
+        });
+        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+            QVERIFY(mediaPicker->shown);
+            keep(disk("B"));
+            QVERIFY(disks.eject(disk("B")));
+            QVERIFY(disks.eject(disk("C")));
+            QVERIFY(disks.insert(disk("D"), 4096));
+        });
+        boxes.expect("確認", QStringLiteral("新しいディスクに分割ファイルを書き込みます。\r\n") + disk("D") + "/",
+                     MB_ICONINFORMATION, IDOK);
+        boxes.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, IDNO);
+        FolderAnswer picker(true);
+        btnCut()->click();
+        QVERIFY(waitForIdle());
+        keep(disk("D"));
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(mediaPicker->caption, QStringLiteral("次のディスクの保存先フォルダを指定してください。"));
+        QCOMPARE(QDir(disk("D")).entryList(QDir::Files), QStringList({"src.002"}));
+        QCOMPARE(pieces.value("src.000") + pieces.value("src.001") + pieces.value("src.002"), m_content);
     }
 };
 
