@@ -70,9 +70,23 @@ int main(int argc, char *argv[])
         cli::printOut(QString::fromUtf8(kHelp));
         return cli::ExitDone;
     }
+    if (command == QLatin1String("--version") || command == QLatin1String("-V")) {
+        cli::printOut(cli::versionText());
+        return cli::ExitDone;
+    }
+    int result = -1;
     if (command == QLatin1String("split"))
-        return cli::runSplit(args.mid(1));
-    if (command == QLatin1String("join"))
-        return cli::runJoin(args.mid(1));
+        result = cli::runSplit(args.mid(1));
+    else if (command == QLatin1String("join"))
+        result = cli::runJoin(args.mid(1));
+    if (result >= 0) {
+        // Cleaned up and told the user; now die by the signal that stopped us, so the calling
+        // shell sees it (130 for Ctrl+C) and does not go on with the next command of its loop.
+        if (const int signalNumber = cli::stopSignal()) {
+            std::signal(signalNumber, SIG_DFL);
+            std::raise(signalNumber);
+        }
+        return result;
+    }
     return cli::usageError(QStringLiteral("'%1' というコマンドはありません。").arg(command), QString::fromUtf8(kUsage));
 }

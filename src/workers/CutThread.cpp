@@ -192,7 +192,7 @@ void TCutThread::Execute()
             runError(kCannotCreate);
             break;
         }
-        const platform::CopyResult copied = platform::CopyBytes(source, piece, FSplitSize);
+        const platform::CopyResult copied = platform::CopyBytes(source, piece, FSplitSize, FCopyObserver);
         int copyError = errno;
         bool closed = ::close(piece) == 0;
         if (copied == platform::CopyResult::Ok && !closed) {
