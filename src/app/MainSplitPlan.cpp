@@ -5,6 +5,8 @@
 #include "ui_FileSize.h"
 
 #include "common/MyData.h"
+#include "common/SplitRequest.h"
+#include "common/Texts.h"
 #include "components/DragList.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
@@ -15,8 +17,6 @@ namespace {
 const qint32 Size144 = 1457664;
 const qint32 Size125 = 1250304;
 const qint32 Size720 = 730112;
-// The list would not hold more names than this, and nobody wants more floppies.
-const qint64 MaxPieces = 32767;
 } // namespace
 
 void TfrmMain::btnCutOpenClick()
@@ -27,8 +27,7 @@ void TfrmMain::btnCutOpenClick()
     const QString file = chosen.first();
     dlgCut.fileName = file;
     if (FileSizeOf(file) == 0) {
-        platform::AppMessageBox(QStringLiteral("ファイルサイズが0バイトなので分割することができません。"),
-                                QStringLiteral("注意"), platform::MB_ICONWARNING | platform::MB_OK);
+        platform::AppMessageBox(texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
         return;
     }
     FSourceFile = file;
@@ -116,11 +115,11 @@ void TfrmMain::MakeCutList()
     if (FSplitSize <= 0)
         return;
     const qint64 size = FileSizeOf(FSourceFile);
-    const qint64 count = size / FSplitSize + (size % FSplitSize ? 1 : 0);
+    const qint64 count = PieceCount(size, FSplitSize);
     ui->lstCut->clear();
-    if (count > MaxPieces) {
-        platform::AppMessageBox(QStringLiteral("32768以上には分割できません。"), QStringLiteral("エラー"),
-                                platform::MB_ICONERROR | platform::MB_OK);
+    const Refusal refusal = CheckPieceCount(size, FSplitSize);
+    if (refusal.refused()) {
+        platform::AppMessageBox(BoxText(refusal), refusal.caption, refusal.flags);
         return;
     }
     QStringList names;
