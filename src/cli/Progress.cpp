@@ -49,6 +49,7 @@ void Progress::start()
     m_clock.start();
     m_timer.start();
     setBeforeMessage([this] { clearLine(); });
+    draw();
 }
 
 void Progress::clearLine()
