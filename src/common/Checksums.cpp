@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <future>
 
 #include <openssl/evp.h>
 
@@ -63,7 +64,10 @@ void StreamChecksums::copied(const char *data, qint64 count)
 {
     if (!data)
         return;
-    m_whole.add(data, count);
+    // The sum over all runs on the second core while this thread sums the pieces: both see the
+    // same block, which stays untouched until both are done with it. That keeps a split with
+    // checksums near the speed of a plain one.
+    std::future<void> whole = std::async(std::launch::async, [this, data, count] { m_whole.add(data, count); });
     // Empty files in a join end before any of their bytes pass.
     while (sizeOf(int(m_fileDigests.size())) == 0)
         closeFile();
@@ -75,11 +79,14 @@ void StreamChecksums::copied(const char *data, qint64 count)
         data += take;
         count -= take;
         if (size >= 0 && m_inFile == size) {
+            if (int(m_fileDigests.size()) == int(m_fileSizes.size()) - 1)
+                whole.wait(); // the last file of a list closes the sum over all
             closeFile();
             while (sizeOf(int(m_fileDigests.size())) == 0)
                 closeFile();
         }
     }
+    whole.wait();
 }
 
 void StreamChecksums::finish()
