@@ -21,16 +21,34 @@ namespace cli {
 namespace {
 
 const char kJoinUsage[] =
-    "使い方: zorvik-cli join [--yes] TARGET FILE...\n"
+    "使い方: zorvik-cli join [オプション] TARGET FILE...\n"
     "詳しくは 'zorvik-cli join --help' を実行してください。";
 
 const char kJoinHelp[] =
-    "使い方: zorvik-cli join [--yes] TARGET FILE...\n"
+    "使い方: zorvik-cli join [オプション] TARGET FILE...\n"
     "\n"
     "FILE を指定した順に連結して TARGET に書き出します。同じ FILE を何度指定しても\n"
     "かまいません。TARGET 自身を FILE に含めることもできます。\n"
     "\n"
-    "  --yes   既存の TARGET を確認せずに置き換えます。\n"
+    "FILE に分割ファイルの先頭 (NAME.000) を 1 つだけ指定すると、同じフォルダの\n"
+    "NAME.001、NAME.002、... を番号順に、最初に欠けている番号の手前まで探して結合し、\n"
+    "見つけた数を表示します。\n"
+    "\n"
+    "NAME.999 の次は NAME.1000 なので、シェルのワイルドカード (NAME.*) や ls の順では\n"
+    "NAME.1000 が NAME.101 より前に来ます。同じ分割の分割ファイルが番号順に並んで\n"
+    "いないときは、最初に順序の乱れた 2 つを示して結合を断ります (終了ステータス 2)。\n"
+    "\n"
+    "  -y, --yes         既存の TARGET を確認せずに置き換えます。\n"
+    "      --as-given    分割ファイルが番号順でなくても、指定した順に結合します。\n"
+    "      --verify FILE FILE ('sha256sum -c' の形式) に載っているファイルの\n"
+    "                    SHA-256 を結合しながら確かめます。指定しなくても、先頭の\n"
+    "                    分割ファイルと同じフォルダに NAME.sha256 があれば確かめます。\n"
+    "                    一致しないファイルがあれば、その名前を示して TARGET を\n"
+    "                    置き換えずに終わります。\n"
+    "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
+    "  -q, --quiet       エラー以外は何も表示しません。\n"
+    "  -h, --help        この説明を表示します。\n"
+    "  -V, --version     バージョンを表示します。\n"
     "\n"
     "FILE はすべて存在している必要があります。結合結果はまず一時ファイルに\n"
     "書き込みます。一時ファイルは環境変数 TMP (なければ TEMP、TMPDIR、どれも\n"
@@ -38,15 +56,15 @@ const char kJoinHelp[] =
     "必要です。TARGET は一時ファイルが完成してから置き換えるので、結合が\n"
     "失敗したり中止されたりしても、既存の TARGET は元のまま残ります。\n"
     "\n"
-    "既存の TARGET があると、置き換えてよいか端末で尋ねます (y/n)。標準入力が\n"
-    "端末でないときは、--yes がなければ置き換えずに中止します。Ctrl+C を押すか\n"
-    "SIGTERM、SIGHUP を受け取ると、書き込み中のファイルを書き終えたところで\n"
-    "中止します。\n"
+    "既存の TARGET があると、置き換えてよいか端末で尋ねます。標準入力が端末でない\n"
+    "ときは、--yes がなければ置き換えずに中止します。Ctrl+C を押すか SIGTERM、\n"
+    "SIGHUP を受け取ると、書き込み中のファイルを書き終えたところで中止し、受け取った\n"
+    "シグナルで終了します。\n"
     "\n"
     "終了ステータス:\n"
     "  0  TARGET を書き出した\n"
     "  1  書き出さなかった (理由は標準エラー出力に表示)\n"
-    "  2  コマンドラインの誤り\n";
+    "  2  コマンドラインの誤り、または分割ファイルの順序の乱れ\n";
 
 // The join list of a terminal is just the names on the command line.
 class ArgumentList : public platform::TStrings {

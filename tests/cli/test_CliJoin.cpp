@@ -151,7 +151,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const CliRun result = run({QStringLiteral("join"), QStringLiteral("--help")}, dir.path());
         QCOMPARE(result.exitCode, 0);
-        QVERIFY2(result.out.startsWith(QStringLiteral("使い方: zorvik-cli join [--yes] TARGET FILE...")), qPrintable(result.out));
+        QVERIFY2(result.out.startsWith(QStringLiteral("使い方: zorvik-cli join [オプション] TARGET FILE...")), qPrintable(result.out));
         QVERIFY(result.out.contains(QStringLiteral("--yes")));
         QVERIFY(result.out.contains(QStringLiteral("終了ステータス")));
     }
