@@ -25,7 +25,7 @@ int TerminalMessageBox::show(const QString &text, const QString &caption, unsign
         const QString question = QStringLiteral("zorvik-cli: ") + body + (subject.isEmpty() ? QString() : QStringLiteral(": ") + subject);
         if (m_assumeYes) {
             if (!quiet())
-                printPrompt(question + QStringLiteral(" [y/n/a] y (--yes)\n"));
+                printPrompt(question + (m_allAnswered ? QStringLiteral(" [y/n/a] y (a)\n") : QStringLiteral(" [y/n/a] y (--yes)\n")));
             return platform::IDYES;
         }
         if (!stdinIsTerminal()) {
@@ -36,6 +36,7 @@ int TerminalMessageBox::show(const QString &text, const QString &caption, unsign
         switch (askYesNo(question, true)) {
         case Answer::All:
             m_assumeYes = true;
+            m_allAnswered = true;
             return platform::IDYES;
         case Answer::Yes:
             return platform::IDYES;

@@ -29,6 +29,7 @@ public:
 
 private:
     bool m_assumeYes;
+    bool m_allAnswered = false; // the user answered "a": yes from now on
     std::function<QString()> m_subject;
     platform::MessageBoxService *m_previous;
 };

@@ -79,8 +79,9 @@ void StreamChecksums::copied(const char *data, qint64 count)
         data += take;
         count -= take;
         if (size >= 0 && m_inFile == size) {
-            if (int(m_fileDigests.size()) == int(m_fileSizes.size()) - 1)
-                whole.wait(); // the last file of a list closes the sum over all
+            // Closing a file may close the list and with it the sum over all, which must have
+            // taken this block first. Once per file, so the two cores still overlap.
+            whole.wait();
             closeFile();
             while (sizeOf(int(m_fileDigests.size())) == 0)
                 closeFile();

@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -313,6 +314,50 @@ private Q_SLOTS:
         QCOMPARE(result.err.contains(QStringLiteral("\r分割 ")), progress);
         QCOMPARE(result.err.contains(QStringLiteral("ファイルの分割か完了しました。")), completion);
         QCOMPARE(filesIn(dir.filePath(QStringLiteral("out"))).size(), 3);
+    }
+
+    // On a terminal the overwrite question names the file and reads the answers a person
+    // gives: anything unclear is asked again, "はい" is yes, "a" is yes to the rest.
+    void overwriteQuestionOnATerminal_data()
+    {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("questions"); // prompts shown; after "a" there are none
+        QTest::newRow("unclear, はい, then all") << QByteArray("maybe\nはい\na\n") << 0 << 3;
+        QTest::newRow("y each time") << QByteArray("y\ny\ny\ny\ny\n") << 0 << 5;
+        QTest::newRow("no keeps the piece") << QByteArray("n\n") << 1 << 1;
+        QTest::newRow("いいえ") << QByteArray("いいえ\n") << 1 << 1;
+    }
+    void overwriteQuestionOnATerminal()
+    {
+        QFETCH(QByteArray, typed);
+        QFETCH(int, exitCode);
+        QFETCH(int, questions);
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty())
+            QSKIP("script (util-linux) is needed for a terminal on stdin");
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("s.bin")), pattern(5000)));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(writeFile(dir.filePath(QString::asprintf("out/s.%.3d", i)), "old"));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(env);
+        process.start(script, {QStringLiteral("-qec"),
+                               QStringLiteral(ZORVIK_CLI_PATH) + QStringLiteral(" split -q -s 1000 s.bin out"),
+                               QStringLiteral("/dev/null")});
+        QVERIFY(process.waitForStarted());
+        process.write(typed);
+        QVERIFY(process.waitForFinished(60000));
+        const QString seen = QString::fromUtf8(process.readAll());
+        QCOMPARE(process.exitCode(), exitCode);
+        QCOMPARE(int(seen.count(QStringLiteral("上書きしてもよろしいですか。: out/s."))), questions);
+        QVERIFY2(seen.contains(QStringLiteral("上書きしてもよろしいですか。: out/s.000 [y/n/a]")), qPrintable(seen));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("out/s.004"))) == pattern(5000).mid(4000), exitCode == 0);
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("out/s.000"))) == "old", exitCode != 0);
     }
 
     void version_data()
