@@ -14,9 +14,10 @@
 #include <QMenu>
 
 namespace {
-const qint32 Size144 = 1457664;
-const qint32 Size125 = 1250304;
-const qint32 Size720 = 730112;
+// The presets in the menus' order: 2HD(1.44MB), 2HD(1.25MB), 2DD(720KB).
+const qint32 Size144 = SplitPresets().at(0).size;
+const qint32 Size125 = SplitPresets().at(1).size;
+const qint32 Size720 = SplitPresets().at(2).size;
 } // namespace
 
 void TfrmMain::btnCutOpenClick()
@@ -39,21 +40,15 @@ void TfrmMain::mnuCutSizeClick()
 {
     QAction *item = ui->mnu000;
     QAction *popItem = ui->pop000;
-    switch (FSplitSize) {
-    case Size720:
+    if (FSplitSize == Size720) {
         item = ui->mnu720;
         popItem = ui->pop720;
-        break;
-    case Size125:
+    } else if (FSplitSize == Size125) {
         item = ui->mnu125;
         popItem = ui->pop125;
-        break;
-    case Size144:
+    } else if (FSplitSize == Size144) {
         item = ui->mnu144;
         popItem = ui->pop144;
-        break;
-    default:
-        break;
     }
     item->setChecked(true);
     popItem->setChecked(true);
