@@ -5,6 +5,7 @@
 #include "common/Texts.h"
 #include "components/DragList.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 
 #include <QDir>
@@ -16,6 +17,25 @@ namespace {
 bool IsExistingFile(const QString &name)
 {
     return !name.isEmpty() && QFileInfo(name).isFile();
+}
+
+// Shows the error box for the first dropped name whose bytes are not UTF-8 and returns whether
+// there was one. Those names are skipped: the text the drop gave for them is a look-alike.
+bool RefuseUndecodable(const TDragListBox *list)
+{
+    for (const QString &shown : list->UndecodableFiles()) {
+        if (!shown.isEmpty()) {
+            platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::UndecodableNameReason(),
+                                    QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsUndecodable(const TDragListBox *list, int index)
+{
+    return index < list->UndecodableFiles().size() && !list->UndecodableFiles().at(index).isEmpty();
 }
 
 } // namespace
@@ -37,15 +57,20 @@ void TfrmMain::lstCutDropFiles(TDragListBox *sender, int x, int y, bool inClient
     raise();
     activateWindow();
 
+    const bool refused = RefuseUndecodable(ui->lstCut);
     const QStringList names = ui->lstCut->DroppedFiles();
-    for (const QString &name : names) {
-        if (IsExistingFile(name) && FileSizeOf(name) != 0) {
+    for (int index = 0; index < names.size(); ++index) {
+        const QString &name = names.at(index);
+        if (!IsUndecodable(ui->lstCut, index) && IsExistingFile(name) && FileSizeOf(name) != 0) {
             FSourceFile = name;
             MakeCutList();
             UpdateStatusBar();
             return;
         }
     }
+    // The user has just been told why; a second box would say less.
+    if (refused)
+        return;
     platform::AppMessageBox(texts::DropNotSplittable, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
 }
 
@@ -60,13 +85,18 @@ void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClie
     if (!ui->lstPaste->AcceptingDrops)
         return;
 
+    const bool refused = RefuseUndecodable(ui->lstPaste);
     QStringList added;
-    for (const QString &name : ui->lstPaste->DroppedFiles()) {
-        if (IsExistingFile(name)) {
+    const QStringList names = ui->lstPaste->DroppedFiles();
+    for (int index = 0; index < names.size(); ++index) {
+        const QString &name = names.at(index);
+        if (!IsUndecodable(ui->lstPaste, index) && IsExistingFile(name)) {
             added << name;
             FPasteTotalSize += FileSizeOf(name);
         }
     }
+    if (added.isEmpty() && refused)
+        return;
     if (added.isEmpty()) {
         platform::AppMessageBox(texts::DropNotJoinable, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
         return;

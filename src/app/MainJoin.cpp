@@ -64,6 +64,8 @@ void TfrmMain::btnAddClick()
     if (chosen.isEmpty())
         return;
     dlgAdd.fileName = chosen.first();
+    if (refuseLookAlike(chosen))
+        return;
     ui->lstPaste->addItems(chosen);
     for (const QString &name : chosen)
         FPasteTotalSize += FileSizeOf(name);
@@ -149,6 +151,8 @@ void TfrmMain::btnPasteClick()
     if (target.isEmpty())
         return;
     dlgPaste.fileName = target;
+    if (refuseLookAlike({target}))
+        return;
 
     SetJoinCommandsEnabled(ui, false);
     // A file dropped now would not be joined, and the success would then clear it from the list

@@ -10,6 +10,7 @@
 #include "components/SHBFFEX.h"
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 #include "workers/CutThread.h"
 
@@ -42,7 +43,7 @@ void TfrmMain::btnCutClick()
     }
 
     const QString folder = dlgFolder && dlgFolder->Execute() ? dlgFolder->FolderPath() : QString();
-    if (folder.isEmpty())
+    if (folder.isEmpty() || refuseLookAlike({folder}))
         return;
     bool removable = false;
     refusal = CheckSplitDestination(folder, FileSizeOf(FSourceFile), &removable);
@@ -118,14 +119,29 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
 
     dlgSaveBat.fileName = DefaultBatchName(FSourceFile);
     dlgSaveBat.initialDir = destFolder;
-    const QString fileName = platform::GetSaveFileName(this, dlgSaveBat);
-    if (fileName.isEmpty())
-        return;
-    // The dialog's overwrite question does not say that the file chosen is the source or a
-    // piece just written; replacing either would leave a split that no longer joins.
-    refusal = CheckBatchTarget(fileName, FSourceFile, destFolder, pieceNames);
-    if (!refusal.refused())
-        refusal = WriteBatchFor(fileName, FSourceFile, pieceNames);
+    QString fileName;
+    // A name that cannot be used brings the dialog back after the box, so the user still gets a
+    // batch file under another name.
+    for (;;) {
+        fileName = platform::GetSaveFileName(this, dlgSaveBat);
+        if (fileName.isEmpty())
+            return;
+        QString shown;
+        if (platform::HasLookAlike(fileName, &shown)) {
+            ShowRefusal(Refusal{texts::BatchCannotMake, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK,
+                                {}, 0, QStringLiteral("「%1」\r\n").arg(shown) + platform::UndecodableNameReason()});
+        } else {
+            // The dialog's overwrite question does not say that the file chosen is the source,
+            // a piece just written or a name the batch file's own commands overwrite.
+            refusal = CheckBatchTarget(fileName, FSourceFile, destFolder, pieceNames);
+            if (!refusal.refused())
+                break;
+            ShowRefusal(refusal);
+        }
+        dlgSaveBat.fileName = ExtractFileName(fileName);
+        dlgSaveBat.initialDir = QFileInfo(fileName).absolutePath();
+    }
+    refusal = WriteBatchFor(fileName, FSourceFile, pieceNames);
     if (refusal.refused()) {
         ShowRefusal(refusal);
         return;

@@ -27,6 +27,8 @@ void TfrmMain::btnCutOpenClick()
         return;
     const QString file = chosen.first();
     dlgCut.fileName = file;
+    if (refuseLookAlike({file}))
+        return;
     if (FileSizeOf(file) == 0) {
         platform::AppMessageBox(texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
         return;

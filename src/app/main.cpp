@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "platform/Descriptors.h"
 #include "platform/MessageBox.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBox.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char **argv)
 {
+    platform::OpenStandardDescriptors();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorvik"));
     // No application display name: Qt would append it to every caption ("エラー — ゾルビック"),

@@ -97,11 +97,17 @@ int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QStrin
 {
     Refusal refusal = CheckBatchNamesUsable(pieceNames, sourceFile);
     // --yes allows replacing old files, not what this very run is about: writing the batch text
-    // over the source or a piece just written would leave a split that no longer joins.
+    // over the source, a piece just written or a name its own commands write would leave a
+    // split that no longer joins.
     if (!refusal.refused())
         refusal = CheckBatchTarget(batchFile, sourceFile, destFolder, pieceNames);
     if (refusal.refused())
         return refuse(refusal);
+    // Asked before the question, so that nobody is asked to replace what will not be written.
+    struct stat st {};
+    if (::stat(QFile::encodeName(batchFile).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return refuse(Refusal{texts::BatchWriteFailed, texts::CaptionError, platform::MB_ICONERROR, {}, 0,
+                              batchFile + QStringLiteral("\r\n通常のファイルではありません。")});
     if (!mayWrite(boxes, batchFile))
         return ExitNotDone;
     refusal = WriteBatchFor(batchFile, sourceFile, pieceNames);
@@ -234,10 +240,11 @@ int runSplit(const QStringList &args)
     runWorker(&worker);
     progress.stop();
 
+    if (!worker.errorFile().isEmpty())
+        printError(QStringLiteral("%1: %2").arg(worker.errorFile(), worker.errorReason()));
     if (!worker.FAllWritten) {
         const QString left = PiecesLeftText(worker.FDestFolder, worker.FPieceNames);
-        printError((interrupted() ? texts::SplitAborted : texts::SplitNotDone)
-                   + left);
+        printError((interrupted() ? texts::SplitAborted : texts::SplitNotDone) + left);
         return ExitNotDone;
     }
     printInfo(texts::SplitDone);

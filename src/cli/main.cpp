@@ -1,4 +1,6 @@
 #include "Cli.h"
+#include "platform/Descriptors.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 
@@ -70,11 +72,22 @@ const char kUsage[] =
 
 int main(int argc, char *argv[])
 {
+    platform::OpenStandardDescriptors();
     // A reader of our messages that went away (a pipe into head) must not kill a split or a join
     // halfway; the messages are simply lost.
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zorvik-cli"));
+    // Qt turns bytes that are not UTF-8 into U+FFFD for good, and the name would then stand for
+    // another file (or for none). Such a name is refused before anything is read or written.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (!platform::IsExactName(raw)) {
+            cli::printError(QStringLiteral("zorvik-cli: %1: %2").arg(platform::EscapedName(raw),
+                                                                       platform::UndecodableNameReason()));
+            return cli::ExitNotDone;
+        }
+    }
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return cli::usageError(QStringLiteral("コマンドが指定されていません。"), QString::fromUtf8(kUsage));

@@ -135,6 +135,13 @@ Refusal CheckBatchNamesUsable(const QStringList &pieceNames, const QString &sour
 Refusal CheckBatchTarget(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
                          const QStringList &pieceNames)
 {
+    // A batch file that its own commands overwrite runs on into the joined data.
+    QString reason;
+    if (!CheckBatchFileName(batchFile, pieceNames, ExtractFileName(sourceFile), &reason)) {
+        Refusal refusal = error(texts::BatchCannotMake);
+        refusal.detail = reason;
+        return refusal;
+    }
     if (IsSplitOwnFile(batchFile, sourceFile, destFolder, pieceNames)) {
         Refusal refusal = error(texts::BatchCannotMake);
         refusal.detail = texts::BatchIsSplitFile.arg(batchFile);

@@ -50,7 +50,8 @@ Refusal CheckPieceCount(qint64 sourceSize, qint32 splitSize);
 Refusal CheckSplitDestination(const QString &folder, qint64 sourceSize, bool *removable);
 
 // The batch-file step: the names must be usable by cmd.exe, and the file chosen must not be the
-// source or a piece just written (the split would no longer join).
+// source or a piece just written (the split would no longer join), nor a name that its own
+// commands write (the joined file, a piece, a work file, as Windows compares names).
 Refusal CheckBatchNamesUsable(const QStringList &pieceNames, const QString &sourceFile);
 Refusal CheckBatchTarget(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
                          const QStringList &pieceNames);

@@ -1,5 +1,6 @@
 #include "ReplaceFile.h"
 #include "FileCopy.h"
+#include "Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,27 +51,6 @@ bool fail(QString *errorText, const char *what, const QString &path, int err)
     return false;
 }
 
-// Writing to a link writes where it points; replacing the link itself would leave its old target
-// with the old content and surprise whoever made the link.
-bool resolveLinks(const QString &target, QString *resolved, int *err)
-{
-    QString path = target;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            *resolved = path;
-            return true;
-        }
-        path = QFileInfo(path).symLinkTarget();
-        if (path.isEmpty()) {
-            *err = EINVAL;
-            return false;
-        }
-    }
-    *err = ELOOP;
-    return false;
-}
-
 // Keeps the replaced file's owner and group where we may set them (root, or our own groups);
 // where we may not, the file is simply ours, as any new file would be.
 void keepOwner(int fd, const struct stat &old)
@@ -84,7 +64,9 @@ void keepOwner(int fd, const struct stat &old)
 // Makes the rename itself survive a crash; a folder that refuses fsync only loses that.
 void syncFolder(const QByteArray &file)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
+    // Cut as bytes: the name may hold bytes that a QString would not give back.
+    const int slash = file.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? file.left(slash) : QByteArray("/");
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -96,13 +78,14 @@ void syncFolder(const QByteArray &file)
 
 bool ReplaceFileWith(const QString &source, const QString &target, QString *errorText)
 {
-    QString realTarget;
+    // Writing to a link writes where it points; replacing the link itself would leave its old
+    // target with the old content and surprise whoever made the link.
     int linkError = 0;
-    if (!resolveLinks(target, &realTarget, &linkError))
+    const QByteArray dst = ResolveLinks(target, &linkError);
+    if (dst.isEmpty())
         return fail(errorText, kCannotCreate, target, linkError);
 
     const QByteArray src = QFile::encodeName(source);
-    const QByteArray dst = QFile::encodeName(realTarget);
 
     struct stat targetStat {};
     const bool targetExists = ::stat(dst.constData(), &targetStat) == 0;
@@ -143,13 +126,12 @@ bool ReplaceFileWith(const QString &source, const QString &target, QString *erro
         return fail(errorText, kCannotCreate, target, errno);
 
     // Another file system: copy into a hidden neighbour of the target, then rename that over it.
-    const QFileInfo info(realTarget);
+    const int slash = dst.lastIndexOf('/');
     QByteArray hidden;
     int out = -1;
     for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        hidden = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                                   + QStringLiteral(".zv") + QString::number(::getpid()) + QLatin1Char('-')
-                                   + QString::number(attempt));
+        hidden = dst.left(slash + 1) + '.' + dst.mid(slash + 1) + ".zv" + QByteArray::number(::getpid()) + '-'
+            + QByteArray::number(attempt);
         out = ::open(hidden.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (out < 0 && errno != EEXIST)
             break;

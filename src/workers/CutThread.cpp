@@ -88,6 +88,13 @@ void TCutThread::runError(const QString &message)
     Synchronize([this] { ShowError(); });
 }
 
+void TCutThread::runFileError(const QString &message, const QString &file, int errorNumber)
+{
+    m_errorFile = file;
+    m_errorReason = platform::SystemErrorText(errorNumber);
+    runError(message);
+}
+
 // Nothing but a folder may stand under the piece's name when the piece is created: anything else
 // is replaced only after the user said yes, and never the source itself (a source named like
 // its own first piece, or a link to it), since the rest of the split still reads from it.
@@ -108,7 +115,7 @@ bool TCutThread::makeRoomForPiece(const QString &piecePath, quint64 sourceDevice
     if (FAnswer == platform::IDNO)
         return false;
     if (::unlink(native.constData()) != 0) {
-        runError(kCannotReplace);
+        runFileError(kCannotReplace, piecePath, errno);
         return false;
     }
     return true;
@@ -189,7 +196,7 @@ void TCutThread::Execute()
         const QByteArray nativePiece = nativePath(piecePath);
         const int piece = ::open(nativePiece.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (piece < 0) {
-            runError(kCannotCreate);
+            runFileError(kCannotCreate, piecePath, errno);
             break;
         }
         const platform::CopyResult copied = platform::CopyBytes(source, piece, FSplitSize, FCopyObserver);

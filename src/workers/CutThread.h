@@ -30,6 +30,12 @@ public:
     bool FAllWritten = false;  // result: every byte of the source went into pieces
     QStringList FPieceNames;   // result: names, without folder, of the pieces written
 
+    // The file and the system's reason behind the last error box whose fixed text names neither
+    // (a piece that could not be created or replaced); empty when there was none. The window
+    // keeps its fixed texts; a terminal prints these beside them.
+    QString errorFile() const { return m_errorFile; }
+    QString errorReason() const { return m_errorReason; }
+
 protected:
     void Execute() override;
 
@@ -40,6 +46,10 @@ private:
     void AskDiskChange();
 
     void runError(const QString &message);
+    void runFileError(const QString &message, const QString &file, int errorNumber);
     bool makeRoomForPiece(const QString &piecePath, quint64 sourceDevice, quint64 sourceInode);
     bool waitForRoom(const QString &root, bool *diskChangeAsked);
+
+    QString m_errorFile;
+    QString m_errorReason;
 };

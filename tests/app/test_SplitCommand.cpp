@@ -287,20 +287,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("saveAs");    // relative to the test folder; empty: cancel
         QTest::addColumn<int>("afterwards");    // 0 nothing, 1 confirmation, 2 write error, 3 name error,
-                                                // 4 refused: the split's own file
-        QTest::addColumn<QString>("batchText"); // expected file at saveAs; empty: none
+                                                // 4 batch name refused, then the dialog again
+        QTest::addColumn<QString>("saveAgain"); // the second dialog's answer after 4; empty: cancel
+        QTest::addColumn<QString>("batchText"); // expected file at saveAs (saveAgain after 4); empty: none
 
         const QString text = QStringLiteral("copy /b \"report.000\"+\"report.001\"+\"report.002\" \"report.doc\"");
         QTest::newRow("yes: saved where the dialog said")
-            << "report.doc" << int(IDYES) << "elsewhere/rejoin.bat" << 1 << text;
-        QTest::newRow("no: no batch file") << "report.doc" << int(IDNO) << QString() << 0 << QString();
-        QTest::newRow("yes, save cancelled") << "report.doc" << int(IDYES) << "" << 0 << QString();
+            << "report.doc" << int(IDYES) << "elsewhere/rejoin.bat" << 1 << QString() << text;
+        QTest::newRow("no: no batch file") << "report.doc" << int(IDNO) << QString() << 0 << QString() << QString();
+        QTest::newRow("yes, save cancelled") << "report.doc" << int(IDYES) << "" << 0 << QString() << QString();
         QTest::newRow("yes, batch cannot be written")
-            << "report.doc" << int(IDYES) << "missing/rejoin.bat" << 2 << QString();
+            << "report.doc" << int(IDYES) << "missing/rejoin.bat" << 2 << QString() << QString();
         QTest::newRow("yes, saved over a piece just written: refused, piece kept")
-            << "report.doc" << int(IDYES) << "out/report.001" << 4 << QString();
+            << "report.doc" << int(IDYES) << "out/report.001" << 4 << QString() << QString();
         QTest::newRow("yes, a name cmd.exe cannot use: no save dialog")
-            << "a:b.doc" << int(IDYES) << QString() << 3 << QString();
+            << "a:b.doc" << int(IDYES) << QString() << 3 << QString() << QString();
+        // The batch's own copy /b would write over the batch while cmd.exe runs it.
+        QTest::newRow("source setup.bat: the default name refused, saved under another")
+            << "setup.bat" << int(IDYES) << "out/setup.bat" << 4 << "elsewhere/rejoin.bat"
+            << QStringLiteral("copy /b \"setup.000\"+\"setup.001\"+\"setup.002\" \"setup.bat\"");
+        QTest::newRow("Setup.bat for a source Setup.BAT: refused")
+            << "Setup.BAT" << int(IDYES) << "out/Setup.bat" << 4 << QString() << QString();
+        QTest::newRow("a piece's name with a trailing dot: refused")
+            << "report.doc" << int(IDYES) << "out/report.000." << 4 << QString() << QString();
     }
     void completion()
     {
@@ -308,6 +317,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(QString, saveAs);
         QFETCH(int, afterwards);
+        QFETCH(QString, saveAgain);
         QFETCH(QString, batchText);
 
         QVERIFY(QDir().mkpath(m_dir->filePath("elsewhere")));
@@ -320,6 +330,8 @@ private Q_SLOTS:
         ScriptedFileDialogs dialogs;
         if (saveDialog)
             dialogs.nextSave(saveAs.isEmpty() ? QString() : m_dir->filePath(saveAs));
+        if (afterwards == 4)
+            dialogs.nextSave(saveAgain.isEmpty() ? QString() : m_dir->filePath(saveAgain));
 
         QPointer<TdlgNowCut> progress;
         ScriptedMessageBox boxes;
@@ -334,11 +346,15 @@ private Q_SLOTS:
                          QStringLiteral("バッチファイルを作成できませんでした。\r\n") + m_dir->filePath(saveAs)
                              + QStringLiteral("\r\n") + SystemErrorText(ENOENT),
                          ErrorFlags, IDOK);
-        if (afterwards == 4)
-            boxes.expect("エラー",
-                         QStringLiteral("バッチファイルを作成できません。\r\n「%1」は分割したファイルか分割でできたファイルです。")
-                             .arg(m_dir->filePath(saveAs)),
-                         ErrorFlags, IDOK);
+        if (afterwards == 4) {
+            const QString stem = QFileInfo(sourceName).completeBaseName();
+            QString reason;
+            QVERIFY(!CheckBatchFileName(m_dir->filePath(saveAs), {stem + ".000", stem + ".001", stem + ".002"},
+                                        sourceName, &reason));
+            boxes.expect("エラー", QStringLiteral("バッチファイルを作成できません。\r\n") + reason, ErrorFlags, IDOK);
+            if (!saveAgain.isEmpty())
+                boxes.expect("確認", BatchWritten, MB_ICONINFORMATION | MB_OK, IDOK);
+        }
         if (afterwards == 3) {
             QString reason;
             QVERIFY(!CheckBatchNames({"a:b.000", "a:b.001", "a:b.002"}, "a:b.doc", &reason));
@@ -373,7 +389,11 @@ private Q_SLOTS:
             joined += readAll(m_dest + "/" + piece);
         QCOMPARE(joined, m_content);
 
-        if (saveDialog) {
+        if (afterwards == 4) {
+            // The dialog comes back where the refused name was, holding it for the user to change.
+            QCOMPARE(dialogs.lastSave.fileName, QFileInfo(saveAs).fileName());
+            QCOMPARE(dialogs.lastSave.initialDir, QFileInfo(m_dir->filePath(saveAs)).absolutePath());
+        } else if (saveDialog) {
             QCOMPARE(dialogs.lastSave.fileName, QStringLiteral("report.bat"));
             QCOMPARE(dialogs.lastSave.initialDir, m_dest + "/");
             QCOMPARE(dialogs.lastSave.filter, QStringLiteral("バッチファイル(*.bat)|*.bat|すべてのファイル(*.*)|*.*"));
@@ -381,7 +401,7 @@ private Q_SLOTS:
             QVERIFY(dialogs.lastSave.overwritePrompt);
         }
         if (!batchText.isEmpty())
-            QCOMPARE(readAll(m_dir->filePath(saveAs)), (batchText + "\r\n").toLatin1());
+            QCOMPARE(readAll(m_dir->filePath(afterwards == 4 ? saveAgain : saveAs)), (batchText + "\r\n").toLatin1());
         else if (!saveAs.isEmpty() && afterwards != 4)
             QVERIFY(!QFileInfo::exists(m_dir->filePath(saveAs)));
         QCOMPARE(QDir(m_dest).entryList({"*.bat"}, QDir::Files), QStringList());

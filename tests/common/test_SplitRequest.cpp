@@ -130,10 +130,14 @@ private Q_SLOTS:
         const QString source = dir.filePath(QStringLiteral("a.bin"));
         QVERIFY(writeFile(source, "abc") && writeFile(dir.filePath(QStringLiteral("a.000")), "abc"));
         const QString folder = dir.path() + QLatin1Char('/');
-        const Refusal refusal = CheckBatchTarget(folder + QStringLiteral("a.000"), source, folder, {QStringLiteral("a.000")});
+        // Another name for the first piece is still the piece.
+        QVERIFY(QFile::link(folder + QStringLiteral("a.000"), folder + QStringLiteral("link.bat")));
+        const Refusal refusal = CheckBatchTarget(folder + QStringLiteral("link.bat"), source, folder, {QStringLiteral("a.000")});
         QVERIFY(refusal.refused());
         QCOMPARE(BoxText(refusal), texts::BatchCannotMake + QStringLiteral("\r\n")
-                                       + texts::BatchIsSplitFile.arg(folder + QStringLiteral("a.000")));
+                                       + texts::BatchIsSplitFile.arg(folder + QStringLiteral("link.bat")));
+        // A name the batch file's own commands write is refused too, as Windows compares names.
+        QVERIFY(CheckBatchTarget(folder + QStringLiteral("A.000"), source, folder, {QStringLiteral("a.000")}).refused());
         QVERIFY(!CheckBatchTarget(folder + QStringLiteral("a.bat"), source, folder, {QStringLiteral("a.000")}).refused());
     }
 };
