@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "common/SplitRequest.h"
 #include "ui_Main.h"
 
 #include "common/MyData.h"
@@ -408,21 +409,10 @@ void TfrmMain::UpdateStatusBar()
         return;
     }
     m_statusPanels[1]->setFixedWidth(150);
-    QString size;
-    switch (FSplitSize) {
-    case 730112:
-        size = QStringLiteral("2DD(720KB)");
-        break;
-    case 1250304:
-        size = QStringLiteral("2HD(1.25MB)");
-        break;
-    case 1457664:
-        size = QStringLiteral("2HD(1.44MB)");
-        break;
-    default:
-        size = IntToStrComma(FSplitSize) + QStringLiteral("バイト");
-        break;
-    }
+    QString size = IntToStrComma(FSplitSize) + QStringLiteral("バイト");
+    for (const SplitPreset &preset : SplitPresets())
+        if (preset.size == FSplitSize)
+            size = preset.label;
     m_statusPanels[1]->setText(QStringLiteral("分割サイズ : ") + size);
     m_statusPanels[2]->setText(QStringLiteral("元ファイル : ") + FSourceFile);
 }

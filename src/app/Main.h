@@ -65,6 +65,11 @@ public:
     // The help page beside the program, or where an install puts it; empty when there is none.
     static QString FindHelpFile(const QString &programDir);
 
+    // Files named on the command line ("Open with Zorvik"): one file becomes the split source,
+    // as if chosen with the open command; several go onto the join list, whose page is shown.
+    // Names that are no file are left out and said so; nothing given changes nothing.
+    void OpenCommandLineFiles(const QStringList &files);
+
     // Every control of the window's layout, by the names the handlers use (ui->lstCut, ...).
     Ui::TfrmMain *ui;
 

@@ -2,11 +2,13 @@
 #include "ui_Main.h"
 
 #include "common/MyData.h"
+#include "common/Texts.h"
 #include "components/DragList.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -69,8 +71,7 @@ void TfrmMain::lstCutDropFiles(TDragListBox *sender, int x, int y, bool inClient
     // The user has just been told why; a second box would say less.
     if (refused)
         return;
-    platform::AppMessageBox(QStringLiteral("ドロップしたオブジェクトが不正です。分割することができません。"),
-                            QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
+    platform::AppMessageBox(texts::DropNotSplittable, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
 }
 
 void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClient)
@@ -97,8 +98,7 @@ void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClie
     if (added.isEmpty() && refused)
         return;
     if (added.isEmpty()) {
-        platform::AppMessageBox(QStringLiteral("ドロップしたオブジェクトが不正です。結合することができません。"),
-                                QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
+        platform::AppMessageBox(texts::DropNotJoinable, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
         return;
     }
     ui->lstPaste->addItems(added);
@@ -109,4 +109,40 @@ void TfrmMain::SetPageDropsAccepted(TDragListBox *list, bool accepted)
 {
     if (list)
         list->AcceptingDrops = accepted;
+}
+
+void TfrmMain::OpenCommandLineFiles(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    QStringList usable;
+    QStringList missing;
+    for (const QString &name : files) {
+        // Joined to the working folder as typed: ".." and links stay for the kernel to follow.
+        const QString path = name.startsWith(QLatin1Char('/')) ? name : QDir::currentPath() + QLatin1Char('/') + name;
+        (IsExistingFile(path) ? usable : missing) << path;
+    }
+    if (!missing.isEmpty())
+        platform::AppMessageBox(texts::SourceGone + QStringLiteral("\r\n") + missing.join(QStringLiteral("\r\n")),
+                                texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+    if (files.size() == 1) {
+        if (usable.isEmpty())
+            return;
+        if (FileSizeOf(usable.first()) == 0) {
+            platform::AppMessageBox(texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
+            return;
+        }
+        dlgCut.fileName = usable.first();
+        FSourceFile = usable.first();
+        MakeCutList();
+        UpdateStatusBar();
+        return;
+    }
+    if (usable.isEmpty())
+        return;
+    for (const QString &name : usable)
+        FPasteTotalSize += FileSizeOf(name);
+    ui->lstPaste->addItems(usable);
+    ui->PageControl->setCurrentWidget(ui->tabPast);
+    UpdateStatusBar();
 }

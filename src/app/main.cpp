@@ -48,6 +48,8 @@ int main(int argc, char **argv)
         MediaFolderChooser mediaChooser(&frmMain);
         platform::CatchStopSignals(&frmMain, [&frmMain] { frmMain.EndSession(); });
         frmMain.show();
+        // Files from "Open with" or a terminal; without any the window starts as it always did.
+        frmMain.OpenCommandLineFiles(QApplication::arguments().mid(1));
         result = app.exec();
     }
     platform::setFileDialogService(nullptr);

@@ -37,7 +37,7 @@ bool writeAll(int fd, const char *data, size_t size)
     return true;
 }
 
-CopyResult bufferedCopy(int inFd, int outFd, qint64 count)
+CopyResult bufferedCopy(int inFd, int outFd, qint64 count, CopyObserver *observer = nullptr)
 {
     std::unique_ptr<char[]> buffer(new char[kBufferSize]);
     while (count > 0) {
@@ -54,6 +54,8 @@ CopyResult bufferedCopy(int inFd, int outFd, qint64 count)
         }
         if (!writeAll(outFd, buffer.get(), size_t(got)))
             return CopyResult::WriteFailed;
+        if (observer)
+            observer->copied(buffer.get(), got);
         count -= got;
     }
     return CopyResult::Ok;
@@ -165,17 +167,37 @@ CopyResult sparseCopy(int inFd, int outFd, qint64 inOffset, qint64 outOffset, qi
     return CopyResult::Ok;
 }
 
-} // namespace
-
-CopyResult CopyBytes(int inFd, int outFd, qint64 count)
+CopyResult copyWhole(int inFd, int outFd, qint64 count)
 {
-    if (count <= 0)
-        return CopyResult::Ok;
     qint64 inOffset = 0;
     qint64 outOffset = 0;
     if (worthSkippingHoles(inFd, outFd, &inOffset, &outOffset))
         return sparseCopy(inFd, outFd, inOffset, outOffset, count);
     return denseCopy(inFd, outFd, count);
+}
+
+} // namespace
+
+CopyResult CopyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer)
+{
+    if (count <= 0)
+        return CopyResult::Ok;
+    if (!observer)
+        return copyWhole(inFd, outFd, count);
+    if (observer->needsBytes())
+        return bufferedCopy(inFd, outFd, count, observer);
+    // Only the count is wanted: the kernel still moves the bytes, in steps small enough for a
+    // display that is redrawn a few times a second.
+    constexpr qint64 step = 16 * 1024 * 1024;
+    while (count > 0) {
+        const qint64 now = qMin(count, step);
+        const CopyResult result = copyWhole(inFd, outFd, now);
+        if (result != CopyResult::Ok)
+            return result;
+        observer->copied(nullptr, now);
+        count -= now;
+    }
+    return CopyResult::Ok;
 }
 
 QString SystemErrorText(int errorNumber)

@@ -16,7 +16,20 @@ enum class CopyResult {
     ReadFailed,   // errno tells why; a source that ended early gives ENODATA
     WriteFailed,  // errno tells why; a write that took nothing gives ENOSPC
 };
-CopyResult CopyBytes(int inFd, int outFd, qint64 count);
+
+// Someone who follows a copy as it goes: a progress display counts the bytes, a checksum reads
+// them. It is called on the copying thread after each block has been written.
+class CopyObserver {
+public:
+    virtual ~CopyObserver() = default;
+    // True when copied must see the bytes themselves; the copy then passes every byte through
+    // its buffer instead of letting the kernel move them, so nothing is read twice.
+    virtual bool needsBytes() const = 0;
+    // data is null unless needsBytes.
+    virtual void copied(const char *data, qint64 count) = 0;
+};
+
+CopyResult CopyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer = nullptr);
 
 // The system's reason for errno, in the user's language where the system has it.
 QString SystemErrorText(int errorNumber);

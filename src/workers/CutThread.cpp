@@ -312,7 +312,7 @@ void TCutThread::Execute()
             runFileError(kCannotCreate, piecePath, errno);
             break;
         }
-        const platform::CopyResult copied = platform::CopyBytes(source, piece, FSplitSize);
+        const platform::CopyResult copied = platform::CopyBytes(source, piece, FSplitSize, FCopyObserver);
         int copyError = copied == platform::CopyResult::Ok ? 0 : (errno != 0 ? errno : EIO);
         // A removable disk may be pulled as soon as the question comes up: the piece and its
         // name must be on it by then, and a write-back error is this piece's failure.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileCopy.h"
 #include "platform/Forms.h"
 #include "platform/MountTable.h"
 #include "platform/Thread.h"
@@ -28,6 +29,8 @@ public:
     QString FDestFolder;     // input: never empty; ends in '/' once the run has begun
     bool FRemovable = false; // input: the destination's disk can be swapped
     platform::TProgressForm *FProgressForm = nullptr; // input, not owned, may be null
+    // input, not owned, may be null: follows every byte copied into the pieces, in order
+    platform::CopyObserver *FCopyObserver = nullptr;
     bool FAllWritten = false;  // result: every byte of the source went into pieces
     QStringList FPieceNames;   // result: names, without folder, of the pieces written
 

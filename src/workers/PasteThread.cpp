@@ -124,7 +124,7 @@ bool TPasteThread::JoinInto(const QString &tempFile)
                 break;
             }
             ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
-            const platform::CopyResult copied = platform::CopyBytes(in.get(), out.get(), qint64(st.st_size));
+            const platform::CopyResult copied = platform::CopyBytes(in.get(), out.get(), qint64(st.st_size), FCopyObserver);
             if (copied == platform::CopyResult::ReadFailed) {
                 failure = describe(QStringLiteral("ファイルを読み込めませんでした。"), source, errno);
                 break;

@@ -313,6 +313,48 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
     }
+
+    // "Open with" and "zorvik FILE...": one file is the split source, several the join list.
+    void filesFromTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("source");     // the split page's source afterwards
+        QTest::addColumn<QStringList>("joinList");
+        QTest::addColumn<QString>("box");        // expected box text, empty for none
+        QTest::addColumn<bool>("joinPageShown");
+        QTest::newRow("nothing given") << QStringList{} << "" << QStringList{} << "" << false;
+        QTest::newRow("one file") << QStringList{"a.bin"} << "a.bin" << QStringList{} << "" << false;
+        QTest::newRow("one empty file")
+            << QStringList{"empty"} << "" << QStringList{} << "ファイルサイズが0バイトなので分割することができません。" << false;
+        QTest::newRow("several files") << QStringList{"b.dat", "a.bin", "b.dat"} << ""
+                                       << QStringList{"b.dat", "a.bin", "b.dat"} << "" << true;
+        QTest::newRow("several, one gone")
+            << QStringList{"c.txt", "gone.bin", "a.bin"} << "" << QStringList{"c.txt", "a.bin"}
+            << "指定したファイルが見つかりません。\r\n" + path("gone.bin") << true;
+    }
+    void filesFromTheCommandLine()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, source);
+        QFETCH(QStringList, joinList);
+        QFETCH(QString, box);
+        QFETCH(bool, joinPageShown);
+        ScriptedMessageBox boxes;
+        if (!box.isEmpty())
+            boxes.expect(box.startsWith(QStringLiteral("ファイルサイズ")) ? "注意" : "エラー", box,
+                         box.startsWith(QStringLiteral("ファイルサイズ")) ? platform::MB_ICONWARNING | platform::MB_OK
+                                                                    : platform::MB_ICONERROR | platform::MB_OK,
+                         platform::IDOK);
+        frm->OpenCommandLineFiles(resolveAll(files));
+        QCOMPARE(frm->findChild<QListWidget *>("lstCut")->count(), source.isEmpty() ? 0 : 1);
+        if (!source.isEmpty())
+            QCOMPARE(lstCut->item(0)->text(), QStringLiteral("a.000"));
+        QCOMPARE(itemsOf(lstPaste), resolveAll(joinList));
+        auto *pages = frm->findChild<QTabWidget *>("PageControl");
+        QCOMPARE(pages->tabText(pages->currentIndex()) == QStringLiteral("結合"), joinPageShown);
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
 };
 
 QTEST_MAIN(TestDrops)

@@ -383,6 +383,14 @@ private Q_SLOTS:
         QCOMPARE(itemsOf(lstPaste),
                  (QStringList{"/Data/a.txt", "/DATA/a0.txt", "/data/b.txt", "/data/B2.txt", "/data/C.txt"}));
         QCOMPARE(selectedRowsOf(lstPaste), QList<int>{});
+        // Pieces past .999 are numbered .1000 on and must follow .999, not .100.
+        lstPaste->clear();
+        lstPaste->addItems({"/d/big.1000", "/d/big.101", "/d/big.999", "/d/big.100"});
+        run("btnSort");
+        QCOMPARE(itemsOf(lstPaste), (QStringList{"/d/big.100", "/d/big.101", "/d/big.999", "/d/big.1000"}));
+        lstPaste->clear();
+        lstPaste->addItems(unsorted);
+        run("btnSort");
         QVERIFY2(lstPaste->updatesEnabled(), "the list draws again after the sort");
         // Not a sorted list from now on: added files go to the end and rows still move.
         add({path("a.bin")});

@@ -122,7 +122,7 @@ private Q_SLOTS:
         // Special files: refused without waiting on them.
         QTest::newRow("--batch naming a FIFO")
             << "mkdir out; printf 0123456789 > data.bin; mkfifo pipe.bat"
-            << "$Z split --yes --size 4 --batch pipe.bat data.bin out" << 1 << "pipe.bat\n通常のファイルではありません。"
+            << "$Z split --yes --size 4 --batch pipe.bat data.bin out" << 1 << "zorvik-cli: バッチファイルを作成できませんでした。: pipe.bat: 通常のファイルではありません。"
             << "[ -p pipe.bat ]";
         QTest::newRow("--batch naming a device")
             << "mkdir out; printf 0123456789 > data.bin" << "$Z split --yes --size 4 --batch /dev/null data.bin out" << 1
