@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "common/SplitRequest.h"
 #include "ui_Main.h"
 
 #include "common/MyData.h"
@@ -8,6 +9,7 @@
 #include "NowPaste.h"
 #include "platform/Thread.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 
 #include <QActionGroup>
@@ -119,14 +121,18 @@ static void LoadResources()
 
 TImageList::TImageList(int width, int height, const QStringList &files) : Width(width), Height(height)
 {
-    for (const QString &file : files)
-        m_icons.append(QIcon(file));
+    for (const QString &file : files) {
+        auto glyph = QSharedPointer<QSvgRenderer>::create(file);
+        // Every glyph is built into the program; one that does not load is a broken build.
+        Q_ASSERT_X(glyph->isValid(), "TImageList", qPrintable(file));
+        m_glyphs.append(glyph);
+    }
 }
 
 void TImageList::Draw(QPainter &canvas, int x, int y, int index) const
 {
-    if (index >= 0 && index < m_icons.size())
-        m_icons[index].paint(&canvas, QRect(x, y, Width, Height));
+    if (index >= 0 && index < m_glyphs.size())
+        m_glyphs[index]->render(&canvas, QRectF(x, y, Width, Height));
 }
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::TfrmMain)
@@ -403,21 +409,10 @@ void TfrmMain::UpdateStatusBar()
         return;
     }
     m_statusPanels[1]->setFixedWidth(150);
-    QString size;
-    switch (FSplitSize) {
-    case 730112:
-        size = QStringLiteral("2DD(720KB)");
-        break;
-    case 1250304:
-        size = QStringLiteral("2HD(1.25MB)");
-        break;
-    case 1457664:
-        size = QStringLiteral("2HD(1.44MB)");
-        break;
-    default:
-        size = IntToStrComma(FSplitSize) + QStringLiteral("バイト");
-        break;
-    }
+    QString size = IntToStrComma(FSplitSize) + QStringLiteral("バイト");
+    for (const SplitPreset &preset : SplitPresets())
+        if (preset.size == FSplitSize)
+            size = preset.label;
     m_statusPanels[1]->setText(QStringLiteral("分割サイズ : ") + size);
     m_statusPanels[2]->setText(QStringLiteral("元ファイル : ") + FSourceFile);
 }
@@ -520,4 +515,17 @@ void TfrmMain::SearchforHelpOnClick()
 {
     if (FHasHelp)
         QDesktopServices::openUrl(QUrl::fromLocalFile(FHelpFile));
+}
+
+bool TfrmMain::refuseLookAlike(const QStringList &names)
+{
+    for (const QString &name : names) {
+        QString shown;
+        if (platform::HasLookAlike(name, &shown)) {
+            platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::UndecodableNameReason(),
+                                    QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
+            return true;
+        }
+    }
+    return false;
 }

@@ -4,9 +4,11 @@
 
 #include <QIcon>
 #include <QList>
+#include <QSharedPointer>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QSvgRenderer>
 #include <QtGlobal>
 
 class QAction;
@@ -31,18 +33,20 @@ class TfrmMain;
 }
 
 // A row of small glyphs of one size, drawn through their transparency. Each glyph is a vector
-// picture drawn on its pixel grid, so it stays sharp on screens with 1x and 2x pixels alike.
+// picture drawn on its pixel grid, so it stays sharp on screens with 1x and 2x pixels alike. The
+// pictures are rendered by the program itself, not through an image plugin that a machine may
+// lack: a missing plugin would leave the lists and the status bar silently blank.
 class TImageList {
 public:
     TImageList(int width, int height, const QStringList &files);
 
     int Width;
     int Height;
-    int Count() const { return int(m_icons.size()); }
+    int Count() const { return int(m_glyphs.size()); }
     void Draw(QPainter &canvas, int x, int y, int index) const;
 
 private:
-    QList<QIcon> m_icons;
+    QList<QSharedPointer<QSvgRenderer>> m_glyphs;
 };
 
 // The main window: the split page and the join page, each with its list, its buttons and its
@@ -60,6 +64,11 @@ public:
     static QIcon ProgramIcon();
     // The help page beside the program, or where an install puts it; empty when there is none.
     static QString FindHelpFile(const QString &programDir);
+
+    // Files named on the command line ("Open with Zorvik"): one file becomes the split source,
+    // as if chosen with the open command; several go onto the join list, whose page is shown.
+    // Names that are no file are left out and said so; nothing given changes nothing.
+    void OpenCommandLineFiles(const QStringList &files);
 
     // Every control of the window's layout, by the names the handlers use (ui->lstCut, ...).
     Ui::TfrmMain *ui;
@@ -153,6 +162,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Shows the error box for the first name that may stand for a file whose name is not UTF-8
+    // (see platform/Paths.h) and returns true; such a name is never acted on.
+    bool refuseLookAlike(const QStringList &names);
+
     void CreateMenus();
     void CreateStatusPanels();
     void ShowMenu(QMenuBar *menu);

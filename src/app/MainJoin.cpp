@@ -1,4 +1,6 @@
 #include "Main.h"
+#include "common/PieceOrder.h"
+#include "common/Texts.h"
 #include "ui_Main.h"
 
 #include "ListStrings.h"
@@ -62,6 +64,8 @@ void TfrmMain::btnAddClick()
     if (chosen.isEmpty())
         return;
     dlgAdd.fileName = chosen.first();
+    if (refuseLookAlike(chosen))
+        return;
     ui->lstPaste->addItems(chosen);
     for (const QString &name : chosen)
         FPasteTotalSize += FileSizeOf(name);
@@ -123,9 +127,8 @@ void TfrmMain::btnSortClick()
     names.reserve(list->count());
     for (int index = 0; index < list->count(); ++index)
         names << list->item(index)->text();
-    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    // Numbers by their value: pieces after .999 are named .1000 on, and must follow it.
+    SortNumerically(&names);
     list->clear();
     list->addItems(names);
 }
@@ -137,7 +140,7 @@ void TfrmMain::btnPasteClick()
         return;
     for (int index = 0; index < list->count(); ++index) {
         if (!QFileInfo(list->item(index)->text()).isFile()) {
-            platform::AppMessageBox(QStringLiteral("結合しようとしているファイルで、存在しないファイルがあります。"),
+            platform::AppMessageBox(texts::JoinFileMissing,
                                     QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
             return;
         }
@@ -148,6 +151,8 @@ void TfrmMain::btnPasteClick()
     if (target.isEmpty())
         return;
     dlgPaste.fileName = target;
+    if (refuseLookAlike({target}))
+        return;
 
     SetJoinCommandsEnabled(ui, false);
     // A file dropped now would not be joined, and the success would then clear it from the list
@@ -174,13 +179,13 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
 
     auto *thread = static_cast<TPasteThread *>(sender);
     if (thread->FSucceeded) {
-        platform::AppMessageBox(QStringLiteral("ファイルの結合か完了しました。"), QStringLiteral("確認"),
+        platform::AppMessageBox(texts::JoinDone, QStringLiteral("確認"),
                                 platform::MB_ICONINFORMATION | platform::MB_OK);
         FPasteTotalSize = 0;
         thread->FSourceFiles->Clear();
         UpdateStatusBar();
     } else {
-        platform::AppMessageBox(QStringLiteral("ファイルの結合を行いませんでした。"), QStringLiteral("注意"),
+        platform::AppMessageBox(texts::JoinNotDone, QStringLiteral("注意"),
                                 platform::MB_ICONWARNING | platform::MB_OK);
     }
     // The worker is done with the list; the reader over it was made for this run only.

@@ -4,10 +4,13 @@
 #include "NowCut.h"
 #include "common/BatchFile.h"
 #include "common/MyData.h"
+#include "common/SplitRequest.h"
+#include "common/Texts.h"
 #include "components/DragList.h"
 #include "components/SHBFFEX.h"
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 #include "workers/CutThread.h"
 
@@ -17,14 +20,9 @@
 
 namespace {
 
-const QString CaptionError = QStringLiteral("エラー");
-
-// The plan refuses more pieces than this; the command must not split what the plan refused.
-const qint64 MaxPieces = 32767;
-
-void ShowError(const QString &text)
+void ShowRefusal(const Refusal &refusal)
 {
-    platform::AppMessageBox(text, CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+    platform::AppMessageBox(BoxText(refusal), refusal.caption, refusal.flags);
 }
 
 } // namespace
@@ -33,31 +31,24 @@ void TfrmMain::btnCutClick()
 {
     if (FSourceFile.isEmpty())
         return;
-    if (!QFileInfo(FSourceFile).isFile()) {
-        ShowError(QStringLiteral("指定したファイルが見つかりません。"));
-        return;
-    }
+    Refusal refusal = CheckSourceExists(FSourceFile);
     // After the plan said it cannot be done the list is empty; splitting anyway would write a
     // flood of pieces the user was just told would not come. The size is taken anew, since the
     // file may have changed since the plan was made.
-    const qint64 sourceSize = FileSizeOf(FSourceFile);
-    if (FSplitSize <= 0 || (sourceSize + FSplitSize - 1) / FSplitSize > MaxPieces) {
-        ShowError(QStringLiteral("32768以上には分割できません。"));
+    if (!refusal.refused())
+        refusal = CheckPieceCount(FileSizeOf(FSourceFile), FSplitSize);
+    if (refusal.refused()) {
+        ShowRefusal(refusal);
         return;
     }
 
     const QString folder = dlgFolder && dlgFolder->Execute() ? dlgFolder->FolderPath() : QString();
-    if (folder.isEmpty())
+    if (folder.isEmpty() || refuseLookAlike({folder}))
         return;
-    if (!FolderExists(folder)) {
-        ShowError(QStringLiteral("指定したフォルダの準備ができていません。"));
-        return;
-    }
-    const QString root = platform::DriveRoot(folder);
-    const bool removable = platform::GetDriveType(root) == platform::DRIVE_REMOVABLE;
-    // A removable disk is not tested here: the worker asks for the next disk as each one fills.
-    if (!removable && !HasDiskSpace(root, FileSizeOf(FSourceFile))) {
-        ShowError(QStringLiteral("ディスク容量が足りません。"));
+    bool removable = false;
+    refusal = CheckSplitDestination(folder, FileSizeOf(FSourceFile), &removable);
+    if (refusal.refused()) {
+        ShowRefusal(refusal);
         return;
     }
 
@@ -94,9 +85,8 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
 
     auto *cutThread = dynamic_cast<TCutThread *>(sender);
     if (cutThread && cutThread->FAllWritten) {
-        const int answer = platform::AppMessageBox(
-            QStringLiteral("ファイルの分割か完了しました。\r\n分割したファイルを結合するためにバッチファイルを作成しますか。"),
-            QStringLiteral("確認"), platform::MB_YESNO | platform::MB_ICONINFORMATION);
+        const int answer = platform::AppMessageBox(texts::SplitDoneAskBatch, texts::CaptionConfirm,
+                                                   platform::MB_YESNO | platform::MB_ICONINFORMATION);
         if (answer == platform::IDYES)
             MakeBatchFile(cutThread->FDestFolder, cutThread->FPieceNames);
         FSourceFile.clear();
@@ -104,8 +94,7 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
         UpdateStatusBar();
     } else {
         // The source and the plan stay, so the same split can be started again at once.
-        platform::AppMessageBox(QStringLiteral("ファイルの分割を行いませんでした。"), QStringLiteral("注意"),
-                                platform::MB_ICONWARNING | platform::MB_OK);
+        platform::AppMessageBox(texts::SplitNotDone, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
     }
 
     ui->mnuCutOpen->setEnabled(true);
@@ -122,36 +111,40 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
 
 void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &pieceNames)
 {
-    const QString target = ExtractFileName(FSourceFile);
-    // A name cmd.exe would read as something else must not end up in a file that joins and
-    // deletes files on the receiver's machine; say why instead of writing a wrong batch file.
-    QString reason;
-    if (!CheckBatchNames(pieceNames, target, &reason)) {
-        ShowError(QStringLiteral("バッチファイルを作成できません。\r\n") + reason);
+    Refusal refusal = CheckBatchNamesUsable(pieceNames, FSourceFile);
+    if (refusal.refused()) {
+        ShowRefusal(refusal);
         return;
     }
-    const QString text = BuildBatchText(pieceNames, target);
 
     dlgSaveBat.fileName = DefaultBatchName(FSourceFile);
     dlgSaveBat.initialDir = destFolder;
-    const QString fileName = platform::GetSaveFileName(this, dlgSaveBat);
-    if (fileName.isEmpty())
-        return;
-    // The dialog's overwrite question does not say that the file chosen is the source or a
-    // piece just written; replacing either would leave a split that no longer joins.
-    if (IsSplitOwnFile(fileName, FSourceFile, destFolder, pieceNames)) {
-        ShowError(QStringLiteral("バッチファイルを作成できません。\r\n「%1」は分割したファイルか分割でできたファイルです。")
-                      .arg(fileName));
+    QString fileName;
+    // A name that cannot be used brings the dialog back after the box, so the user still gets a
+    // batch file under another name.
+    for (;;) {
+        fileName = platform::GetSaveFileName(this, dlgSaveBat);
+        if (fileName.isEmpty())
+            return;
+        QString shown;
+        if (platform::HasLookAlike(fileName, &shown)) {
+            ShowRefusal(Refusal{texts::BatchCannotMake, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK,
+                                {}, 0, QStringLiteral("「%1」\r\n").arg(shown) + platform::UndecodableNameReason()});
+        } else {
+            // The dialog's overwrite question does not say that the file chosen is the source,
+            // a piece just written or a name the batch file's own commands overwrite.
+            refusal = CheckBatchTarget(fileName, FSourceFile, destFolder, pieceNames);
+            if (!refusal.refused())
+                break;
+            ShowRefusal(refusal);
+        }
+        dlgSaveBat.fileName = ExtractFileName(fileName);
+        dlgSaveBat.initialDir = QFileInfo(fileName).absolutePath();
+    }
+    refusal = WriteBatchFor(fileName, FSourceFile, pieceNames);
+    if (refusal.refused()) {
+        ShowRefusal(refusal);
         return;
     }
-
-    QString errorText;
-    if (!WriteBatchFile(fileName, text, &errorText)) {
-        ShowError(QStringLiteral("バッチファイルを作成できませんでした。\r\n") + fileName + QStringLiteral("\r\n")
-                  + errorText);
-        return;
-    }
-    platform::AppMessageBox(QStringLiteral("バッチファイルを作成しました。\r\n作成したバッチファイルと分割したファイルを"
-                                           "同じフォルダに置いて実行すればファイルを結合できます。"),
-                            QStringLiteral("確認"), platform::MB_ICONINFORMATION | platform::MB_OK);
+    platform::AppMessageBox(texts::BatchDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
 }

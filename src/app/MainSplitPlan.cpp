@@ -5,6 +5,8 @@
 #include "ui_FileSize.h"
 
 #include "common/MyData.h"
+#include "common/SplitRequest.h"
+#include "common/Texts.h"
 #include "components/DragList.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
@@ -12,11 +14,10 @@
 #include <QMenu>
 
 namespace {
-const qint32 Size144 = 1457664;
-const qint32 Size125 = 1250304;
-const qint32 Size720 = 730112;
-// The list would not hold more names than this, and nobody wants more floppies.
-const qint64 MaxPieces = 32767;
+// The presets in the menus' order: 2HD(1.44MB), 2HD(1.25MB), 2DD(720KB).
+const qint32 Size144 = SplitPresets().at(0).size;
+const qint32 Size125 = SplitPresets().at(1).size;
+const qint32 Size720 = SplitPresets().at(2).size;
 } // namespace
 
 void TfrmMain::btnCutOpenClick()
@@ -26,9 +27,10 @@ void TfrmMain::btnCutOpenClick()
         return;
     const QString file = chosen.first();
     dlgCut.fileName = file;
+    if (refuseLookAlike({file}))
+        return;
     if (FileSizeOf(file) == 0) {
-        platform::AppMessageBox(QStringLiteral("ファイルサイズが0バイトなので分割することができません。"),
-                                QStringLiteral("注意"), platform::MB_ICONWARNING | platform::MB_OK);
+        platform::AppMessageBox(texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
         return;
     }
     FSourceFile = file;
@@ -40,21 +42,15 @@ void TfrmMain::mnuCutSizeClick()
 {
     QAction *item = ui->mnu000;
     QAction *popItem = ui->pop000;
-    switch (FSplitSize) {
-    case Size720:
+    if (FSplitSize == Size720) {
         item = ui->mnu720;
         popItem = ui->pop720;
-        break;
-    case Size125:
+    } else if (FSplitSize == Size125) {
         item = ui->mnu125;
         popItem = ui->pop125;
-        break;
-    case Size144:
+    } else if (FSplitSize == Size144) {
         item = ui->mnu144;
         popItem = ui->pop144;
-        break;
-    default:
-        break;
     }
     item->setChecked(true);
     popItem->setChecked(true);
@@ -116,11 +112,11 @@ void TfrmMain::MakeCutList()
     if (FSplitSize <= 0)
         return;
     const qint64 size = FileSizeOf(FSourceFile);
-    const qint64 count = size / FSplitSize + (size % FSplitSize ? 1 : 0);
+    const qint64 count = PieceCount(size, FSplitSize);
     ui->lstCut->clear();
-    if (count > MaxPieces) {
-        platform::AppMessageBox(QStringLiteral("32768以上には分割できません。"), QStringLiteral("エラー"),
-                                platform::MB_ICONERROR | platform::MB_OK);
+    const Refusal refusal = CheckPieceCount(size, FSplitSize);
+    if (refusal.refused()) {
+        platform::AppMessageBox(BoxText(refusal), refusal.caption, refusal.flags);
         return;
     }
     QStringList names;

@@ -1,5 +1,7 @@
 #include "Main.h"
 
+#include "components/MediaFolderChooser.h"
+#include "platform/Descriptors.h"
 #include "platform/MessageBox.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBox.h"
@@ -16,6 +18,7 @@
 
 int main(int argc, char **argv)
 {
+    platform::OpenStandardDescriptors();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorvik"));
     // No application display name: Qt would append it to every caption ("エラー — ゾルビック"),
@@ -42,8 +45,11 @@ int main(int argc, char **argv)
     int result = 0;
     {
         TfrmMain frmMain;
+        MediaFolderChooser mediaChooser(&frmMain);
         platform::CatchStopSignals(&frmMain, [&frmMain] { frmMain.EndSession(); });
         frmMain.show();
+        // Files from "Open with" or a terminal; without any the window starts as it always did.
+        frmMain.OpenCommandLineFiles(QApplication::arguments().mid(1));
         result = app.exec();
     }
     platform::setFileDialogService(nullptr);

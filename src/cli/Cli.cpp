@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,11 +18,16 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 volatile sig_atomic_t g_interrupted = 0;
+volatile sig_atomic_t g_stopSignal = 0;
+bool g_quiet = false;
+std::function<void()> g_beforeMessage;
 
-void onInterrupt(int)
+void onInterrupt(int signalNumber)
 {
     const int saved = errno;
     g_interrupted = 1;
+    if (!g_stopSignal)
+        g_stopSignal = signalNumber;
     if (g_signalPipe[1] >= 0) {
         const ssize_t written = ::write(g_signalPipe[1], "i", 1);
         Q_UNUSED(written);
@@ -31,6 +37,8 @@ void onInterrupt(int)
 
 void writeTo(FILE *stream, const QString &text)
 {
+    if (stream == stderr && g_beforeMessage)
+        g_beforeMessage();
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
@@ -38,23 +46,63 @@ void writeTo(FILE *stream, const QString &text)
 
 } // namespace
 
-void printError(const QString &text) { writeTo(stderr, text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')); }
+void printError(const QString &text)
+{
+    // One line per line of the text, each marked as ours, as the standard tools do: a log
+    // that interleaves several programs still tells whose complaint a line is.
+    QString body = text;
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    while (body.endsWith(QLatin1Char('\n')))
+        body.chop(1);
+    QString lines;
+    for (const QString &line : body.split(QLatin1Char('\n')))
+        lines += QStringLiteral("zorvik-cli: ") + line + QLatin1Char('\n');
+    writeTo(stderr, lines);
+}
+
+void printInfo(const QString &text)
+{
+    if (g_quiet)
+        return;
+    QString body = text;
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    writeTo(stderr, body.endsWith(QLatin1Char('\n')) ? body : body + QLatin1Char('\n'));
+}
 
 void printPrompt(const QString &text) { writeTo(stderr, text); }
 
 void printOut(const QString &text) { writeTo(stdout, text); }
 
+void setQuiet(bool quiet) { g_quiet = quiet; }
+
+bool quiet() { return g_quiet; }
+
+void setBeforeMessage(std::function<void()> clear) { g_beforeMessage = std::move(clear); }
+
 int usageError(const QString &problem, const QString &usage)
 {
-    printError(QStringLiteral("zorvik-cli: ") + problem);
-    printError(usage);
+    printError(problem);
+    writeTo(stderr, usage.endsWith(QLatin1Char('\n')) ? usage : usage + QLatin1Char('\n'));
     return ExitUsage;
 }
 
-bool parseOptions(const QStringList &args, const QStringList &flagNames, const QStringList &valueNames,
-                  Options *out, QString *error)
+QString versionText() { return QStringLiteral("zorvik-cli " ZORVIK_CLI_VERSION "\n"); }
+
+bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Options *out, QString *error)
 {
     *out = Options();
+    auto byLong = [&](const QString &name) -> const OptionSpec * {
+        for (const OptionSpec &spec : specs)
+            if (spec.longName == name)
+                return &spec;
+        return nullptr;
+    };
+    auto byShort = [&](QChar c) -> const OptionSpec * {
+        for (const OptionSpec &spec : specs)
+            if (!spec.shortName.isNull() && spec.shortName == c)
+                return &spec;
+        return nullptr;
+    };
     bool optionsEnded = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -66,20 +114,29 @@ bool parseOptions(const QStringList &args, const QStringList &flagNames, const Q
             optionsEnded = true;
             continue;
         }
-        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+        if (arg == QLatin1String("--help")) {
             out->help = true;
             continue;
         }
-        const int equals = arg.indexOf(QLatin1Char('='));
-        const QString name = equals < 0 ? arg : arg.left(equals);
-        if (flagNames.contains(name)) {
-            if (equals >= 0) {
-                *error = QStringLiteral("オプション %1 には値を指定できません。").arg(name);
+        if (arg == QLatin1String("--version")) {
+            out->version = true;
+            continue;
+        }
+        if (arg.startsWith(QLatin1String("--"))) {
+            const int equals = int(arg.indexOf(QLatin1Char('=')));
+            const QString name = equals < 0 ? arg : arg.left(equals);
+            const OptionSpec *spec = byLong(name);
+            if (!spec) {
+                *error = QStringLiteral("%1 というオプションはありません。").arg(name);
                 return false;
             }
-            out->flags.insert(name);
-        } else if (valueNames.contains(name)) {
-            if (equals >= 0) {
+            if (!spec->takesValue) {
+                if (equals >= 0) {
+                    *error = QStringLiteral("オプション %1 には値を指定できません。").arg(name);
+                    return false;
+                }
+                out->flags.insert(name);
+            } else if (equals >= 0) {
                 out->values.insert(name, arg.mid(equals + 1));
             } else if (i + 1 < args.size()) {
                 out->values.insert(name, args.at(++i));
@@ -87,35 +144,40 @@ bool parseOptions(const QStringList &args, const QStringList &flagNames, const Q
                 *error = QStringLiteral("オプション %1 には値が必要です。").arg(name);
                 return false;
             }
-        } else {
-            *error = QStringLiteral("%1 というオプションはありません。").arg(name);
-            return false;
+            continue;
+        }
+        // One or more short options behind one dash; a value may follow directly or as the
+        // next argument.
+        for (int at = 1; at < arg.size(); ++at) {
+            const QChar c = arg.at(at);
+            if (c == QLatin1Char('h')) {
+                out->help = true;
+                continue;
+            }
+            if (c == QLatin1Char('V')) {
+                out->version = true;
+                continue;
+            }
+            const OptionSpec *spec = byShort(c);
+            if (!spec) {
+                *error = QStringLiteral("-%1 というオプションはありません。").arg(c);
+                return false;
+            }
+            if (!spec->takesValue) {
+                out->flags.insert(spec->longName);
+                continue;
+            }
+            if (at + 1 < arg.size()) {
+                out->values.insert(spec->longName, arg.mid(at + 1));
+            } else if (i + 1 < args.size()) {
+                out->values.insert(spec->longName, args.at(++i));
+            } else {
+                *error = QStringLiteral("オプション -%1 には値が必要です。").arg(c);
+                return false;
+            }
+            break;
         }
     }
-    return true;
-}
-
-bool parseSize(const QString &text, qint32 *size)
-{
-    QString digits = text;
-    qint64 unit = 1;
-    if (digits.endsWith(QLatin1Char('K'), Qt::CaseInsensitive)) {
-        unit = 1024;
-        digits.chop(1);
-    } else if (digits.endsWith(QLatin1Char('M'), Qt::CaseInsensitive)) {
-        unit = 1048576;
-        digits.chop(1);
-    }
-    // Only plain digits: no sign, no blanks, no hex, and few enough that the product cannot wrap.
-    if (digits.isEmpty() || digits.size() > 12)
-        return false;
-    for (const QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    const qint64 value = digits.toLongLong() * unit;
-    if (value < 1 || value > 2147483647)
-        return false;
-    *size = qint32(value);
     return true;
 }
 
@@ -140,29 +202,55 @@ bool readAnswerLine(QString *line)
     return true;
 }
 
-bool askYesNo(const QString &question)
+int readAnswer(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0
+        || trimmed.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
+        return 2;
+    // The session's language first; English and Japanese always, whatever the locale says, since
+    // the questions are in Japanese and a C locale would not take "はい".
+    const int local = ::rpmatch(trimmed.toLocal8Bit().constData());
+    if (local >= 0 && !trimmed.isEmpty())
+        return local;
+    static const QStringList yes = {QStringLiteral("y"), QStringLiteral("yes"), QStringLiteral("はい"),
+                                    QStringLiteral("ｙ"), QStringLiteral("ｙｅｓ")};
+    static const QStringList no = {QStringLiteral("n"), QStringLiteral("no"), QStringLiteral("いいえ"),
+                                   QStringLiteral("ｎ"), QStringLiteral("ｎｏ")};
+    for (const QString &word : yes)
+        if (trimmed.compare(word, Qt::CaseInsensitive) == 0)
+            return 1;
+    for (const QString &word : no)
+        if (trimmed.compare(word, Qt::CaseInsensitive) == 0)
+            return 0;
+    return -1;
+}
+
+Answer askYesNo(const QString &question, bool offerAll)
 {
     if (!stdinIsTerminal())
-        return false;
+        return Answer::No;
     for (;;) {
-        printPrompt(question + QStringLiteral(" [y/n] "));
+        printPrompt(question + (offerAll ? QStringLiteral(" [y/n/a] ") : QStringLiteral(" [y/n] ")));
         QString line;
         if (!readAnswerLine(&line)) {
             printPrompt(QStringLiteral("\n"));
-            return false;
+            return Answer::No;
         }
-        if (line.compare(QLatin1String("y"), Qt::CaseInsensitive) == 0
-            || line.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (line.compare(QLatin1String("n"), Qt::CaseInsensitive) == 0
-            || line.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
-            return false;
+        const int answer = readAnswer(line);
+        if (answer == 2 && offerAll)
+            return Answer::All;
+        if (answer == 1)
+            return Answer::Yes;
+        if (answer == 0)
+            return Answer::No;
     }
 }
 
 void runWorker(platform::TThread *worker)
 {
     g_interrupted = 0;
+    g_stopSignal = 0;
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         g_signalPipe[0] = g_signalPipe[1] = -1;
 
@@ -213,5 +301,7 @@ void runWorker(platform::TThread *worker)
 }
 
 bool interrupted() { return g_interrupted != 0; }
+
+int stopSignal() { return int(g_stopSignal); }
 
 } // namespace cli

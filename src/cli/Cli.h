@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace platform {
 class TThread;
 }
@@ -27,32 +29,43 @@ enum ExitCode : int {
 int runSplit(const QStringList &args);
 int runJoin(const QStringList &args);
 
-// Output is UTF-8. Messages and questions go to stderr; only --help goes to stdout.
-// printError ends the text with a line break when it has none; printPrompt leaves the line open.
+// Output is UTF-8. Messages and questions go to stderr; only --help and --version go to stdout.
+// printError puts "zorvik-cli: " before every line of text; printInfo prints text as it is
+// unless --quiet was given; printPrompt leaves the line open. Each first clears a progress line.
 void printError(const QString &text);
+void printInfo(const QString &text);
 void printPrompt(const QString &text);
 void printOut(const QString &text);
+void setQuiet(bool quiet);
+bool quiet();
+// Called before anything is printed on stderr, so a progress line never runs into a message.
+void setBeforeMessage(std::function<void()> clear);
 
 // Prints "zorvik-cli: problem" and the usage text on stderr and gives ExitUsage.
 int usageError(const QString &problem, const QString &usage);
 
-struct Options {
-    QStringList positional;
-    QSet<QString> flags;            // options without a value that were given, e.g. "--yes"
-    QHash<QString, QString> values; // options with a value, e.g. "--size" -> "1440K"
-    bool help = false;              // -h or --help was given
+struct OptionSpec {
+    QString longName;       // with its dashes, e.g. "--size"
+    QChar shortName;        // e.g. 's'; null when there is none
+    bool takesValue = false;
 };
 
-// Reads options of the form --name, --name VALUE and --name=VALUE anywhere among the positional
-// arguments; "--" ends the options, and "-" alone is positional. flagNames take no value,
-// valueNames take one; a later value replaces an earlier one. Anything else that starts with "-"
-// is an error, as is a missing value or a value given to a flag. Names are given with their dashes.
-bool parseOptions(const QStringList &args, const QStringList &flagNames,
-                  const QStringList &valueNames, Options *out, QString *error);
+struct Options {
+    QStringList positional;
+    QSet<QString> flags;            // options without a value that were given, by long name
+    QHash<QString, QString> values; // options with a value, by long name, e.g. "--size" -> "1440K"
+    bool help = false;              // -h or --help was given
+    bool version = false;           // -V or --version was given
+};
 
-// A piece size: decimal bytes, optionally followed by K (×1024) or M (×1048576), either case.
-// False unless the result lies in 1..2147483647.
-bool parseSize(const QString &text, qint32 *size);
+// Reads options anywhere among the positional arguments: --name, --name VALUE, --name=VALUE,
+// -x, -x VALUE, -xVALUE, and flags grouped behind one dash (-yq). "--" ends the options, and
+// "-" alone is positional. A later value replaces an earlier one. Anything else that starts
+// with "-" is an error, as is a missing value or a value given to a flag.
+bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Options *out, QString *error);
+
+// The program's version, as "zorvik-cli VERSION".
+QString versionText();
 
 // Whether a person can answer on stdin.
 bool stdinIsTerminal();
@@ -61,16 +74,27 @@ bool stdinIsTerminal();
 // while a worker runs, so that a waiting question gives way to the abort.
 bool readAnswerLine(QString *line);
 
-// Asks a yes/no question on the terminal: the question on stderr, "y" or "n" on stdin, asked again
-// for anything else. Without a terminal, at end of input or on Ctrl+C the answer is no.
-bool askYesNo(const QString &question);
+enum class Answer { No, Yes, All };
+
+// Reads a yes or no as the user's language writes it (rpmatch: "y", "yes", and in a Japanese
+// session "はい", "ｙ"), plus "a" for yes to this and every later such question. -1 when the
+// line is neither.
+int readAnswer(const QString &line); // 0 no, 1 yes, 2 all, -1 neither
+
+// Asks a yes/no question on the terminal: the question on stderr, the answer on stdin, asked
+// again for anything else. Without a terminal, at end of input or on Ctrl+C the answer is no.
+Answer askYesNo(const QString &question, bool offerAll);
 
 // Runs a worker whose inputs are set and which does not free itself: Ctrl+C, SIGTERM and SIGHUP
 // call its Terminate (as the abort button does) while it runs, and the call returns after Execute
 // and OnTerminate are done. Needs the QCoreApplication of main().
 void runWorker(platform::TThread *worker);
 
-// Whether Ctrl+C was pressed during the last runWorker.
+// Whether Ctrl+C (or SIGTERM, SIGHUP) came during the last runWorker.
 bool interrupted();
+
+// The signal that stopped the last runWorker, 0 when none did. After cleaning up, the program
+// dies by it, so that a calling shell sees the stop (130 for Ctrl+C) and ends its loop.
+int stopSignal();
 
 } // namespace cli

@@ -1,27 +1,54 @@
 #include "Cli.h"
 
+#include "Progress.h"
+#include "common/Checksums.h"
+#include "common/MyData.h"
+#include "common/PieceOrder.h"
+#include "common/SplitRequest.h"
+#include "common/Texts.h"
 #include "platform/Forms.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
 #include "workers/PasteThread.h"
 
 #include <QFileInfo>
+#include <QHash>
+
+#include <unistd.h>
 
 namespace cli {
 
 namespace {
 
 const char kJoinUsage[] =
-    "使い方: zorvik-cli join [--yes] TARGET FILE...\n"
+    "使い方: zorvik-cli join [オプション] TARGET FILE...\n"
     "詳しくは 'zorvik-cli join --help' を実行してください。";
 
 const char kJoinHelp[] =
-    "使い方: zorvik-cli join [--yes] TARGET FILE...\n"
+    "使い方: zorvik-cli join [オプション] TARGET FILE...\n"
     "\n"
     "FILE を指定した順に連結して TARGET に書き出します。同じ FILE を何度指定しても\n"
     "かまいません。TARGET 自身を FILE に含めることもできます。\n"
     "\n"
-    "  --yes   既存の TARGET を確認せずに置き換えます。\n"
+    "FILE に分割ファイルの先頭 (NAME.000) を 1 つだけ指定すると、同じフォルダの\n"
+    "NAME.001、NAME.002、... を番号順に、最初に欠けている番号の手前まで探して結合し、\n"
+    "見つけた数を表示します。\n"
+    "\n"
+    "NAME.999 の次は NAME.1000 なので、シェルのワイルドカード (NAME.*) や ls の順では\n"
+    "NAME.1000 が NAME.101 より前に来ます。同じ分割の分割ファイルが番号順に並んで\n"
+    "いないときは、最初に順序の乱れた 2 つを示して結合を断ります (終了ステータス 2)。\n"
+    "\n"
+    "  -y, --yes         既存の TARGET を確認せずに置き換えます。\n"
+    "      --as-given    分割ファイルが番号順でなくても、指定した順に結合します。\n"
+    "      --verify FILE FILE ('sha256sum -c' の形式) に載っているファイルの\n"
+    "                    SHA-256 を結合しながら確かめます。指定しなくても、先頭の\n"
+    "                    分割ファイルと同じフォルダに NAME.sha256 があれば確かめます。\n"
+    "                    一致しないファイルがあれば、その名前を示して TARGET を\n"
+    "                    置き換えずに終わります。\n"
+    "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
+    "  -q, --quiet       エラー以外は何も表示しません。\n"
+    "  -h, --help        この説明を表示します。\n"
+    "  -V, --version     バージョンを表示します。\n"
     "\n"
     "FILE はすべて存在している必要があります。結合結果はまず名前のない一時\n"
     "ファイルに書き込み、完成してから TARGET に置き換えます。一時ファイルは\n"
@@ -33,15 +60,15 @@ const char kJoinHelp[] =
     "TARGET にほかのハードリンクがあるとき、所有者を保てないときは、完成した\n"
     "結果を cp と同じように TARGET に上書きします。\n"
     "\n"
-    "既存の TARGET があると、置き換えてよいか端末で尋ねます (y/n)。標準入力が\n"
-    "端末でないときは、--yes がなければ置き換えずに中止します。Ctrl+C を押すか\n"
-    "SIGTERM、SIGHUP を受け取ると、書き込み中のファイルを書き終えたところで\n"
-    "中止します。\n"
+    "既存の TARGET があると、置き換えてよいか端末で尋ねます。標準入力が端末でない\n"
+    "ときは、--yes がなければ置き換えずに中止します。Ctrl+C を押すか SIGTERM、\n"
+    "SIGHUP を受け取ると、書き込み中のファイルを書き終えたところで中止し、受け取った\n"
+    "シグナルで終了します。\n"
     "\n"
     "終了ステータス:\n"
     "  0  TARGET を書き出した\n"
     "  1  書き出さなかった (理由は標準エラー出力に表示)\n"
-    "  2  コマンドラインの誤り\n";
+    "  2  コマンドラインの誤り、または分割ファイルの順序の乱れ\n";
 
 // The join list of a terminal is just the names on the command line.
 class ArgumentList : public platform::TStrings {
@@ -62,10 +89,19 @@ int runJoin(const QStringList &args)
     const QString usage = QString::fromUtf8(kJoinUsage);
     Options options;
     QString problem;
-    if (!parseOptions(args, {QStringLiteral("--yes")}, {}, &options, &problem))
+    const QList<OptionSpec> specs = {
+        {QStringLiteral("--yes"), QLatin1Char('y'), false},      {QStringLiteral("--as-given"), QChar(), false},
+        {QStringLiteral("--verify"), QChar(), true},              {QStringLiteral("--progress"), QChar(), false},
+        {QStringLiteral("--quiet"), QLatin1Char('q'), false},
+    };
+    if (!parseOptions(args, specs, &options, &problem))
         return usageError(problem, usage);
     if (options.help) {
         printOut(QString::fromUtf8(kJoinHelp));
+        return ExitDone;
+    }
+    if (options.version) {
+        printOut(versionText());
         return ExitDone;
     }
     if (options.positional.size() < 2)
@@ -73,43 +109,139 @@ int runJoin(const QStringList &args)
     const QString destFile = options.positional.first();
     if (destFile.isEmpty())
         return usageError(QStringLiteral("TARGET に空の名前は指定できません。"), usage);
-    const QStringList sourceFiles = options.positional.mid(1);
+    QStringList sourceFiles = options.positional.mid(1);
+    setQuiet(options.flags.contains(QStringLiteral("--quiet")));
+
+    // The first piece alone stands for the whole split, found in its folder in number order.
+    QString stem;
+    qint64 number = -1;
+    if (sourceFiles.size() == 1 && ParsePieceName(sourceFiles.first(), &stem, &number) && number == 0) {
+        const QStringList found = FindSplitPieces(sourceFiles.first());
+        if (!found.isEmpty()) {
+            sourceFiles = found;
+            printInfo(texts::PiecesFound.arg(found.size()).arg(found.first(), found.last()));
+        }
+    }
+
+    // A glob puts name.1000 before name.101; joined in that order the result is garbage that
+    // nothing would report. Only a user who says the order is meant gets it.
+    int earlier = 0;
+    int later = 0;
+    if (!options.flags.contains(QStringLiteral("--as-given")) && FindPiecesOutOfOrder(sourceFiles, &earlier, &later)) {
+        printError(texts::PiecesOutOfOrder.arg(sourceFiles.at(earlier), sourceFiles.at(later)));
+        return ExitUsage;
+    }
 
     TerminalMessageBox boxes(options.flags.contains(QStringLiteral("--yes")));
 
     // The window's check, in its words: the first listed name that is not a file stops it.
     for (const QString &source : sourceFiles) {
-        if (!QFileInfo(source).isFile()) {
-            platform::AppMessageBox(QStringLiteral("結合しようとしているファイルで、存在しないファイルがあります。"),
-                                    QStringLiteral("エラー"), platform::MB_ICONERROR);
+        const Refusal refusal = CheckSourceExists(source);
+        if (refusal.refused()) {
+            printError(LineText(Refusal{texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR,
+                                        source, refusal.errorNumber, {}}));
             return ExitNotDone;
+        }
+    }
+
+    // Checksums: named with --verify, or NAME.sha256 beside the first piece of a split.
+    QString checksumFile = options.values.value(QStringLiteral("--verify"));
+    const bool verifyAsked = !checksumFile.isEmpty();
+    if (!verifyAsked && ParsePieceName(sourceFiles.first(), &stem, &number)
+        && QFileInfo(stem + QStringLiteral(".sha256")).isFile())
+        checksumFile = stem + QStringLiteral(".sha256");
+    QStringList expected; // per source, empty where the file does not list it
+    QString expectedWhole;
+    int verified = 0;
+    if (!checksumFile.isEmpty()) {
+        QList<ChecksumEntry> entries;
+        int errorNumber = 0;
+        if (!ReadChecksumFile(checksumFile, &entries, &errorNumber)) {
+            printError(LineText(Refusal{texts::ChecksumUnreadable, texts::CaptionError, platform::MB_ICONERROR,
+                                        checksumFile, errorNumber, {}}));
+            return ExitNotDone;
+        }
+        QHash<QString, QString> byName;
+        for (const ChecksumEntry &entry : entries)
+            byName.insert(entry.second, entry.first);
+        QStringList listedPieces;
+        for (int i = 0; i + 1 < entries.size(); ++i)
+            listedPieces << entries.at(i).second;
+        QStringList names;
+        for (const QString &source : sourceFiles) {
+            names << ExtractFileName(source);
+            expected << byName.value(names.last());
+            if (!expected.last().isEmpty())
+                ++verified;
+        }
+        // The last line is the whole source: it counts when exactly its pieces are joined.
+        if (!entries.isEmpty() && names == listedPieces)
+            expectedWhole = entries.last().first;
+        if (verified == 0) {
+            if (verifyAsked) {
+                printError(LineText(Refusal{texts::ChecksumNothingListed, texts::CaptionError, platform::MB_ICONERROR,
+                                            checksumFile, 0, {}}));
+                return ExitNotDone;
+            }
+            checksumFile.clear();
         }
     }
 
     // The window's save dialog asks before it hands over an existing file; so does the terminal.
     const QFileInfo target(destFile);
     if (target.exists() && !target.isDir()) {
-        const int answer = platform::AppMessageBox(
-            QStringLiteral("%1 は既に存在します。\r\n置き換えますか?").arg(destFile), QStringLiteral("確認"),
-            platform::MB_ICONQUESTION | platform::MB_YESNO);
-        if (answer != platform::IDYES)
+        boxes.setSubject([destFile] { return destFile; });
+        if (platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO)
+            != platform::IDYES)
             return ExitNotDone;
     }
 
+    QList<qint64> sizes;
+    for (const QString &source : sourceFiles)
+        sizes << FileSizeOf(source);
     ArgumentList list(sourceFiles);
     TPasteThread worker;
+    const bool showProgress = !quiet()
+        && (options.flags.contains(QStringLiteral("--progress")) || ::isatty(STDERR_FILENO) == 1);
+    Progress progress(QStringLiteral("結合"), sizes);
+    StreamChecksums sums(sizes);
+    int badFile = -1;
+    // On the copying thread: a piece that does not match stops the join before the target is
+    // replaced, as the abort button does.
+    sums.onFileDone = [&](int index, const QString &digest) {
+        if (badFile >= 0)
+            return;
+        const bool pieceBad = index < expected.size() && !expected.at(index).isEmpty() && expected.at(index) != digest;
+        const bool wholeBad = index == sizes.size() - 1 && !expectedWhole.isEmpty() && sums.wholeDigest() != expectedWhole;
+        if (pieceBad || wholeBad) {
+            badFile = index;
+            worker.Terminate();
+        }
+    };
+    ObserverPair observers(showProgress ? &progress : nullptr, checksumFile.isEmpty() ? nullptr : &sums);
     worker.FreeOnTerminate = false;
     worker.FDestFile = destFile;
     worker.FSourceFiles = &list;
+    if (showProgress || !checksumFile.isEmpty())
+        worker.FCopyObserver = &observers;
+    if (showProgress)
+        progress.start();
     runWorker(&worker);
+    progress.stop();
 
-    if (!worker.FSucceeded) {
-        platform::AppMessageBox(QStringLiteral("ファイルの結合を行いませんでした。"), QStringLiteral("注意"),
-                                platform::MB_ICONWARNING);
+    if (badFile >= 0) {
+        printError(texts::ChecksumMismatch + QStringLiteral(": ") + sourceFiles.at(badFile) + QStringLiteral(" (")
+                   + checksumFile + QStringLiteral(")"));
+        printError(texts::JoinNotDone);
         return ExitNotDone;
     }
-    platform::AppMessageBox(QStringLiteral("ファイルの結合か完了しました。"), QStringLiteral("確認"),
-                            platform::MB_ICONINFORMATION);
+    if (!worker.FSucceeded) {
+        printError(texts::JoinNotDone);
+        return ExitNotDone;
+    }
+    printInfo(texts::JoinDone);
+    if (!checksumFile.isEmpty())
+        printInfo(texts::ChecksumVerified.arg(verified));
     return ExitDone;
 }
 

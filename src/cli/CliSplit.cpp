@@ -1,8 +1,11 @@
 #include "Cli.h"
 
+#include "Progress.h"
 #include "common/BatchFile.h"
+#include "common/Checksums.h"
 #include "common/MyData.h"
-#include "platform/Drives.h"
+#include "common/SplitRequest.h"
+#include "common/Texts.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
 #include "workers/CutThread.h"
@@ -11,87 +14,128 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
 namespace {
 
 const char kSplitUsage[] =
-    "使い方: zorvik-cli split [--size SIZE] [--yes] [--batch FILE] SOURCE FOLDER\n"
+    "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
     "詳しくは 'zorvik-cli split --help' を実行してください。";
 
 const char kSplitHelp[] =
-    "使い方: zorvik-cli split [--size SIZE] [--yes] [--batch FILE] SOURCE FOLDER\n"
+    "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
     "\n"
     "SOURCE を SIZE バイトずつに分割し、FOLDER に書き出します。分割ファイルの名前は、\n"
     "SOURCE から最後の拡張子を除いた名前に連番を付けたものです\n"
-    "(report.doc -> report.000, report.001, ...)。最後の 1 つを除き、どの\n"
-    "分割ファイルもちょうど SIZE バイトです。\n"
+    "(report.doc -> report.000, report.001, ..., report.999, report.1000, ...)。\n"
+    "最後の 1 つを除き、どの分割ファイルもちょうど SIZE バイトです。分割ファイルは\n"
+    "32767 個までです。\n"
     "\n"
-    "  --size SIZE   分割ファイル 1 つあたりのバイト数。末尾に K を付けると 1024 倍、\n"
-    "                M を付けると 1048576 倍になります (小文字でも可)。1 から\n"
-    "                2147483647 バイトまで指定できます。既定値は 1457664\n"
-    "                (1.44MB フロッピー 1 枚分) です。\n"
-    "  --yes         既存の分割ファイルを確認せずに上書きします。\n"
-    "  --batch FILE  分割の完了後、分割ファイルを copy /b で結合するバッチファイル\n"
-    "                (コードページ 932、改行は CR LF) を FILE に作成します。\n"
-    "                分割ファイルと同じフォルダで実行してください。既存の FILE は、\n"
-    "                分割ファイルと同じく --yes を指定するか端末で y と答えたとき\n"
-    "                だけ上書きします。\n"
+    "  -s, --size SIZE   分割ファイル 1 つあたりのバイト数。数字だけならバイト、K、M、G\n"
+    "                    (KiB、MiB、GiB と同じ) は 1024 の累乗、KB、MB、GB は 1000 の\n"
+    "                    累乗です (大文字小文字は問いません)。メニューと同じプリセット名\n"
+    "                    2HD(1.44MB)、2HD、1.44MB、2HD(1.25MB)、1.25MB、2DD(720KB)、\n"
+    "                    2DD、720KB も使えます。1 から 2147483647 バイトまで。既定値は\n"
+    "                    1457664 (1.44MB フロッピー 1 枚分) です。\n"
+    "  -n, --parts N     SOURCE をほぼ同じ大きさの N 個に分割します (最後の 1 つだけ\n"
+    "                    短くなります。端数の都合で N より少なくなることがあります)。\n"
+    "                    --size とは同時に指定できません。\n"
+    "  -y, --yes         既存のファイルを確認せずに上書きします。\n"
+    "  -b, --batch FILE  分割の完了後、分割ファイルを copy /b で結合するバッチファイル\n"
+    "                    (コードページ 932、改行は CR LF) を FILE に作成します。分割\n"
+    "                    ファイルと同じフォルダで実行してください。\n"
+    "  -c, --checksum    分割ファイルと同じフォルダに NAME.sha256 を作成します。各分割\n"
+    "                    ファイルと、最後の行に元のファイル全体の SHA-256 を\n"
+    "                    'sha256sum -c' で読める形式で書きます。\n"
+    "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
+    "  -q, --quiet       エラー以外は何も表示しません。\n"
+    "  -h, --help        この説明を表示します。\n"
+    "  -V, --version     バージョンを表示します。\n"
     "\n"
     "SOURCE は存在して空でないこと、FOLDER は存在することが必要です。\n"
     "リムーバブルでないディスクには、SOURCE 全体が入る空き容量が必要です。\n"
     "\n"
-    "既存の分割ファイルがあると、上書きしてよいか端末で尋ねます (y/n)。\n"
-    "リムーバブルディスクがいっぱいになると、別のディスクに入れ替えるよう端末で\n"
-    "求めます (Enter で続行、q で中止)。標準入力が端末でないときは、--yes が\n"
-    "なければ既存の分割ファイルを上書きせずに中止し、ディスクの入れ替えが必要に\n"
-    "なったときも中止します。Ctrl+C を押すか SIGTERM、SIGHUP を受け取ると、\n"
-    "書き込み中の分割ファイルを書き終えたところで中止します。\n"
+    "既存のファイルがあると、その名前を示して上書きしてよいか端末で尋ねます\n"
+    "(y/n、はい/いいえ、a = 以降すべて上書き)。リムーバブルディスクがいっぱいになると、\n"
+    "別のディスクに入れ替えるよう端末で求めます (Enter で続行、q で中止)。標準入力が\n"
+    "端末でないときは、--yes がなければ上書きせずに中止し、ディスクの入れ替えが必要に\n"
+    "なったときも中止します。標準エラー出力が端末なら、分割中は進行状況 (何個目か、\n"
+    "書き込んだバイト数、速度、残り時間) を 1 行で表示します。\n"
+    "\n"
+    "Ctrl+C を押すか SIGTERM、SIGHUP を受け取ると、書き込み中の分割ファイルを\n"
+    "書き終えたところで中止し、完全な分割ファイルがいくつどこに残っているかを表示して、\n"
+    "受け取ったシグナルで終了します (Ctrl+C ならシェルには 130 が返ります)。\n"
     "\n"
     "終了ステータス:\n"
-    "  0  SOURCE 全体を分割した (--batch 指定時はバッチファイルの作成まで完了した)\n"
+    "  0  SOURCE 全体を分割した (--checksum、--batch 指定時はその作成まで完了した)\n"
     "  1  完了しなかった (理由は標準エラー出力に表示)\n"
     "  2  コマンドラインの誤り\n";
 
-constexpr qint32 kDefaultSplitSize = 1457664;
-
-int refuse(const QString &text, const QString &caption, unsigned flags)
+int refuse(const Refusal &refusal)
 {
-    platform::AppMessageBox(text, caption, flags);
+    printError(LineText(refusal));
     return ExitNotDone;
+}
+
+// Asks before an existing file is replaced, naming it; true when it may be written.
+bool mayWrite(TerminalMessageBox &boxes, const QString &path)
+{
+    const QFileInfo existing(path);
+    if (!(existing.exists() || existing.isSymLink()) || existing.isDir())
+        return true;
+    boxes.setSubject([path] { return path; });
+    return platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO)
+        == platform::IDYES;
 }
 
 // The window's batch-file step, with the file named on the command line instead of a save dialog;
 // an existing file is replaced only after the same question as an existing piece.
-int writeBatch(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
-               const QStringList &pieceNames)
+int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QString &sourceFile,
+               const QString &destFolder, const QStringList &pieceNames)
 {
-    const QString error = QStringLiteral("エラー");
-    const QString target = ExtractFileName(sourceFile);
-    QString reason;
-    if (!CheckBatchNames(pieceNames, target, &reason))
-        return refuse(QStringLiteral("バッチファイルを作成できません。\r\n") + reason, error, platform::MB_ICONERROR);
+    Refusal refusal = CheckBatchNamesUsable(pieceNames, sourceFile);
     // --yes allows replacing old files, not what this very run is about: writing the batch text
-    // over the source or a piece just written would leave a split that no longer joins.
-    if (IsSplitOwnFile(batchFile, sourceFile, destFolder, pieceNames))
-        return refuse(QStringLiteral("バッチファイルを作成できません。\r\n「%1」は分割したファイルか分割でできたファイルです。")
-                          .arg(batchFile),
-                      error, platform::MB_ICONERROR);
-    const QFileInfo existing(batchFile);
-    if ((existing.exists() || existing.isSymLink()) && !existing.isDir()
-        && platform::AppMessageBox(QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。"),
-                                   QStringLiteral("確認"), platform::MB_ICONQUESTION | platform::MB_YESNO)
-            != platform::IDYES)
+    // over the source, a piece just written or a name its own commands write would leave a
+    // split that no longer joins.
+    if (!refusal.refused())
+        refusal = CheckBatchTarget(batchFile, sourceFile, destFolder, pieceNames);
+    if (refusal.refused())
+        return refuse(refusal);
+    // Asked before the question, so that nobody is asked to replace what will not be written.
+    struct stat st {};
+    if (::stat(QFile::encodeName(batchFile).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return refuse(Refusal{texts::BatchWriteFailed, texts::CaptionError, platform::MB_ICONERROR, {}, 0,
+                              batchFile + QStringLiteral("\r\n通常のファイルではありません。")});
+    if (!mayWrite(boxes, batchFile))
         return ExitNotDone;
-    QString errorText;
-    if (!WriteBatchFile(batchFile, BuildBatchText(pieceNames, target), &errorText))
-        return refuse(QStringLiteral("バッチファイルを作成できませんでした。\r\n") + batchFile + QStringLiteral("\r\n")
-                          + errorText,
-                      error, platform::MB_ICONERROR);
-    platform::AppMessageBox(QStringLiteral("バッチファイルを作成しました。\r\n作成したバッチファイルと分割したファイルを"
-                                           "同じフォルダに置いて実行すればファイルを結合できます。"),
-                            QStringLiteral("確認"), platform::MB_ICONINFORMATION);
+    refusal = WriteBatchFor(batchFile, sourceFile, pieceNames);
+    if (refusal.refused())
+        return refuse(refusal);
+    printInfo(texts::BatchDone);
+    return ExitDone;
+}
+
+// NAME.sha256 beside the pieces: every piece, then the whole source under its own name.
+int writeChecksums(TerminalMessageBox &boxes, StreamChecksums &sums, const QString &sourceFile,
+                   const QString &destFolder, const QStringList &pieceNames)
+{
+    sums.finish();
+    const QString path = destFolder + ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".sha256"));
+    if (IsSplitOwnFile(path, sourceFile, destFolder, pieceNames))
+        return refuse(Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path, 0,
+                              texts::BatchIsSplitFile.arg(path)});
+    if (!mayWrite(boxes, path))
+        return ExitNotDone;
+    QList<ChecksumEntry> entries;
+    for (int i = 0; i < pieceNames.size() && i < sums.fileDigests().size(); ++i)
+        entries.append({sums.fileDigests().at(i), pieceNames.at(i)});
+    entries.append({sums.wholeDigest(), ExtractFileName(sourceFile)});
+    int errorNumber = 0;
+    if (!WriteChecksumFile(path, entries, &errorNumber))
+        return refuse(Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path,
+                              errorNumber, {}});
     return ExitDone;
 }
 
@@ -102,45 +146,84 @@ int runSplit(const QStringList &args)
     const QString usage = QString::fromUtf8(kSplitUsage);
     Options options;
     QString problem;
-    if (!parseOptions(args, {QStringLiteral("--yes")}, {QStringLiteral("--size"), QStringLiteral("--batch")},
-                      &options, &problem))
+    const QList<OptionSpec> specs = {
+        {QStringLiteral("--size"), QLatin1Char('s'), true},   {QStringLiteral("--parts"), QLatin1Char('n'), true},
+        {QStringLiteral("--yes"), QLatin1Char('y'), false},   {QStringLiteral("--batch"), QLatin1Char('b'), true},
+        {QStringLiteral("--checksum"), QLatin1Char('c'), false}, {QStringLiteral("--progress"), QChar(), false},
+        {QStringLiteral("--quiet"), QLatin1Char('q'), false},
+    };
+    if (!parseOptions(args, specs, &options, &problem))
         return usageError(problem, usage);
     if (options.help) {
         printOut(QString::fromUtf8(kSplitHelp));
         return ExitDone;
     }
+    if (options.version) {
+        printOut(versionText());
+        return ExitDone;
+    }
     if (options.positional.size() != 2)
         return usageError(QStringLiteral("split には SOURCE と FOLDER の 2 つを指定してください。"), usage);
 
-    qint32 splitSize = kDefaultSplitSize;
-    if (options.values.contains(QStringLiteral("--size"))
-        && !parseSize(options.values.value(QStringLiteral("--size")), &splitSize))
-        return usageError(QStringLiteral("--size の値 '%1' が正しくありません (1 から 2147483647 バイト、"
-                                             "K = 1024、M = 1048576)。")
+    const bool bySize = options.values.contains(QStringLiteral("--size"));
+    const bool byParts = options.values.contains(QStringLiteral("--parts"));
+    if (bySize && byParts)
+        return usageError(QStringLiteral("--size と --parts は同時に指定できません。"), usage);
+    qint32 splitSize = DefaultSplitSize;
+    if (bySize && !ParseSplitSize(options.values.value(QStringLiteral("--size")), &splitSize))
+        return usageError(QStringLiteral("--size の値 '%1' が正しくありません (1 から 2147483647 バイト。"
+                                         "K、M、G = 1024 の累乗、KB、MB、GB = 1000 の累乗、2HD、1.25MB、2DD)。")
                               .arg(options.values.value(QStringLiteral("--size"))),
                           usage);
+    qint64 parts = 0;
+    if (byParts) {
+        bool ok = false;
+        parts = options.values.value(QStringLiteral("--parts")).toLongLong(&ok);
+        if (!ok || parts < 1 || parts > MaxPieces)
+            return usageError(QStringLiteral("--parts の値 '%1' が正しくありません (1 から 32767)。")
+                                  .arg(options.values.value(QStringLiteral("--parts"))),
+                              usage);
+    }
     const QString batchFile = options.values.value(QStringLiteral("--batch"));
     if (options.values.contains(QStringLiteral("--batch")) && batchFile.isEmpty())
         return usageError(QStringLiteral("--batch にはファイル名を指定してください。"), usage);
 
+    setQuiet(options.flags.contains(QStringLiteral("--quiet")));
     TerminalMessageBox boxes(options.flags.contains(QStringLiteral("--yes")));
     const QString sourceFile = options.positional.at(0);
     const QString destFolder = options.positional.at(1);
-    const QString error = QStringLiteral("エラー");
 
-    // The same checks, in the same order and words, as the window's open and split commands.
-    if (!QFileInfo(sourceFile).isFile())
-        return refuse(QStringLiteral("指定したファイルが見つかりません。"), error, platform::MB_ICONERROR);
+    // The window's checks, in its order and words, from the one place both take them from.
+    Refusal refusal = CheckSourceExists(sourceFile);
+    if (!refusal.refused())
+        refusal = CheckSourceNotEmpty(sourceFile);
+    if (refusal.refused())
+        return refuse(refusal);
     const qint64 sourceSize = FileSizeOf(sourceFile);
-    if (sourceSize == 0)
-        return refuse(QStringLiteral("ファイルサイズが0バイトなので分割することができません。"),
-                      QStringLiteral("注意"), platform::MB_ICONWARNING);
-    if (!FolderExists(destFolder))
-        return refuse(QStringLiteral("指定したフォルダの準備ができていません。"), error, platform::MB_ICONERROR);
-    const QString root = platform::DriveRoot(destFolder);
-    const bool removable = platform::GetDriveType(root) == platform::DRIVE_REMOVABLE;
-    if (!removable && !HasDiskSpace(root, sourceSize))
-        return refuse(QStringLiteral("ディスク容量が足りません。"), error, platform::MB_ICONERROR);
+    if (byParts) {
+        if (parts > sourceSize)
+            return usageError(QStringLiteral("%1 バイトのファイルは %2 個に分割できません。").arg(sourceSize).arg(parts), usage);
+        // Equal pieces, the last one shorter: the size is rounded up, never down, so no piece
+        // beyond the N asked for is made.
+        splitSize = qint32(qMin<qint64>((sourceSize + parts - 1) / parts, 2147483647));
+    }
+    bool removable = false;
+    refusal = CheckPieceCount(sourceSize, splitSize);
+    if (!refusal.refused())
+        refusal = CheckSplitDestination(destFolder, sourceSize, &removable);
+    if (refusal.refused())
+        return refuse(refusal);
+
+    const qint64 pieceCount = PieceCount(sourceSize, splitSize);
+    QList<qint64> pieceSizes;
+    for (qint64 i = 0; i < pieceCount; ++i)
+        pieceSizes << qMin<qint64>(splitSize, sourceSize - i * splitSize);
+    const bool showProgress = !quiet()
+        && (options.flags.contains(QStringLiteral("--progress")) || ::isatty(STDERR_FILENO) == 1);
+    Progress progress(QStringLiteral("分割"), pieceSizes);
+    StreamChecksums sums{qint64(splitSize)};
+    const bool checksum = options.flags.contains(QStringLiteral("--checksum"));
+    ObserverPair observers(showProgress ? &progress : nullptr, checksum ? &sums : nullptr);
 
     TCutThread worker;
     worker.FreeOnTerminate = false;
@@ -148,14 +231,27 @@ int runSplit(const QStringList &args)
     worker.FSplitSize = splitSize;
     worker.FDestFolder = destFolder;
     worker.FRemovable = removable;
+    if (showProgress || checksum)
+        worker.FCopyObserver = &observers;
+    // The worker asks about the piece it is about to write: the next one after those done.
+    boxes.setSubject([&worker, &sourceFile] { return worker.FDestFolder + PieceName(sourceFile, int(worker.FPieceNames.size())); });
+    if (showProgress)
+        progress.start();
     runWorker(&worker);
+    progress.stop();
 
-    if (!worker.FAllWritten)
-        return refuse(QStringLiteral("ファイルの分割を行いませんでした。"), QStringLiteral("注意"),
-                      platform::MB_ICONWARNING);
-    platform::AppMessageBox(QStringLiteral("ファイルの分割か完了しました。"), QStringLiteral("確認"),
-                            platform::MB_ICONINFORMATION);
-    return batchFile.isEmpty() ? ExitDone : writeBatch(batchFile, sourceFile, worker.FDestFolder, worker.FPieceNames);
+    if (!worker.errorFile().isEmpty())
+        printError(QStringLiteral("%1: %2").arg(worker.errorFile(), worker.errorReason()));
+    if (!worker.FAllWritten) {
+        const QString left = PiecesLeftText(worker.FDestFolder, worker.FPieceNames);
+        printError((interrupted() ? texts::SplitAborted : texts::SplitNotDone) + left);
+        return ExitNotDone;
+    }
+    printInfo(texts::SplitDone);
+    if (checksum && writeChecksums(boxes, sums, sourceFile, worker.FDestFolder, worker.FPieceNames) != ExitDone)
+        return ExitNotDone;
+    return batchFile.isEmpty() ? ExitDone
+                               : writeBatch(boxes, batchFile, sourceFile, worker.FDestFolder, worker.FPieceNames);
 }
 
 } // namespace cli

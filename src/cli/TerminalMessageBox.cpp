@@ -15,29 +15,43 @@ TerminalMessageBox::~TerminalMessageBox() { platform::setMessageBoxService(m_pre
 
 int TerminalMessageBox::show(const QString &text, const QString &caption, unsigned flags)
 {
-    // The boxes' line breaks are CR LF; a terminal wants plain LF.
+    // The boxes' line breaks are CR LF; a terminal wants one line per message.
     QString body = text;
-    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const QString message = QStringLiteral("[") + caption + QStringLiteral("] ") + body;
+    body.replace(QLatin1String("\r\n"), QLatin1String(": "));
 
     switch (flags & platform::MB_TYPEMASK) {
-    case platform::MB_YESNO:
+    case platform::MB_YESNO: {
+        const QString subject = m_subject ? m_subject() : QString();
+        const QString question = QStringLiteral("zorvik-cli: ") + body + (subject.isEmpty() ? QString() : QStringLiteral(": ") + subject);
         if (m_assumeYes) {
-            printError(message + QStringLiteral(" [y/n] y (--yes 指定のため)"));
+            if (!quiet())
+                printPrompt(question + (m_allAnswered ? QStringLiteral(" [y/n/a] y (a)\n") : QStringLiteral(" [y/n/a] y (--yes)\n")));
             return platform::IDYES;
         }
         if (!stdinIsTerminal()) {
-            printError(message
-                       + QStringLiteral(" [y/n] n (端末がないため確認できません。許可するには --yes を指定してください)"));
+            printPrompt(question
+                        + QStringLiteral(" [y/n/a] n (端末がないため確認できません。許可するには --yes を指定してください)\n"));
             return platform::IDNO;
         }
-        return askYesNo(message) ? platform::IDYES : platform::IDNO;
+        switch (askYesNo(question, true)) {
+        case Answer::All:
+            m_assumeYes = true;
+            m_allAnswered = true;
+            return platform::IDYES;
+        case Answer::Yes:
+            return platform::IDYES;
+        case Answer::No:
+            return platform::IDNO;
+        }
+        return platform::IDNO;
+    }
     case platform::MB_OKCANCEL: {
+        const QString message = QStringLiteral("[") + caption + QStringLiteral("] ") + body;
         if (!stdinIsTerminal()) {
             printError(message + QStringLiteral("\n(端末がないため応答できません。キャンセルしました)"));
             return platform::IDCANCEL;
         }
-        printError(message);
+        printPrompt(message + QLatin1Char('\n'));
         for (;;) {
             printPrompt(QStringLiteral("[Enter = OK、q = キャンセル] "));
             QString line;
@@ -50,7 +64,10 @@ int TerminalMessageBox::show(const QString &text, const QString &caption, unsign
         }
     }
     default:
-        printError(message);
+        if ((flags & 0xF0) == platform::MB_ICONINFORMATION)
+            printInfo(body);
+        else
+            printError(body);
         return platform::IDOK;
     }
 }

@@ -2,13 +2,18 @@
 
 #include "platform/MessageBox.h"
 
+#include <QString>
+
+#include <functional>
+
 namespace cli {
 
-// The terminal's answer to the program's message boxes: the text goes to stderr, a question is
-// answered on stdin. Without a terminal on stdin nobody can answer, so a question gets its
-// refusing answer (No, Cancel) — except that assumeYes answers every Yes/No question with Yes,
-// which is how a script allows overwrites. Error, warning and information boxes just print.
-// Installs itself as the message-box service while it lives.
+// The terminal's answer to the program's message boxes. Errors and warnings go to stderr as
+// "zorvik-cli: ..." lines, information only without --quiet. A question is answered on stdin;
+// without a terminal there nobody can answer, so it gets its refusing answer (No, Cancel) —
+// except that assumeYes answers every Yes/No question with Yes, which is how a script allows
+// overwrites, and an "a" answer does the same for the rest of the run. Installs itself as the
+// message-box service while it lives.
 class TerminalMessageBox : public platform::MessageBoxService {
 public:
     explicit TerminalMessageBox(bool assumeYes = false);
@@ -17,10 +22,15 @@ public:
     TerminalMessageBox(const TerminalMessageBox &) = delete;
     TerminalMessageBox &operator=(const TerminalMessageBox &) = delete;
 
+    // Names the file that the next Yes/No question is about; the window's text does not.
+    void setSubject(std::function<QString()> subject) { m_subject = std::move(subject); }
+
     int show(const QString &text, const QString &caption, unsigned flags) override;
 
 private:
     bool m_assumeYes;
+    bool m_allAnswered = false; // the user answered "a": yes from now on
+    std::function<QString()> m_subject;
     platform::MessageBoxService *m_previous;
 };
 

@@ -1,4 +1,7 @@
 #include "Cli.h"
+#include "TerminalMediaChooser.h"
+#include "platform/Descriptors.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 
@@ -11,68 +14,116 @@ const char kHelp[] =
     "1 つに結合します。\n"
     "\n"
     "使い方:\n"
-    "  zorvik-cli split [--size SIZE] [--yes] [--batch FILE] SOURCE FOLDER\n"
-    "  zorvik-cli join [--yes] TARGET FILE...\n"
-    "  zorvik-cli --help | split --help | join --help\n"
+    "  zorvik-cli split [-s SIZE | -n N] [-y] [-b FILE] [-c] [--progress] [-q] SOURCE FOLDER\n"
+    "  zorvik-cli join [-y] [--as-given] [--verify FILE] [--progress] [-q] TARGET FILE...\n"
+    "  zorvik-cli --help | --version | split --help | join --help\n"
     "\n"
-    "split  SOURCE を SIZE バイトずつに分割し、FOLDER に書き出します。分割ファイルの\n"
-    "       名前は、SOURCE から最後の拡張子を除いた名前に連番を付けたものです\n"
-    "       (report.doc -> report.000, report.001, ...)。最後の 1 つを除き、どの\n"
-    "       分割ファイルもちょうど SIZE バイトです。\n"
-    "         --size SIZE   分割ファイル 1 つあたりのバイト数。K を付けると 1024 倍、\n"
-    "                       M を付けると 1048576 倍 (小文字でも可)。1 から\n"
-    "                       2147483647 バイトまで。既定値は 1457664\n"
-    "                       (1.44MB フロッピー 1 枚分)。\n"
-    "         --yes         既存の分割ファイルを確認せずに上書きします。\n"
-    "         --batch FILE  分割の完了後、分割ファイルを copy /b で結合する\n"
-    "                       バッチファイルを FILE に作成します。分割ファイルと\n"
-    "                       同じフォルダで実行してください。既存の FILE は\n"
-    "                       分割ファイルと同じ扱いで上書きします。\n"
+    "split  SOURCE を分割し、FOLDER に書き出します\n"
+    "       (report.doc -> report.000, report.001, ..., report.999, report.1000, ...)。\n"
+    "  -s, --size SIZE   分割ファイル 1 つあたりのバイト数。数字だけならバイト、K、M、G\n"
+    "                    (KiB、MiB、GiB と同じ) は 1024 の累乗、KB、MB、GB は 1000 の\n"
+    "                    累乗です (大文字小文字は問いません)。メニューと同じプリセット名\n"
+    "                    2HD(1.44MB)、2HD、1.44MB、2HD(1.25MB)、1.25MB、2DD(720KB)、\n"
+    "                    2DD、720KB も使えます。1 から 2147483647 バイトまで。既定値は\n"
+    "                    1457664 (1.44MB フロッピー 1 枚分) です。\n"
+    "  -n, --parts N     SOURCE をほぼ同じ大きさの N 個に分割します (最後の 1 つだけ\n"
+    "                    短くなります。端数の都合で N より少なくなることがあります)。\n"
+    "                    --size とは同時に指定できません。\n"
+    "  -y, --yes         既存のファイルを確認せずに上書きします。\n"
+    "  -b, --batch FILE  分割の完了後、分割ファイルを copy /b で結合するバッチファイル\n"
+    "                    (コードページ 932、改行は CR LF) を FILE に作成します。分割\n"
+    "                    ファイルと同じフォルダで実行してください。\n"
+    "  -c, --checksum    分割ファイルと同じフォルダに NAME.sha256 を作成します。各分割\n"
+    "                    ファイルと、最後の行に元のファイル全体の SHA-256 を\n"
+    "                    'sha256sum -c' で読める形式で書きます。\n"
+    "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
+    "  -q, --quiet       エラー以外は何も表示しません。\n"
+    "  -h, --help        この説明を表示します。\n"
+    "  -V, --version     バージョンを表示します。\n"
     "       SOURCE は存在して空でないこと、FOLDER は存在することが必要です。\n"
     "       リムーバブルでないディスクには、SOURCE 全体が入る空き容量が必要です。\n"
     "       リムーバブルディスクがいっぱいになると、別のディスクへの入れ替えを\n"
-    "       求めます。\n"
+    "       求めます。新しいディスクが別の場所にマウントされたときは、その\n"
+    "       ディスクの同じフォルダに続きを書き込みます。新しいディスクが複数\n"
+    "       あるときは、番号で選びます。\n"
     "\n"
-    "join   FILE を指定した順に連結して TARGET に書き出します。\n"
-    "         --yes         既存の TARGET を確認せずに置き換えます。\n"
+    "join   FILE を指定した順に連結して TARGET に書き出します。NAME.000 を 1 つだけ\n"
+    "       指定すると、その分割ファイルすべてを番号順に探して結合します。分割ファイルが\n"
+    "       番号順に並んでいなければ断ります (--as-given で指定順のまま結合)。\n"
+    "       NAME.sha256 があれば (または --verify FILE で) SHA-256 を確かめます。\n"
+    "\n"
+    "安全な結合: シェルの NAME.* は NAME.1000 を NAME.101 より前に並べます。\n"
+    "'zorvik-cli join TARGET NAME.000' なら番号順に結合します。手で結合するときは\n"
+    "'cat $(ls -v NAME.[0-9]*) > TARGET' のように番号順に並べ、\n"
+    "'sha256sum -c NAME.sha256' で確かめてください。\n"
     "\n"
     "確認 (上書きしてよいか、ディスクを入れ替えたか) は端末で尋ねます。標準入力が\n"
     "端末でないときは、--yes がなければ上書きせずに中止し、ディスクの入れ替えが\n"
     "必要になったときも中止します。Ctrl+C を押すか SIGTERM、SIGHUP を受け取ると、\n"
-    "書き込み中の分割ファイルまたはファイルを書き終えたところで中止します。\n"
-    "メッセージは標準エラー出力に表示します。\n"
+    "書き込み中の分割ファイルまたはファイルを書き終えたところで中止し、受け取った\n"
+    "シグナルで終了します。エラーは 'zorvik-cli: ' で始まる行で標準エラー出力に、\n"
+    "ファイル名とシステムの理由を添えて表示します。\n"
     "\n"
     "終了ステータス:\n"
-    "  0  分割 (--batch 指定時はバッチファイルの作成まで) または結合が完了した\n"
+    "  0  分割 (--checksum、--batch 指定時はその作成まで) または結合が完了した\n"
     "  1  完了しなかった (理由は標準エラー出力に表示)\n"
-    "  2  コマンドラインの誤り\n";
+    "  2  コマンドラインの誤り、または分割ファイルの順序の乱れ\n"
+    "  128+n  シグナル n で中止した (Ctrl+C なら 130)\n";
 
 const char kUsage[] =
-    "使い方: zorvik-cli split [--size SIZE] [--yes] [--batch FILE] SOURCE FOLDER\n"
-    "        zorvik-cli join [--yes] TARGET FILE...\n"
+    "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
+    "        zorvik-cli join [オプション] TARGET FILE...\n"
     "詳しくは 'zorvik-cli --help' を実行してください。";
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    platform::OpenStandardDescriptors();
     // A reader of our messages that went away (a pipe into head) must not kill a split or a join
     // halfway; the messages are simply lost.
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zorvik-cli"));
+    // Qt turns bytes that are not UTF-8 into U+FFFD for good, and the name would then stand for
+    // another file (or for none). Such a name is refused before anything is read or written.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (!platform::IsExactName(raw)) {
+            cli::printError(QStringLiteral("zorvik-cli: %1: %2").arg(platform::EscapedName(raw),
+                                                                       platform::UndecodableNameReason()));
+            return cli::ExitNotDone;
+        }
+    }
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return cli::usageError(QStringLiteral("コマンドが指定されていません。"), QString::fromUtf8(kUsage));
 
+    // Asked when a split's next disk was mounted somewhere else than the last one and it is not
+    // clear which of the new disks is meant.
+    cli::TerminalMediaChooser mediaChooser;
     const QString command = args.first();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
         cli::printOut(QString::fromUtf8(kHelp));
         return cli::ExitDone;
     }
+    if (command == QLatin1String("--version") || command == QLatin1String("-V")) {
+        cli::printOut(cli::versionText());
+        return cli::ExitDone;
+    }
+    int result = -1;
     if (command == QLatin1String("split"))
-        return cli::runSplit(args.mid(1));
-    if (command == QLatin1String("join"))
-        return cli::runJoin(args.mid(1));
+        result = cli::runSplit(args.mid(1));
+    else if (command == QLatin1String("join"))
+        result = cli::runJoin(args.mid(1));
+    if (result >= 0) {
+        // Cleaned up and told the user; now die by the signal that stopped us, so the calling
+        // shell sees it (130 for Ctrl+C) and does not go on with the next command of its loop.
+        if (const int signalNumber = cli::stopSignal()) {
+            std::signal(signalNumber, SIG_DFL);
+            std::raise(signalNumber);
+        }
+        return result;
+    }
     return cli::usageError(QStringLiteral("'%1' というコマンドはありません。").arg(command), QString::fromUtf8(kUsage));
 }

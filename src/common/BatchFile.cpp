@@ -143,6 +143,19 @@ bool IsDeviceName(const QString &name)
         && stem.at(3) >= QLatin1Char('1') && stem.at(3) <= QLatin1Char('9');
 }
 
+// A name as Windows looks it up: without its trailing dots and blanks, in one letter case. The
+// names reaching here have a faithful code in code page 932 (CheckOneName saw to that), so the
+// text compared is the text the receiving side reads.
+QString WindowsKey(const QString &name)
+{
+    QString key = name;
+    while (!key.isEmpty() && (key.endsWith(QLatin1Char('.')) || key.endsWith(QLatin1Char(' '))))
+        key.chop(1);
+    // Windows folds case for every letter that has two cases, the full-width and Greek and
+    // Cyrillic letters of code page 932 included, not only for ASCII.
+    return key.toCaseFolded();
+}
+
 bool CheckOneName(Cp932 &codec, const QString &name, QString *reason)
 {
     auto fail = [&](const QString &why) {
@@ -173,7 +186,7 @@ bool CheckOneName(Cp932 &codec, const QString &name, QString *reason)
                         .arg(shown, bad));
     if (IsDeviceName(name))
         return fail(QStringLiteral("ファイル名「%1」は Windows のデバイス名なので使えません。").arg(shown));
-    if (name.compare(WorkFile1, Qt::CaseInsensitive) == 0 || name.compare(WorkFile2, Qt::CaseInsensitive) == 0)
+    if (WindowsNamesEqual(name, WorkFile1) || WindowsNamesEqual(name, WorkFile2))
         return fail(QStringLiteral("ファイル名「%1」はバッチファイルの作業ファイルと同じ名前です。").arg(shown));
     return true;
 }
@@ -224,12 +237,35 @@ bool CheckBatchNames(const QStringList &pieceNames, const QString &targetName, Q
             return false;
     if (!CheckOneName(codec, targetName, reason))
         return false;
-    // Windows compares names without regard to case. A target named like a later piece is
-    // overwritten before "copy /b" reads it, and the pieces would be joined wrongly.
+    // A target named like a later piece, as Windows compares names, is overwritten before
+    // "copy /b" reads it, and the pieces would be joined wrongly.
     for (const QString &name : pieceNames) {
-        if (name.compare(targetName, Qt::CaseInsensitive) == 0) {
+        if (WindowsNamesEqual(name, targetName)) {
             if (reason)
                 *reason = QStringLiteral("結合後のファイル名「%1」が分割したファイルの名前と同じです。").arg(Printable(targetName));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WindowsNamesEqual(const QString &a, const QString &b)
+{
+    return WindowsKey(a) == WindowsKey(b);
+}
+
+bool CheckBatchFileName(const QString &batchName, const QStringList &pieceNames, const QString &targetName,
+                        QString *reason)
+{
+    const QString name = ExtractFileName(batchName);
+    QStringList written = pieceNames;
+    written << targetName << WorkFile1 << WorkFile2;
+    for (const QString &other : written) {
+        if (WindowsNamesEqual(name, other)) {
+            if (reason)
+                *reason = QStringLiteral("バッチファイルの名前「%1」が、バッチファイルで結合するファイルか作成するファイル「%2」と"
+                                         "同じです (Windows では大文字と小文字、末尾のピリオドと空白を区別しません)。")
+                              .arg(Printable(name), Printable(other));
             return false;
         }
     }
@@ -269,12 +305,37 @@ bool WriteBatchFile(const QString &path, const QString &text, QString *errorText
     }
 
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    const QString notRegular = QStringLiteral("通常のファイルではありません。");
+    // A FIFO would hold the program until someone reads it, and a device or a folder is not a
+    // batch file; none of them is opened for writing. The look before the open spares a device
+    // the open itself; the look after it covers a name that changed in between.
+    struct stat before {};
+    if (::stat(name.constData(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        if (errorText)
+            *errorText = S_ISDIR(before.st_mode) ? platform::SystemErrorText(EISDIR) : notRegular;
+        return false;
+    }
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ENXIO && errorText) {
+            *errorText = notRegular;
+            return false;
+        }
         return fail(errno);
-
+    }
     struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (errorText)
+            *errorText = notRegular;
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (::ftruncate(fd, 0) != 0) {
+        const int truncateError = errno;
+        ::close(fd);
+        return fail(truncateError);
+    }
     int error = 0;
     const char *data = bytes.constData();
     qsizetype left = bytes.size();
@@ -294,15 +355,13 @@ bool WriteBatchFile(const QString &path, const QString &text, QString *errorText
         left -= written;
     }
     // Some file systems report a full disk only when the data reaches it.
-    if (!error && regular && ::fsync(fd) != 0 && errno != EINVAL)
+    if (!error && ::fsync(fd) != 0 && errno != EINVAL)
         error = errno;
     if (::close(fd) != 0 && !error && errno != EINTR)
         error = errno;
     if (error) {
-        // A cut-off batch file would run half its commands; only a regular file is ours to
-        // remove (the name may be a device, which must stay).
-        if (regular)
-            ::unlink(name.constData());
+        // A cut-off batch file would run half its commands.
+        ::unlink(name.constData());
         return fail(error);
     }
     return true;

@@ -28,6 +28,18 @@ QString BuildBatchText(const QStringList &pieceNames, const QString &targetName)
 // a piece before reading it).
 bool CheckBatchNames(const QStringList &pieceNames, const QString &targetName, QString *reason);
 
+// Whether Windows takes a and b for the same file name in one folder: letter case does not count,
+// nor do dots and blanks at the end of a name (Windows drops them when it opens a file), and the
+// names are compared as code page 932 gives them back.
+bool WindowsNamesEqual(const QString &a, const QString &b);
+
+// True when a batch file named batchName (its file name part counts: the batch runs in the
+// pieces' folder) would not be written over by its own commands: it must not be the joined file,
+// a piece or a work file, as Windows compares names. A batch file that its own "copy" overwrites
+// goes on running lines of the joined data as commands. Otherwise false with *reason.
+bool CheckBatchFileName(const QString &batchName, const QStringList &pieceNames, const QString &targetName,
+                        QString *reason);
+
 // The default file name of the batch file for a split of sourceFile: the source's file name with
 // its extension replaced by ".bat" (archive.tar.gz -> archive.tar.bat, README -> README.bat).
 QString DefaultBatchName(const QString &sourceFile);
@@ -42,7 +54,8 @@ int Cp932Length(const QString &text);
 
 // Writes text followed by one CR LF to path, in code page 932, replacing what was there. On
 // failure returns false with *errorText holding the system's reason (full or read-only disk,
-// a name the file system refuses, ...) and leaves no partly written file behind.
+// a name the file system refuses, ...) and leaves no partly written file behind. Only a regular
+// file is written: a FIFO, a device or a folder under the name is refused without waiting on it.
 bool WriteBatchFile(const QString &path, const QString &text, QString *errorText);
 
 // True when path is the split's source or one of the pieces it wrote (the same file, whatever

@@ -1,5 +1,7 @@
 #include "DragList.h"
 
+#include "platform/Paths.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -14,15 +16,24 @@ TDragListBox::TDragListBox(QWidget *parent) : QListWidget(parent)
     setDragDropMode(QAbstractItemView::DropOnly);
 }
 
-QStringList TDragListBox::FileNamesOf(const QMimeData *data)
+QStringList TDragListBox::FileNamesOf(const QMimeData *data, QStringList *undecodable)
 {
     QStringList names;
+    if (undecodable)
+        undecodable->clear();
     if (!data)
         return names;
     const QList<QUrl> urls = data->urls();
     for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            names << url.toLocalFile();
+        if (!url.isLocalFile())
+            continue;
+        names << url.toLocalFile();
+        if (undecodable) {
+            // The address carries the name's exact bytes, percent-encoded; toLocalFile has
+            // already turned any that are not UTF-8 into U+FFFD.
+            const QByteArray raw = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            *undecodable << (platform::IsExactName(raw) ? QString() : platform::EscapedName(raw));
+        }
     }
     return names;
 }
@@ -78,14 +89,19 @@ void TDragListBox::dropEvent(QDropEvent *event)
     }
 
     m_droppedFiles.clear();
+    m_undecodableFiles.clear();
     QStringList names;
+    QStringList undecodable;
     if (OnDropFiles || KeepFiles)
-        names = FileNamesOf(event->mimeData());
+        names = FileNamesOf(event->mimeData(), &undecodable);
     m_droppedFiles = names;
+    m_undecodableFiles = undecodable;
 
     if (!OnDropFiles) {
-        if (!KeepFiles)
+        if (!KeepFiles) {
             m_droppedFiles.clear();
+            m_undecodableFiles.clear();
+        }
         return;
     }
 
@@ -96,14 +112,17 @@ void TDragListBox::dropEvent(QDropEvent *event)
     // finished. Each call puts back its own names, in case another drop came in between.
     QMetaObject::invokeMethod(
         this,
-        [this, names, at, inClient] {
+        [this, names, undecodable, at, inClient] {
             m_droppedFiles = names;
+            m_undecodableFiles = undecodable;
             if (OnDropFiles) {
                 const auto handler = OnDropFiles;
                 handler(this, at.x(), at.y(), inClient);
             }
-            if (!KeepFiles)
+            if (!KeepFiles) {
                 m_droppedFiles.clear();
+                m_undecodableFiles.clear();
+            }
         },
         Qt::QueuedConnection);
 }

@@ -18,6 +18,9 @@ public:
     explicit TDragListBox(QWidget *parent = nullptr);
 
     const QStringList &DroppedFiles() const { return m_droppedFiles; }
+    // For each entry of DroppedFiles: empty, or the name in \xNN form when its bytes are not
+    // UTF-8. The entry of DroppedFiles is then only a look-alike that must not be acted on.
+    const QStringList &UndecodableFiles() const { return m_undecodableFiles; }
     bool KeepFiles = true;
 
     // While false, drags are not accepted at all, so the desktop shows the "no drop" cursor over
@@ -31,7 +34,7 @@ public:
 
     // The local file names a drag carries, in its order. Other addresses (web pages, remote
     // files) are not files of this machine and are left out.
-    static QStringList FileNamesOf(const QMimeData *data);
+    static QStringList FileNamesOf(const QMimeData *data, QStringList *undecodable = nullptr);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -43,4 +46,5 @@ private:
     bool acceptAsCopy(QDropEvent *event) const;
 
     QStringList m_droppedFiles;
+    QStringList m_undecodableFiles;
 };

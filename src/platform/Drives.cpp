@@ -1,14 +1,15 @@
 #include "Drives.h"
+#include "FileCopy.h"
 #include "WinConsts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/statvfs.h>
-#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -16,69 +17,20 @@ namespace {
 
 DriveService *g_service = nullptr;
 
-struct MountEntry {
-    QString mountPoint;
-    QString fsType;
-    QString majorMinor;
-};
-
-// mountinfo escapes blanks and backslashes in paths as octal sequences.
-QString unescapeMountPath(const QByteArray &raw)
+QList<MountEntry> currentMounts()
 {
-    QByteArray out;
-    out.reserve(raw.size());
-    for (int i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\\' && i + 3 < raw.size()) {
-            bool ok = false;
-            const int v = raw.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out.append(char(v));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(raw[i]);
-    }
-    return QString::fromUtf8(out);
-}
-
-// The mount that holds path: the longest mount point that is a prefix of its canonical form.
-bool findMount(const QString &path, MountEntry *found)
-{
-    QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return false;
     QFile file(QStringLiteral("/proc/self/mountinfo"));
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    int bestLength = -1;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        const QList<QByteArray> f = line.split(' ');
-        if (f.size() < 10)
-            continue;
-        const int dash = f.indexOf("-");
-        if (dash < 0 || dash + 1 >= f.size())
-            continue;
-        const QString mountPoint = unescapeMountPath(f.at(4));
-        const bool contains = mountPoint == QLatin1String("/")
-            || canonical == mountPoint
-            || canonical.startsWith(mountPoint + QLatin1Char('/'));
-        // Later lines override earlier ones of equal length: they are mounted on top.
-        if (contains && mountPoint.size() >= bestLength) {
-            bestLength = mountPoint.size();
-            found->mountPoint = mountPoint;
-            found->majorMinor = QString::fromLatin1(f.at(2));
-            found->fsType = QString::fromLatin1(f.at(dash + 1));
-        }
-    }
-    return bestLength >= 0;
+        return {};
+    return ParseMountTable(file.readAll());
 }
 
-// The "removable" flag sits on the whole disk; a partition's sysfs folder is a child of it.
-bool sysfsRemovable(const QString &majorMinor)
+} // namespace
+
+// The flag sits on the whole disk; a partition's sysfs folder is a child of the disk's.
+bool SysfsRemovable(const QString &device, const QString &sysfs)
 {
-    const QString devDir = QFileInfo(QStringLiteral("/sys/dev/block/") + majorMinor).canonicalFilePath();
+    const QString devDir = QFileInfo(sysfs + QStringLiteral("/dev/block/") + device).canonicalFilePath();
     if (devDir.isEmpty())
         return false;
     for (const QString &dir : {devDir, QFileInfo(devDir).path()}) {
@@ -89,7 +41,36 @@ bool sysfsRemovable(const QString &majorMinor)
     return false;
 }
 
-} // namespace
+QString DriveService::mediumRoot(const QString &) { return QString(); }
+
+QList<MountEntry> DriveService::removableMedia() { return {}; }
+
+int DriveService::syncFile(int fd)
+{
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+int DriveService::syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int result = 0;
+    while (result == 0 && ::fsync(fd) != 0) {
+        if (errno != EINTR)
+            result = errno;
+    }
+    // Some file systems cannot sync a folder on its own; their entries go out with the data, and
+    // a read-only one has nothing to wait for.
+    if (result == EINVAL || result == EROFS || result == EOPNOTSUPP)
+        result = 0;
+    ::close(fd);
+    return result;
+}
 
 QString SystemDrives::driveRoot(const QString &folder) { return folder; }
 
@@ -108,21 +89,25 @@ bool SystemDrives::diskFreeSpace(const QString &root, DiskFreeSpace *out)
 
 unsigned SystemDrives::driveType(const QString &root)
 {
-    MountEntry mount;
-    if (!QFileInfo(root).isDir() || !findMount(root, &mount))
+    const QFileInfo info(root);
+    if (!info.isDir())
         return DRIVE_NO_ROOT_DIR;
-    static const QStringList remote = {QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"),
-                                       QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("sshfs"),
-                                       QStringLiteral("fuse.sshfs"), QStringLiteral("9p")};
-    if (remote.contains(mount.fsType))
-        return DRIVE_REMOTE;
-    if (mount.fsType == QLatin1String("iso9660") || mount.fsType == QLatin1String("udf"))
-        return DRIVE_CDROM;
-    if (mount.fsType == QLatin1String("tmpfs") || mount.fsType == QLatin1String("ramfs"))
-        return DRIVE_RAMDISK;
-    if (sysfsRemovable(mount.majorMinor))
-        return DRIVE_REMOVABLE;
-    return DRIVE_FIXED;
+    return DriveTypeOf(currentMounts(), info.canonicalFilePath(),
+                       [](const QString &device) { return SysfsRemovable(device); });
+}
+
+QString SystemDrives::mediumRoot(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    MountEntry mount;
+    if (canonical.isEmpty() || !FindMount(currentMounts(), canonical, &mount))
+        return QString();
+    return mount.mountPoint;
+}
+
+QList<MountEntry> SystemDrives::removableMedia()
+{
+    return RemovableMounts(currentMounts(), [](const QString &device) { return SysfsRemovable(device); });
 }
 
 void setDriveService(DriveService *service) { g_service = service; }
@@ -136,5 +121,30 @@ DriveService &drives()
 QString DriveRoot(const QString &folder) { return drives().driveRoot(folder); }
 bool GetDiskFreeSpace(const QString &root, DiskFreeSpace *out) { return drives().diskFreeSpace(root, out); }
 unsigned GetDriveType(const QString &root) { return drives().driveType(root); }
+QString MediumRoot(const QString &folder) { return drives().mediumRoot(folder); }
+QList<MountEntry> RemovableMedia() { return drives().removableMedia(); }
+int SyncFile(int fd, const QString &path)
+{
+    const int result = drives().syncFile(fd);
+    if (result != 0) {
+        errno = result;
+        return result;
+    }
+    NoteDiskEvent(DiskEvent::FileSynced, path);
+    return 0;
+}
+
+int SyncFolder(const QString &folder) { return SyncFolder(QFile::encodeName(folder)); }
+
+int SyncFolder(const QByteArray &folder)
+{
+    const int result = drives().syncFolder(folder);
+    if (result != 0) {
+        errno = result;
+        return result;
+    }
+    NoteDiskEvent(DiskEvent::FolderSynced, QFile::decodeName(folder));
+    return 0;
+}
 
 } // namespace platform

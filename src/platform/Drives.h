@@ -1,5 +1,8 @@
 #pragma once
 
+#include "MountTable.h"
+
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -21,6 +24,17 @@ public:
     // false when the system cannot tell (no such path, no medium)
     virtual bool diskFreeSpace(const QString &root, DiskFreeSpace *out) = 0;
     virtual unsigned driveType(const QString &root) = 0; // one of the DRIVE_ constants
+
+    // Where the medium that holds folder is mounted; empty when that cannot be told. A split that
+    // moves to the next disk keeps the folder's place below this.
+    virtual QString mediumRoot(const QString &folder);
+    // The removable media mounted now. Nothing when the service cannot tell.
+    virtual QList<MountEntry> removableMedia();
+
+    // Force a written file, or a folder's entries, out to the device: 0, or the errno of the
+    // failure (a write-back error of a bad or write-protected disk shows up only here).
+    virtual int syncFile(int fd);
+    virtual int syncFolder(const QByteArray &folder);
 };
 
 // The real disks: statvfs for the space, /proc/self/mountinfo and sysfs for the drive type.
@@ -29,7 +43,13 @@ public:
     QString driveRoot(const QString &folder) override;
     bool diskFreeSpace(const QString &root, DiskFreeSpace *out) override;
     unsigned driveType(const QString &root) override;
+    QString mediumRoot(const QString &folder) override;
+    QList<MountEntry> removableMedia() override;
 };
+
+// The "removable" flag of the whole disk behind a device ("major:minor"), read from sysfs (a
+// partition has none of its own: its disk's counts).
+bool SysfsRemovable(const QString &device, const QString &sysfs = QStringLiteral("/sys"));
 
 // Tests swap in a fake (not owned); nullptr goes back to the real disks.
 void setDriveService(DriveService *service);
@@ -38,5 +58,13 @@ DriveService &drives();
 QString DriveRoot(const QString &folder);
 bool GetDiskFreeSpace(const QString &root, DiskFreeSpace *out);
 unsigned GetDriveType(const QString &root);
+QString MediumRoot(const QString &folder);
+QList<MountEntry> RemovableMedia();
+// The one way the program forces data to a disk, through the service above: 0, or the errno of
+// the failure (also left in errno). A sync that happened is noted for the disk-event hook
+// (FileCopy.h); path only names the file there.
+int SyncFile(int fd, const QString &path);
+int SyncFolder(const QString &folder);
+int SyncFolder(const QByteArray &folder);
 
 } // namespace platform

@@ -37,7 +37,7 @@ bool writeAll(int fd, const char *data, size_t size)
     return true;
 }
 
-CopyResult bufferedCopy(int inFd, int outFd, qint64 count)
+CopyResult bufferedCopy(int inFd, int outFd, qint64 count, CopyObserver *observer = nullptr)
 {
     std::unique_ptr<char[]> buffer(new char[kBufferSize]);
     while (count > 0) {
@@ -54,6 +54,8 @@ CopyResult bufferedCopy(int inFd, int outFd, qint64 count)
         }
         if (!writeAll(outFd, buffer.get(), size_t(got)))
             return CopyResult::WriteFailed;
+        if (observer)
+            observer->copied(buffer.get(), got);
         count -= got;
     }
     return CopyResult::Ok;
@@ -165,17 +167,37 @@ CopyResult sparseCopy(int inFd, int outFd, qint64 inOffset, qint64 outOffset, qi
     return CopyResult::Ok;
 }
 
-} // namespace
-
-CopyResult CopyBytes(int inFd, int outFd, qint64 count)
+CopyResult copyWhole(int inFd, int outFd, qint64 count)
 {
-    if (count <= 0)
-        return CopyResult::Ok;
     qint64 inOffset = 0;
     qint64 outOffset = 0;
     if (worthSkippingHoles(inFd, outFd, &inOffset, &outOffset))
         return sparseCopy(inFd, outFd, inOffset, outOffset, count);
     return denseCopy(inFd, outFd, count);
+}
+
+} // namespace
+
+CopyResult CopyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer)
+{
+    if (count <= 0)
+        return CopyResult::Ok;
+    if (!observer)
+        return copyWhole(inFd, outFd, count);
+    if (observer->needsBytes())
+        return bufferedCopy(inFd, outFd, count, observer);
+    // Only the count is wanted: the kernel still moves the bytes, in steps small enough for a
+    // display that is redrawn a few times a second.
+    constexpr qint64 step = 16 * 1024 * 1024;
+    while (count > 0) {
+        const qint64 now = qMin(count, step);
+        const CopyResult result = copyWhole(inFd, outFd, now);
+        if (result != CopyResult::Ok)
+            return result;
+        observer->copied(nullptr, now);
+        count -= now;
+    }
+    return CopyResult::Ok;
 }
 
 namespace {
@@ -192,34 +214,6 @@ void NoteDiskEvent(DiskEvent event, const QString &path)
 {
     if (const DiskEventHook &hook = diskEventHook())
         hook(event, path);
-}
-
-bool SyncFile(int fd, const QString &path)
-{
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    NoteDiskEvent(DiskEvent::FileSynced, path);
-    return true;
-}
-
-bool SyncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int result;
-    do
-        result = ::fsync(fd);
-    while (result != 0 && errno == EINTR);
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    if (result != 0)
-        return false;
-    NoteDiskEvent(DiskEvent::FolderSynced, folder);
-    return true;
 }
 
 QString SystemErrorText(int errorNumber)

@@ -18,7 +18,20 @@ enum class CopyResult {
     ReadFailed,   // errno tells why; a source that ended early gives ENODATA
     WriteFailed,  // errno tells why; a write that took nothing gives ENOSPC
 };
-CopyResult CopyBytes(int inFd, int outFd, qint64 count);
+
+// Someone who follows a copy as it goes: a progress display counts the bytes, a checksum reads
+// them. It is called on the copying thread after each block has been written.
+class CopyObserver {
+public:
+    virtual ~CopyObserver() = default;
+    // True when copied must see the bytes themselves; the copy then passes every byte through
+    // its buffer instead of letting the kernel move them, so nothing is read twice.
+    virtual bool needsBytes() const = 0;
+    // data is null unless needsBytes.
+    virtual void copied(const char *data, qint64 count) = 0;
+};
+
+CopyResult CopyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer = nullptr);
 
 // What a run did to the disk that decides what survives a crash, in the order it happened.
 enum class DiskEvent {
@@ -29,14 +42,10 @@ enum class DiskEvent {
     WrittenInPlace, // a finished result copied over an existing file
 };
 // Tests watch these through a hook; the program itself sets none. Set it before a run starts.
+// The syncs are noted by SyncFile and SyncFolder of the drive service (Drives.h).
 using DiskEventHook = std::function<void(DiskEvent event, const QString &path)>;
 void setDiskEventHook(DiskEventHook hook);
 void NoteDiskEvent(DiskEvent event, const QString &path);
-
-// Forces the data of an open file, or the entries of a folder, to the disk. path only names the
-// file for the hook. On failure errno tells why.
-bool SyncFile(int fd, const QString &path);
-bool SyncFolder(const QString &folder);
 
 // The system's reason for errno, in the user's language where the system has it.
 QString SystemErrorText(int errorNumber);

@@ -1,5 +1,7 @@
 #include "ReplaceFile.h"
 #include "FileCopy.h"
+#include "Drives.h"
+#include "Paths.h"
 #include "TempFiles.h"
 
 #include <QFile>
@@ -51,27 +53,6 @@ bool fail(QString *errorText, const char *what, const QString &path, int err)
     return false;
 }
 
-// Writing to a link writes where it points; replacing the link itself would leave its old target
-// with the old content and surprise whoever made the link.
-bool resolveLinks(const QString &target, QString *resolved, int *err)
-{
-    QString path = target;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            *resolved = path;
-            return true;
-        }
-        path = QFileInfo(path).symLinkTarget();
-        if (path.isEmpty()) {
-            *err = EINVAL;
-            return false;
-        }
-    }
-    *err = ELOOP;
-    return false;
-}
-
 // A rename keeps the owner and group only where we may set them (root, or a group of ours).
 // False when the result would come out owned by someone else than the file it replaces.
 bool keepOwner(int fd, const struct stat &old, const struct stat &now)
@@ -79,12 +60,6 @@ bool keepOwner(int fd, const struct stat &old, const struct stat &now)
     if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
         return true;
     return ::fchown(fd, old.st_uid, old.st_gid) == 0;
-}
-
-// Folder syncs that the file system does not offer are no failure: there is nothing to wait for.
-bool syncFolderIfAny(const QString &folder)
-{
-    return SyncFolder(folder) || errno == EINVAL || errno == EROFS || errno == EOPNOTSUPP;
 }
 
 // Copies the whole of the finished file into path as a copy program would: truncating an
@@ -103,7 +78,7 @@ bool copyInto(int resultFd, const QByteArray &path, int flags, mode_t mode, bool
     }
     bool ok = CopyBytes(resultFd, out, qint64(st.st_size)) == CopyResult::Ok;
     if (ok && durable)
-        ok = SyncFile(out, QFile::decodeName(path));
+        ok = SyncFile(out, QFile::decodeName(path)) == 0;
     *err = errno;
     if (::close(out) != 0 && ok) {
         ok = false;
@@ -114,21 +89,20 @@ bool copyInto(int resultFd, const QByteArray &path, int flags, mode_t mode, bool
     return ok;
 }
 
-} // namespace
+bool syncFolderOf(const QByteArray &folder) { return SyncFolder(folder) == 0; }
 
-bool ResolveTarget(const QString &target, QString *resolved, int *err)
-{
-    return resolveLinks(target, resolved, err);
-}
+} // namespace
 
 bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, QString *errorText)
 {
-    QString realTarget;
+    // Writing to a link writes where it points; replacing the link itself would leave its old
+    // target with the old content and surprise whoever made the link.
     int linkError = 0;
-    if (!ResolveTarget(target, &realTarget, &linkError))
+    const QByteArray dst = ResolveLinks(target, &linkError);
+    if (dst.isEmpty())
         return fail(errorText, kCannotCreate, target, linkError);
-
-    const QByteArray dst = QFile::encodeName(realTarget);
+    // Only for the hook and for messages; every call on the file takes dst's bytes.
+    const QString realTarget = QFile::decodeName(dst);
     const int fd = result.fd();
 
     struct stat targetStat {};
@@ -146,9 +120,9 @@ bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, Q
         if (::access(dst.constData(), W_OK) != 0)
             return fail(errorText, kCannotWrite, target, errno);
     }
-    const QString folder = QFileInfo(realTarget).absolutePath();
+    const QByteArray folder = FolderOf(dst);
     struct stat folderStat {};
-    if (::stat(QFile::encodeName(folder).constData(), &folderStat) != 0)
+    if (::stat(folder.constData(), &folderStat) != 0)
         return fail(errorText, kCannotCreate, target, errno);
     struct stat resultStat {};
     if (fd < 0 || ::fstat(fd, &resultStat) != 0)
@@ -167,7 +141,7 @@ bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, Q
         NoteDiskEvent(DiskEvent::WrittenInPlace, realTarget);
         if (!copyInto(fd, dst, O_CREAT | O_EXCL | O_NOFOLLOW, mode, durable, &err))
             return fail(errorText, kCannotWrite, target, err);
-        return !durable || syncFolderIfAny(folder) || fail(errorText, kCannotWrite, target, errno);
+        return !durable || syncFolderOf(folder) || fail(errorText, kCannotWrite, target, errno);
     }
 
     if (!inPlace) {
@@ -175,11 +149,11 @@ bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, Q
             return fail(errorText, kCannotWrite, target, errno);
         // Ordinary joins are not forced to disk: their sources are still there, and cat does not
         // wait for the disk either. Here the old target is the only copy of some of the data.
-        if (durable && !SyncFile(fd, realTarget))
+        if (durable && SyncFile(fd, realTarget) != 0)
             return fail(errorText, kCannotWrite, target, errno);
         if (!targetExists) {
-            if (result.commitAs(realTarget))
-                return !durable || syncFolderIfAny(folder) || fail(errorText, kCannotWrite, target, errno);
+            if (result.commitAs(dst))
+                return !durable || syncFolderOf(folder) || fail(errorText, kCannotWrite, target, errno);
             if (errno != EEXIST)
                 return fail(errorText, kCannotCreate, target, errno);
             // Someone made the target meanwhile; it is replaced as if it had been there.
@@ -187,10 +161,10 @@ bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, Q
         // Beside the target: the rename then touches one folder, and that is the one to sync.
         if (result.nameHidden(folder)) {
             // The new file's name must be on the disk before the rename drops the old file.
-            if (durable && !syncFolderIfAny(QFileInfo(result.path()).absolutePath()))
+            if (durable && !syncFolderOf(result.nativeFolder()))
                 return fail(errorText, kCannotWrite, target, errno);
-            if (result.commitOver(realTarget))
-                return !durable || syncFolderIfAny(folder) || fail(errorText, kCannotWrite, target, errno);
+            if (result.commitOver(dst))
+                return !durable || syncFolderOf(folder) || fail(errorText, kCannotWrite, target, errno);
         }
         const int err = errno;
         // A folder that takes no new name (not ours to write, or sticky) still lets a copy write

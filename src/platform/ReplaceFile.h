@@ -6,11 +6,6 @@ namespace platform {
 
 class PendingFile;
 
-// Where writing to target really writes: links are followed as the kernel follows them. The
-// folder of the result is where a join builds its file. False, with *err set, when the links
-// cannot be followed.
-bool ResolveTarget(const QString &target, QString *resolved, int *err);
-
 // Puts the finished file result (written, still open) in place of target, so that target is
 // never seen half written:
 //

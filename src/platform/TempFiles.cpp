@@ -1,5 +1,6 @@
 #include "TempFiles.h"
 #include "FileCopy.h"
+#include "Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,10 +53,9 @@ QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
 // Short on purpose: a target name may already be as long as the system allows, and its hidden
 // neighbour must still fit. Random, so that two runs never meet.
-QString hiddenName(const QString &folder)
+QByteArray hiddenName(const QByteArray &folder)
 {
-    return folder + QStringLiteral("/.zv")
-        + QString::number(QRandomGenerator::global()->bounded(0x100000u, 0x1000000u), 16);
+    return folder + "/.zv" + QByteArray::number(QRandomGenerator::global()->bounded(0x100000u, 0x1000000u), 16);
 }
 
 // Gives the unnamed file behind fd the name path. Through /proc, which every user may do; where
@@ -96,7 +96,7 @@ bool renameNoReplace(const QByteArray &from, const QByteArray &to)
 
 } // namespace
 
-bool PendingFile::adopt(int fd, Kind kind, const QString &folder, const QString &path)
+bool PendingFile::adopt(int fd, Kind kind, const QByteArray &folder, const QByteArray &path)
 {
     discard();
     m_fd = fd;
@@ -107,22 +107,35 @@ bool PendingFile::adopt(int fd, Kind kind, const QString &folder, const QString 
     return true;
 }
 
-bool PendingFile::openUnnamed(const QString &folder)
+namespace {
+
+// Absolute, kept as bytes: a folder's name may hold bytes that a QString would not give back.
+QByteArray absoluteNative(const QByteArray &path)
 {
-    const QString dir = QDir(folder).absolutePath();
-    // 0666 less the umask, as any new file: the piece keeps it; a join result gets its own later.
-    const int fd = ::open(native(dir).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    return adopt(fd, Kind::Unnamed, dir, QString());
+    QByteArray full = path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
+    while (full.size() > 1 && full.endsWith('/'))
+        full.chop(1);
+    return full;
 }
 
-bool PendingFile::openHidden(const QString &folder)
+} // namespace
+
+bool PendingFile::openUnnamed(const QByteArray &folder)
 {
-    const QString dir = QDir(folder).absolutePath();
+    const QByteArray dir = absoluteNative(folder);
+    // 0666 less the umask, as any new file: the piece keeps it; a join result gets its own later.
+    const int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    return adopt(fd, Kind::Unnamed, dir, QByteArray());
+}
+
+bool PendingFile::openHidden(const QByteArray &folder)
+{
+    const QByteArray dir = absoluteNative(folder);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = hiddenName(dir);
-        const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const QByteArray path = hiddenName(dir);
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             return adopt(fd, Kind::Hidden, dir, path);
         if (errno != EEXIST)
@@ -131,7 +144,7 @@ bool PendingFile::openHidden(const QString &folder)
     return false;
 }
 
-bool PendingFile::openIn(const QString &folder)
+bool PendingFile::openIn(const QByteArray &folder)
 {
     if (openUnnamed(folder))
         return true;
@@ -143,21 +156,23 @@ bool PendingFile::openIn(const QString &folder)
 
 bool PendingFile::openNamed(const QString &path)
 {
-    const int fd = ::open(native(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const QByteArray file = absoluteNative(native(path));
+    const int fd = ::open(file.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    return adopt(fd, Kind::Named, QFileInfo(path).absolutePath(), path);
+    return adopt(fd, Kind::Named, FolderOf(file), file);
 }
 
 bool PendingFile::openInPlace(const QString &path)
 {
-    const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const QByteArray file = absoluteNative(native(path));
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    return adopt(fd, Kind::InPlace, QFileInfo(path).absolutePath(), path);
+    return adopt(fd, Kind::InPlace, FolderOf(file), file);
 }
 
-bool PendingFile::commitAs(const QString &finalPath)
+bool PendingFile::commitAs(const QByteArray &finalPath)
 {
     bool done = false;
     switch (m_kind) {
@@ -172,35 +187,35 @@ bool PendingFile::commitAs(const QString &finalPath)
             errno = EBADF;
             return false;
         }
-        done = linkUnnamed(m_fd, native(finalPath));
+        done = linkUnnamed(m_fd, finalPath);
         break;
     case Kind::Hidden:
     case Kind::Named:
-        done = renameNoReplace(native(m_path), native(finalPath));
+        done = renameNoReplace(m_path, finalPath);
         break;
     }
     if (!done)
         return false;
     if (m_kind != Kind::InPlace)
-        NoteDiskEvent(DiskEvent::Linked, finalPath);
+        NoteDiskEvent(DiskEvent::Linked, QFile::decodeName(finalPath));
     m_kind = Kind::Named;
     m_path = finalPath;
     m_owned = false;
     return true;
 }
 
-bool PendingFile::nameHidden(const QString &folder)
+bool PendingFile::nameHidden(const QByteArray &folder)
 {
     if (m_kind != Kind::Unnamed)
         return true;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = hiddenName(folder);
-        if (linkUnnamed(m_fd, native(path))) {
+        const QByteArray path = hiddenName(folder);
+        if (linkUnnamed(m_fd, path)) {
             m_kind = Kind::Hidden;
             m_folder = folder;
             m_path = path;
             m_owned = true;
-            NoteDiskEvent(DiskEvent::Linked, path);
+            NoteDiskEvent(DiskEvent::Linked, QFile::decodeName(path));
             return true;
         }
         if (errno != EEXIST)
@@ -209,15 +224,15 @@ bool PendingFile::nameHidden(const QString &folder)
     return false;
 }
 
-bool PendingFile::commitOver(const QString &finalPath)
+bool PendingFile::commitOver(const QByteArray &finalPath)
 {
     if (m_path.isEmpty()) {
         errno = EBADF;
         return false;
     }
-    if (::rename(native(m_path).constData(), native(finalPath).constData()) != 0)
+    if (::rename(m_path.constData(), finalPath.constData()) != 0)
         return false;
-    NoteDiskEvent(DiskEvent::Renamed, finalPath);
+    NoteDiskEvent(DiskEvent::Renamed, QFile::decodeName(finalPath));
     m_kind = Kind::Named;
     m_path = finalPath;
     m_owned = false;
@@ -238,7 +253,7 @@ void PendingFile::discard()
     const int err = errno;
     close();
     if (m_owned && !m_path.isEmpty())
-        ::unlink(native(m_path).constData());
+        ::unlink(m_path.constData());
     m_kind = Kind::Closed;
     m_folder.clear();
     m_path.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace platform {
@@ -30,11 +32,15 @@ public:
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
 
-    // Each returns false with errno set when it cannot; the object is then still closed.
-    bool openUnnamed(const QString &folder);
-    bool openHidden(const QString &folder);
+    // Each returns false with errno set when it cannot; the object is then still closed. Paths
+    // are taken as the system's bytes too: a link may lead where a QString cannot name.
+    bool openUnnamed(const QString &folder) { return openUnnamed(QFile::encodeName(folder)); }
+    bool openUnnamed(const QByteArray &folder);
+    bool openHidden(const QString &folder) { return openHidden(QFile::encodeName(folder)); }
+    bool openHidden(const QByteArray &folder);
     // Unnamed where the file system can, hidden otherwise.
-    bool openIn(const QString &folder);
+    bool openIn(const QString &folder) { return openIn(QFile::encodeName(folder)); }
+    bool openIn(const QByteArray &folder);
     // Takes over a file that already exists empty under a name of its own (a temporary file).
     bool openNamed(const QString &path);
     // Creates path itself (never an existing file, never through a link), for file systems where
@@ -43,19 +49,23 @@ public:
 
     int fd() const { return m_fd; }
     Kind kind() const { return m_kind; }
-    QString path() const { return m_path; } // empty while unnamed
-    QString folder() const { return m_folder; }
+    QString path() const { return QFile::decodeName(m_path); } // empty while unnamed
+    QString folder() const { return QFile::decodeName(m_folder); }
+    QByteArray nativeFolder() const { return m_folder; }
     bool isOpen() const { return m_fd >= 0; }
 
     // Gives the file finalPath if nothing is there yet (EEXIST otherwise); an in-place file is
     // already there. After success the file belongs to that name and is no longer removed.
-    bool commitAs(const QString &finalPath);
+    bool commitAs(const QString &finalPath) { return commitAs(QFile::encodeName(finalPath)); }
+    bool commitAs(const QByteArray &finalPath);
     // Gives an unnamed file a short hidden name in folder (on its own file system), so that it
     // can be renamed over an existing file there (a link cannot replace anything). Files that
     // have a name already keep it.
-    bool nameHidden(const QString &folder);
+    bool nameHidden(const QString &folder) { return nameHidden(QFile::encodeName(folder)); }
+    bool nameHidden(const QByteArray &folder);
     // Renames a named file over finalPath, replacing what is there.
-    bool commitOver(const QString &finalPath);
+    bool commitOver(const QString &finalPath) { return commitOver(QFile::encodeName(finalPath)); }
+    bool commitOver(const QByteArray &finalPath);
 
     // Closes the descriptor; false (with errno) when the system reports a delayed write error.
     bool close();
@@ -63,12 +73,12 @@ public:
     void discard();
 
 private:
-    bool adopt(int fd, Kind kind, const QString &folder, const QString &path);
+    bool adopt(int fd, Kind kind, const QByteArray &folder, const QByteArray &path);
 
     int m_fd = -1;
     Kind m_kind = Kind::Closed;
-    QString m_folder;
-    QString m_path;
+    QByteArray m_folder;
+    QByteArray m_path;
     bool m_owned = false; // m_path is ours to remove
 };
 

@@ -36,8 +36,8 @@ void TThread::Resume() { m_runner->start(); }
 
 void TThread::run()
 {
-    // A worker must never take the program down: whatever escapes Execute ends the run as it is,
-    // and the completion handler still gets to report it.
+    // A worker must never take the program down: whatever escapes Execute ends the run where it
+    // stood, and the completion handler still runs, so the front end winds the run down as usual.
     try {
         Execute();
     } catch (...) {
@@ -49,10 +49,6 @@ void TThread::run()
 void TThread::ended()
 {
     m_finished.store(true);
-    if (m_waitLoop) {
-        m_waitLoop->quit();
-        m_waitLoop = nullptr;
-    }
     if (FreeOnTerminate) {
         // Not from inside the runner's own event: deleting the runner there would pull the object
         // out from under the event delivery that is still on the stack.
@@ -73,11 +69,11 @@ void TThread::Synchronize(const std::function<void()> &method)
 
 void TThread::WaitFor()
 {
-    if (m_finished.load())
-        return;
-    QEventLoop loop;
-    m_waitLoop = &loop;
-    loop.exec();
+    // Serve the worker's requests until it has ended. Not through a nested QEventLoop: an
+    // application exit ends every nested loop at once (and any started after it), which would
+    // let us return while the worker still runs. processEvents keeps serving regardless.
+    while (!m_finished.load())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace platform

@@ -3,8 +3,6 @@
 #include <atomic>
 #include <functional>
 
-class QEventLoop;
-
 namespace platform {
 
 // A worker thread in the program's threading model:
@@ -47,7 +45,6 @@ private:
     void ended();
 
     Runner *m_runner = nullptr;
-    QEventLoop *m_waitLoop = nullptr;
     std::atomic<bool> m_terminated{false};
     std::atomic<bool> m_finished{false};
 };

@@ -3,11 +3,14 @@
 #include "common/MyData.h"
 #include "platform/Drives.h"
 #include "platform/FileCopy.h"
+#include "platform/MediaChooser.h"
 #include "platform/MessageBox.h"
 #include "platform/TempFiles.h"
 #include "platform/WinConsts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,6 +23,9 @@ namespace {
 const QString kCaptionError = QStringLiteral("エラー");
 const QString kCannotReplace = QStringLiteral("上書きできませんでした。");
 const QString kNoRoom = QStringLiteral("ディスク容量が足りません。");
+const QString kNotMounted =
+    QStringLiteral("分割先のディスクがマウントされていません。ディスクを入れて[OK]を押してください。");
+const QString kNewFolder = QStringLiteral("新しいディスクに分割ファイルを書き込みます。\r\n%1");
 const QString kCannotCreate =
     QStringLiteral("ファイルを作成できませんでした。\r\n分割先のフォルダの属性や容量を確認してください。");
 
@@ -101,6 +107,13 @@ void TCutThread::runError(const QString &message)
     Synchronize([this] { ShowError(); });
 }
 
+void TCutThread::runFileError(const QString &message, const QString &file, int errorNumber)
+{
+    m_errorFile = file;
+    m_errorReason = platform::SystemErrorText(errorNumber);
+    runError(message);
+}
+
 // Nothing but a folder may stand under the piece's name when the piece is created: anything else
 // is replaced only after the user said yes, and never the source itself (a source named like
 // its own first piece, or a link to it), since the rest of the split still reads from it.
@@ -121,28 +134,145 @@ bool TCutThread::makeRoomForPiece(const QString &piecePath, quint64 sourceDevice
     if (FAnswer == platform::IDNO)
         return false;
     if (::unlink(native.constData()) != 0) {
-        runError(kCannotReplace);
+        runFileError(kCannotReplace, piecePath, errno);
         return false;
     }
     return true;
 }
 
-// True when the piece fits on the disk now in the drive. diskChangeAsked tells the caller that
-// another disk may have been put in meanwhile.
-bool TCutThread::waitForRoom(const QString &root, bool *diskChangeAsked)
+void TCutThread::AskMount()
 {
-    while (!HasDiskSpace(root, FSplitSize)) {
+    if (FProgressForm)
+        FProgressForm->Hide();
+    FAnswer = platform::AppMessageBox(kNotMounted, QStringLiteral("注意"),
+                                      platform::MB_ICONWARNING | platform::MB_OKCANCEL);
+    if (FProgressForm)
+        FProgressForm->Show();
+}
+
+void TCutThread::ShowNewFolder()
+{
+    if (FProgressForm)
+        FProgressForm->Hide();
+    platform::AppMessageBox(kNewFolder.arg(QDir::toNativeSeparators(FDestFolder)), QStringLiteral("確認"),
+                            platform::MB_ICONINFORMATION);
+    if (FProgressForm)
+        FProgressForm->Show();
+}
+
+void TCutThread::ChooseFolder()
+{
+    if (FProgressForm)
+        FProgressForm->Hide();
+    m_chosenFolder = platform::ChooseMediaFolder(m_candidates, m_placeOnMedium);
+    if (FProgressForm)
+        FProgressForm->Show();
+}
+
+void TCutThread::rememberPlaceOnMedium()
+{
+    const QString folder = QFileInfo(FDestFolder).canonicalFilePath();
+    const QString mediumRoot = platform::MediumRoot(FDestFolder);
+    m_placeOnMedium.clear();
+    if (mediumRoot.isEmpty() || folder.isEmpty())
+        return;
+    const QString place = QDir(mediumRoot).relativeFilePath(folder);
+    if (place != QLatin1String(".") && !place.startsWith(QLatin1String("..")))
+        m_placeOnMedium = place;
+}
+
+// A disk that was taken out leaves either nothing or its bare mount-point folder on the
+// internal disk behind; neither may receive pieces.
+bool TCutThread::destinationOnMedium() const
+{
+    return QFileInfo(FDestFolder).isDir()
+        && platform::GetDriveType(platform::DriveRoot(FDestFolder)) == platform::DRIVE_REMOVABLE;
+}
+
+// After the user said the next disk is in. Desktops mount each medium at a path of its own, so
+// the folder of the last disk may be gone while the new disk sits elsewhere: one medium mounted
+// since the question is taken at once, at the same place on it; between several (or none new)
+// the user chooses. False only when the split must stop.
+bool TCutThread::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
+{
+    if (destinationOnMedium())
+        return true;
+    QStringList fresh, all;
+    for (const platform::MountEntry &medium : platform::RemovableMedia()) {
+        all << medium.mountPoint;
+        const bool wasThere = std::any_of(mediaBefore.begin(), mediaBefore.end(), [&](const platform::MountEntry &m) {
+            return m.device == medium.device && m.mountPoint == medium.mountPoint;
+        });
+        if (!wasThere)
+            fresh << medium.mountPoint;
+    }
+    if (fresh.size() == 1)
+        return moveTo(platform::FolderOnMedium(fresh.first(), m_placeOnMedium), true);
+    m_candidates = fresh.isEmpty() ? all : fresh;
+    // With no medium at all the caller asks again and says that none is mounted.
+    if (m_candidates.isEmpty())
+        return true;
+    m_chosenFolder.clear();
+    Synchronize([this] { ChooseFolder(); });
+    // No choice leads back to the question, where Cancel stops the split.
+    if (m_chosenFolder.isEmpty())
+        return true;
+    return moveTo(m_chosenFolder, false);
+}
+
+bool TCutThread::moveTo(const QString &folder, bool tellUser)
+{
+    if (!QDir().mkpath(folder)) {
+        runError(describeFailure(kCannotCreate, folder, errno));
+        return false;
+    }
+    FDestFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    rememberPlaceOnMedium();
+    if (tellUser)
+        Synchronize([this] { ShowNewFolder(); });
+    return true;
+}
+
+// Finds the folder the next piece goes into and makes room for it there: the overwrite question,
+// the wait for room, and on a removable drive the disk changes with their checks. False when the
+// split stops; the user has been told why where there is something to tell.
+bool TCutThread::prepareDestination(const QString &pieceName, quint64 sourceDevice, quint64 sourceInode,
+                                    QString *piecePath)
+{
+    // Cancel ends the split only if the disk still lacks room: a user who put in a disk with room
+    // and then pressed Cancel still gets the piece written, after one more look.
+    bool cancelled = false;
+    for (;;) {
+        if (FRemovable && !destinationOnMedium()) {
+            if (cancelled)
+                return false;
+            const QList<platform::MountEntry> before = platform::RemovableMedia();
+            Synchronize([this] { AskMount(); });
+            if (FAnswer == platform::IDCANCEL || !followNextDisk(before))
+                return false;
+            continue;
+        }
+        // After a disk change the disk is another one, and a file of the piece's name on it
+        // deserves the same question as on the first disk.
+        *piecePath = FDestFolder + pieceName;
+        if (!makeRoomForPiece(*piecePath, sourceDevice, sourceInode))
+            return false;
+        const QString root = platform::DriveRoot(FDestFolder);
+        if (HasDiskSpace(root, FSplitSize))
+            return true;
         if (!FRemovable) {
             runError(kNoRoom);
-            break;
+            return HasDiskSpace(root, FSplitSize);
         }
+        if (cancelled)
+            return false;
+        const QList<platform::MountEntry> before = platform::RemovableMedia();
         Synchronize([this] { AskDiskChange(); });
-        *diskChangeAsked = true;
         if (FAnswer == platform::IDCANCEL)
-            break;
+            cancelled = true;
+        else if (!followNextDisk(before))
+            return false;
     }
-    // A user who put in a disk with room and then pressed Cancel still gets the piece written.
-    return HasDiskSpace(root, FSplitSize);
 }
 
 // A piece is built where it will stay but gets its name only when it is whole, so that after a
@@ -179,6 +309,13 @@ bool TCutThread::commitPiece(platform::PendingFile *piece, const QString &pieceP
     return true;
 }
 
+int TCutThread::flushPiece(int fd, const QString &piecePath)
+{
+    return FRemovable ? platform::SyncFile(fd, piecePath) : 0;
+}
+
+int TCutThread::flushFolder() { return FRemovable ? platform::SyncFolder(FDestFolder) : 0; }
+
 void TCutThread::Execute()
 {
     FAllWritten = false;
@@ -204,41 +341,31 @@ void TCutThread::Execute()
     qint64 position = 0;
 
     FPieceNames.clear();
-    const QString root = platform::DriveRoot(FDestFolder);
+    if (FRemovable)
+        rememberPlaceOnMedium();
     int index = 0;
     while (position < size) {
         if (Terminated())
             break;
         const QString pieceName = PieceName(FSourceFile, index);
-        const QString piecePath = FDestFolder + pieceName;
         if (size - position < FSplitSize)
             FSplitSize = qint32(size - position);
-
-        // After a disk change the disk in the drive is another one, and a file of the piece's
-        // name on it deserves the same question as on the first disk.
-        bool ready = false;
-        for (;;) {
-            if (!makeRoomForPiece(piecePath, quint64(sourceStat.st_dev), quint64(sourceStat.st_ino)))
-                break;
-            bool diskChangeAsked = false;
-            if (!waitForRoom(root, &diskChangeAsked))
-                break;
-            if (!diskChangeAsked) {
-                ready = true;
-                break;
-            }
-        }
-        if (!ready)
+        QString piecePath;
+        if (!prepareDestination(pieceName, quint64(sourceStat.st_dev), quint64(sourceStat.st_ino), &piecePath))
             break;
 
         platform::PendingFile piece;
         if (!openPiece(&piece, piecePath)) {
-            runError(kCannotCreate);
+            runFileError(kCannotCreate, piecePath, errno);
             break;
         }
-        const platform::CopyResult copied = platform::CopyBytes(source, piece.fd(), FSplitSize);
-        const int copyError = errno;
-        if (copied != platform::CopyResult::Ok) {
+        const platform::CopyResult copied = platform::CopyBytes(source, piece.fd(), FSplitSize, FCopyObserver);
+        int copyError = copied == platform::CopyResult::Ok ? 0 : (errno != 0 ? errno : EIO);
+        // A removable disk may be pulled as soon as the question comes up: the piece must be on it
+        // before it gets its name, and a write-back error is this piece's failure.
+        if (copyError == 0)
+            copyError = flushPiece(piece.fd(), piecePath);
+        if (copyError != 0) {
             // The folder keeps only complete pieces: a later join must not take a short one.
             piece.discard();
             if (copied == platform::CopyResult::ReadFailed)
@@ -250,10 +377,18 @@ void TCutThread::Execute()
         }
         int commitError = 0;
         if (!commitPiece(&piece, piecePath, &commitError)) {
-            // EEXIST: something took the name since the question, and is not replaced unasked.
-            runError(commitError == EEXIST
-                         ? kCannotCreate
-                         : describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, commitError));
+            // A piece still without its name could not take it (too long, or EEXIST: something
+            // took it since the question and is not replaced unasked); a named one failed to close.
+            if (piece.kind() != platform::PendingFile::Kind::Named)
+                runFileError(kCannotCreate, piecePath, commitError);
+            else
+                runError(describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, commitError));
+            break;
+        }
+        // ...and so must its name: the folder goes out after the piece is named.
+        if (const int folderError = flushFolder()) {
+            ::unlink(nativePath(piecePath).constData());
+            runError(describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, folderError));
             break;
         }
         position += FSplitSize;

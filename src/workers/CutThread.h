@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/FileCopy.h"
 #include "platform/Forms.h"
+#include "platform/MountTable.h"
 #include "platform/Thread.h"
 
 #include <QString>
@@ -16,6 +18,9 @@ class PendingFile;
 // for another disk when a removable one is full, and stops before the next piece once Terminate
 // was called. The split command fills the inputs, sets OnTerminate and calls Resume; the
 // completion handler reads the results. A worker runs once.
+// On a removable drive every piece and its folder are forced out to the disk before the next
+// question, and a piece goes onto a mounted removable medium or nowhere: when the next disk is
+// mounted at another path the split follows it there, keeping the folder's place on the disk.
 class TCutThread : public platform::TThread {
 public:
     TCutThread();
@@ -28,8 +33,16 @@ public:
     QString FDestFolder;     // input: never empty; ends in '/' once the run has begun
     bool FRemovable = false; // input: the destination's disk can be swapped
     platform::TProgressForm *FProgressForm = nullptr; // input, not owned, may be null
+    // input, not owned, may be null: follows every byte copied into the pieces, in order
+    platform::CopyObserver *FCopyObserver = nullptr;
     bool FAllWritten = false;  // result: every byte of the source went into pieces
     QStringList FPieceNames;   // result: names, without folder, of the pieces written
+
+    // The file and the system's reason behind the last error box whose fixed text names neither
+    // (a piece that could not be created or replaced); empty when there was none. The window
+    // keeps its fixed texts; a terminal prints these beside them.
+    QString errorFile() const { return m_errorFile; }
+    QString errorReason() const { return m_errorReason; }
 
 protected:
     void Execute() override;
@@ -39,10 +52,33 @@ private:
     void ShowError();
     void AskOverwrite();
     void AskDiskChange();
+    void AskMount();
+    void ShowNewFolder();
+    void ChooseFolder();
 
     void runError(const QString &message);
+    void runFileError(const QString &message, const QString &file, int errorNumber);
     bool openPiece(platform::PendingFile *piece, const QString &piecePath);
     bool commitPiece(platform::PendingFile *piece, const QString &piecePath, int *err);
     bool makeRoomForPiece(const QString &piecePath, quint64 sourceDevice, quint64 sourceInode);
-    bool waitForRoom(const QString &root, bool *diskChangeAsked);
+    bool prepareDestination(const QString &pieceName, quint64 sourceDevice, quint64 sourceInode,
+                            QString *piecePath);
+
+    // The removable-disk side: where the folder sits on its medium, whether a medium holds it
+    // now, and moving on to the next disk wherever it was mounted.
+    void rememberPlaceOnMedium();
+    bool destinationOnMedium() const;
+    bool followNextDisk(const QList<platform::MountEntry> &mediaBefore);
+    bool moveTo(const QString &folder, bool tellUser);
+
+    // Forcing a finished piece out to a removable disk before the user may pull it: 0 or errno.
+    int flushPiece(int fd, const QString &piecePath);
+    int flushFolder();
+
+    QString m_placeOnMedium;    // FDestFolder below its medium's mount point: "" or "a/b"
+    QStringList m_candidates;   // for ChooseFolder
+    QString m_chosenFolder;     // ChooseFolder's answer; empty: none
+
+    QString m_errorFile;
+    QString m_errorReason;
 };

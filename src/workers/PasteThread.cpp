@@ -4,6 +4,7 @@
 #include "platform/FileCopy.h"
 #include "platform/Forms.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/ReplaceFile.h"
 #include "platform/TempFiles.h"
 #include "platform/WinConsts.h"
@@ -51,10 +52,10 @@ const QString kTempFolderMessage = QStringLiteral(
     "一時ファイル作成フォルダを確認できませんでした。\r\n環境変数に'TMP'と'TEMP'が存在していることを確認してください。");
 const QString kCannotCreateTemp = QStringLiteral("一時ファイルを作成できませんでした。");
 
-quint64 deviceOf(const QString &path)
+quint64 deviceOf(const QByteArray &path)
 {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_dev) : ~quint64(0);
+    return ::stat(path.constData(), &st) == 0 ? quint64(st.st_dev) : ~quint64(0);
 }
 
 } // namespace
@@ -82,20 +83,21 @@ bool TPasteThread::openResult(platform::PendingFile *result)
     const QString tempFolder = platform::GetTempPath();
     const bool tempUsable = !tempFolder.isEmpty() && FolderExists(tempFolder);
 
-    QString realTarget;
+    // Where writing to the target really writes, links followed as the kernel follows them.
     int err = 0;
-    if (!platform::ResolveTarget(FDestFile, &realTarget, &err)) {
+    const QByteArray realTarget = platform::ResolveLinks(FDestFile, &err);
+    if (realTarget.isEmpty()) {
         Fail(describe(QStringLiteral("ファイルを作成できませんでした。"), FDestFile, err));
         return false;
     }
-    const QString targetFolder = QFileInfo(realTarget).absolutePath();
+    const QByteArray targetFolder = platform::FolderOf(realTarget);
     const quint64 targetDevice = deviceOf(targetFolder);
     if (targetDevice == ~quint64(0)) {
         Fail(describe(QStringLiteral("ファイルを作成できませんでした。"), FDestFile, errno));
         return false;
     }
 
-    const bool tempFirst = tempUsable && deviceOf(tempFolder) == targetDevice;
+    const bool tempFirst = tempUsable && deviceOf(QFile::encodeName(tempFolder)) == targetDevice;
     if (tempFirst && openTemporary(result, tempFolder, &err))
         return true;
     m_resultIsTemporary = false;
@@ -165,7 +167,7 @@ bool TPasteThread::JoinInto(platform::PendingFile &result)
         if (targetExists && st.st_dev == targetStat.st_dev && st.st_ino == targetStat.st_ino)
             targetIsSource = true;
         ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
-        const platform::CopyResult copied = platform::CopyBytes(in.get(), result.fd(), qint64(st.st_size));
+        const platform::CopyResult copied = platform::CopyBytes(in.get(), result.fd(), qint64(st.st_size), FCopyObserver);
         if (copied == platform::CopyResult::ReadFailed) {
             failure = describe(QStringLiteral("ファイルを読み込めませんでした。"), source, errno);
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileCopy.h"
 #include "platform/Thread.h"
 
 #include <QString>
@@ -27,6 +28,8 @@ public:
     platform::TStrings *FSourceFiles = nullptr;
     bool FSucceeded = false;
     platform::TProgressForm *FProgressForm = nullptr;
+    // Not owned, may be null: follows every byte copied from the sources, in list order.
+    platform::CopyObserver *FCopyObserver = nullptr;
 
 protected:
     void Execute() override;

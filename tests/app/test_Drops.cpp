@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "common/MyData.h"
 #include "components/DragList.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
 #include "TestFiles.h"
@@ -14,9 +15,13 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -27,13 +32,11 @@ const QString PasteError = QStringLiteral("ドロップしたオブジェクト�
 
 // Delivers a drag of local files onto the list as the desktop would (enter, move, drop) and
 // lets the list's handler run. Returns whether the list took the drag at all.
-bool dropFiles(TDragListBox *list, const QStringList &paths)
+// uriList: the text/uri-list a file manager sends, one address per line.
+bool dropUriList(TDragListBox *list, const QByteArray &uriList)
 {
     QMimeData data;
-    QList<QUrl> urls;
-    for (const QString &p : paths)
-        urls << QUrl::fromLocalFile(p);
-    data.setUrls(urls);
+    data.setData(QStringLiteral("text/uri-list"), uriList);
     const QPoint at(10, 10);
     QWidget *target = list->viewport();
 
@@ -49,6 +52,14 @@ bool dropFiles(TDragListBox *list, const QStringList &paths)
     QApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents();
     return drop.isAccepted();
+}
+
+bool dropFiles(TDragListBox *list, const QStringList &paths)
+{
+    QByteArray uriList;
+    for (const QString &p : paths)
+        uriList += QUrl::fromLocalFile(p).toEncoded() + "\r\n";
+    return dropUriList(list, uriList);
 }
 
 } // namespace
@@ -202,6 +213,52 @@ private Q_SLOTS:
                  QStringLiteral("ファイルサイズ : ") + IntToStrComma(10 + added) + QStringLiteral("バイト"));
     }
 
+    // A file manager sends a name that is not UTF-8 as its exact bytes, percent-encoded. Qt's
+    // text for it is the name of another file here (the look-alike with U+FFFD), which must be
+    // neither split nor joined: the drop says which name it refused, and takes the others.
+    void undecodableDropsAreRefused_data()
+    {
+        QTest::addColumn<bool>("ontoSplit");
+        QTest::addColumn<bool>("withOther");
+        QTest::newRow("split list, alone") << true << false;
+        QTest::newRow("split list, before a good file") << true << true;
+        QTest::newRow("join list, alone") << false << false;
+        QTest::newRow("join list, before a good file") << false << true;
+    }
+    void undecodableDropsAreRefused()
+    {
+        QFETCH(bool, ontoSplit);
+        QFETCH(bool, withOther);
+        QTemporaryDir names;
+        const QByteArray folder = QFile::encodeName(names.path());
+        const QString lookAlike = names.filePath(QStringLiteral("caf\ufffd.bin"));
+        QVERIFY(writeFile(lookAlike, "another file"));
+        // The real file by its bytes: through a QString its name would become the look-alike's.
+        const int fd = ::open((folder + "/caf\xe9.bin").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        // QTemporaryDir cannot remove a name it cannot hold.
+        auto removeRaw = qScopeGuard([&] { ::unlink((folder + "/caf\xe9.bin").constData()); });
+        QCOMPARE(::write(fd, "real", 4), ssize_t(4));
+        ::close(fd);
+        QByteArray uriList = "file://" + folder.toPercentEncoding("/") + "/caf%E9.bin\r\n";
+        if (withOther)
+            uriList += QUrl::fromLocalFile(path("b.dat")).toEncoded() + "\r\n";
+
+        frm->FSourceFile = path("c.txt");
+        ScriptedMessageBox boxes;
+        boxes.expect("エラー",
+                     QStringLiteral("「%1/caf\\xe9.bin」\r\n").arg(names.path()) + UndecodableNameReason(),
+                     MB_ICONERROR | MB_OK, IDOK);
+        QVERIFY(dropUriList(ontoSplit ? lstCut : lstPaste, uriList));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        if (ontoSplit) {
+            QCOMPARE(frm->FSourceFile, withOther ? path("b.dat") : path("c.txt"));
+        } else {
+            QCOMPARE(itemsOf(lstPaste), withOther ? QStringList{path("b.dat")} : QStringList{});
+        }
+    }
+
     void joinDropLeavesTheWindowWhereItIs()
     {
         ScriptedMessageBox boxes;
@@ -253,6 +310,48 @@ private Q_SLOTS:
         QCOMPARE(items.size(), 4);
         QCOMPARE(items.last(), path("empty"));
         QCOMPARE(frm->FPasteTotalSize, qint64(3015));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    // "Open with" and "zorvik FILE...": one file is the split source, several the join list.
+    void filesFromTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("source");     // the split page's source afterwards
+        QTest::addColumn<QStringList>("joinList");
+        QTest::addColumn<QString>("box");        // expected box text, empty for none
+        QTest::addColumn<bool>("joinPageShown");
+        QTest::newRow("nothing given") << QStringList{} << "" << QStringList{} << "" << false;
+        QTest::newRow("one file") << QStringList{"a.bin"} << "a.bin" << QStringList{} << "" << false;
+        QTest::newRow("one empty file")
+            << QStringList{"empty"} << "" << QStringList{} << "ファイルサイズが0バイトなので分割することができません。" << false;
+        QTest::newRow("several files") << QStringList{"b.dat", "a.bin", "b.dat"} << ""
+                                       << QStringList{"b.dat", "a.bin", "b.dat"} << "" << true;
+        QTest::newRow("several, one gone")
+            << QStringList{"c.txt", "gone.bin", "a.bin"} << "" << QStringList{"c.txt", "a.bin"}
+            << "指定したファイルが見つかりません。\r\n" + path("gone.bin") << true;
+    }
+    void filesFromTheCommandLine()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, source);
+        QFETCH(QStringList, joinList);
+        QFETCH(QString, box);
+        QFETCH(bool, joinPageShown);
+        ScriptedMessageBox boxes;
+        if (!box.isEmpty())
+            boxes.expect(box.startsWith(QStringLiteral("ファイルサイズ")) ? "注意" : "エラー", box,
+                         box.startsWith(QStringLiteral("ファイルサイズ")) ? platform::MB_ICONWARNING | platform::MB_OK
+                                                                    : platform::MB_ICONERROR | platform::MB_OK,
+                         platform::IDOK);
+        frm->OpenCommandLineFiles(resolveAll(files));
+        QCOMPARE(frm->findChild<QListWidget *>("lstCut")->count(), source.isEmpty() ? 0 : 1);
+        if (!source.isEmpty())
+            QCOMPARE(lstCut->item(0)->text(), QStringLiteral("a.000"));
+        QCOMPARE(itemsOf(lstPaste), resolveAll(joinList));
+        auto *pages = frm->findChild<QTabWidget *>("PageControl");
+        QCOMPARE(pages->tabText(pages->currentIndex()) == QStringLiteral("結合"), joinPageShown);
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
     }

@@ -2,6 +2,7 @@
 #include "app/NowPaste.h"
 #include "common/MyData.h"
 #include "components/DragList.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
 #include "TestFiles.h"
@@ -17,7 +18,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -378,6 +383,14 @@ private Q_SLOTS:
         QCOMPARE(itemsOf(lstPaste),
                  (QStringList{"/Data/a.txt", "/DATA/a0.txt", "/data/b.txt", "/data/B2.txt", "/data/C.txt"}));
         QCOMPARE(selectedRowsOf(lstPaste), QList<int>{});
+        // Pieces past .999 are numbered .1000 on and must follow .999, not .100.
+        lstPaste->clear();
+        lstPaste->addItems({"/d/big.1000", "/d/big.101", "/d/big.999", "/d/big.100"});
+        run("btnSort");
+        QCOMPARE(itemsOf(lstPaste), (QStringList{"/d/big.100", "/d/big.101", "/d/big.999", "/d/big.1000"}));
+        lstPaste->clear();
+        lstPaste->addItems(unsorted);
+        run("btnSort");
         QVERIFY2(lstPaste->updatesEnabled(), "the list draws again after the sort");
         // Not a sorted list from now on: added files go to the end and rows still move.
         add({path("a.bin")});
@@ -476,6 +489,52 @@ private Q_SLOTS:
 
     // While the worker waits for the list, which only the main thread serves, the page stays in
     // its running state for as long as the test does not let events through.
+    // A dialog shows a name that is not UTF-8 with U+FFFD, and hands back that text: the name
+    // of another file here. Neither is listed or written; the box names the real one.
+    void lookAlikeNamesFromDialogsAreRefused_data()
+    {
+        QTest::addColumn<bool>("asTarget");
+        QTest::newRow("added to the list") << false;
+        QTest::newRow("chosen as the target") << true;
+    }
+    void lookAlikeNamesFromDialogsAreRefused()
+    {
+        QFETCH(bool, asTarget);
+        const QByteArray folder = QFile::encodeName(dir->path());
+        const QByteArray realName = folder + "/r\xe9.bin";
+        const int fd = ::open(realName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        // QTemporaryDir cannot remove a name it cannot hold.
+        auto removeRaw = qScopeGuard([&] { ::unlink(realName.constData()); });
+        QCOMPARE(::write(fd, "real", 4), ssize_t(4));
+        ::close(fd);
+        const QString lookAlike = path(QStringLiteral("r\ufffd.bin"));
+        writeFile(lookAlike, "another file");
+
+        if (asTarget)
+            add({path("b.dat")});
+        ScriptedFileDialogs dialogs;
+        if (asTarget)
+            dialogs.nextSave(lookAlike);
+        else
+            dialogs.nextOpen({path("c.txt"), lookAlike});
+        ScriptedMessageBox boxes;
+        boxes.expect("エラー", QStringLiteral("「%1/r\\xe9.bin」\r\n").arg(dir->path()) + UndecodableNameReason(),
+                     MB_ICONERROR | MB_OK, IDOK);
+        run(asTarget ? "btnPaste" : "btnAdd");
+        QVERIFY(waitForJoin());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY2(dialogs.verify(&why), qPrintable(why));
+        QCOMPARE(itemsOf(lstPaste), asTarget ? QStringList{path("b.dat")} : QStringList{});
+        QCOMPARE(readFile(lookAlike), QByteArray("another file"));
+        const int in = ::open(realName.constData(), O_RDONLY);
+        char buffer[16] = {};
+        QCOMPARE(::read(in, buffer, sizeof buffer), ssize_t(4));
+        ::close(in);
+        QCOMPARE(QByteArray(buffer), QByteArray("real"));
+    }
+
     void runningJoinLocksThePageAndTheWindow()
     {
         ScriptedMessageBox boxes;

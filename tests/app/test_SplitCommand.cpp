@@ -6,7 +6,9 @@
 #include "components/SHBFFEX.h"
 #include "platform/FileCopy.h"
 #include "platform/WinConsts.h"
+#include "components/MediaFolderChooser.h"
 #include "Scripted.h"
+#include "TestDisks.h"
 #include "TestFiles.h"
 
 #include <QAction>
@@ -287,20 +289,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("saveAs");    // relative to the test folder; empty: cancel
         QTest::addColumn<int>("afterwards");    // 0 nothing, 1 confirmation, 2 write error, 3 name error,
-                                                // 4 refused: the split's own file
-        QTest::addColumn<QString>("batchText"); // expected file at saveAs; empty: none
+                                                // 4 batch name refused, then the dialog again
+        QTest::addColumn<QString>("saveAgain"); // the second dialog's answer after 4; empty: cancel
+        QTest::addColumn<QString>("batchText"); // expected file at saveAs (saveAgain after 4); empty: none
 
         const QString text = QStringLiteral("copy /b \"report.000\"+\"report.001\"+\"report.002\" \"report.doc\"");
         QTest::newRow("yes: saved where the dialog said")
-            << "report.doc" << int(IDYES) << "elsewhere/rejoin.bat" << 1 << text;
-        QTest::newRow("no: no batch file") << "report.doc" << int(IDNO) << QString() << 0 << QString();
-        QTest::newRow("yes, save cancelled") << "report.doc" << int(IDYES) << "" << 0 << QString();
+            << "report.doc" << int(IDYES) << "elsewhere/rejoin.bat" << 1 << QString() << text;
+        QTest::newRow("no: no batch file") << "report.doc" << int(IDNO) << QString() << 0 << QString() << QString();
+        QTest::newRow("yes, save cancelled") << "report.doc" << int(IDYES) << "" << 0 << QString() << QString();
         QTest::newRow("yes, batch cannot be written")
-            << "report.doc" << int(IDYES) << "missing/rejoin.bat" << 2 << QString();
+            << "report.doc" << int(IDYES) << "missing/rejoin.bat" << 2 << QString() << QString();
         QTest::newRow("yes, saved over a piece just written: refused, piece kept")
-            << "report.doc" << int(IDYES) << "out/report.001" << 4 << QString();
+            << "report.doc" << int(IDYES) << "out/report.001" << 4 << QString() << QString();
         QTest::newRow("yes, a name cmd.exe cannot use: no save dialog")
-            << "a:b.doc" << int(IDYES) << QString() << 3 << QString();
+            << "a:b.doc" << int(IDYES) << QString() << 3 << QString() << QString();
+        // The batch's own copy /b would write over the batch while cmd.exe runs it.
+        QTest::newRow("source setup.bat: the default name refused, saved under another")
+            << "setup.bat" << int(IDYES) << "out/setup.bat" << 4 << "elsewhere/rejoin.bat"
+            << QStringLiteral("copy /b \"setup.000\"+\"setup.001\"+\"setup.002\" \"setup.bat\"");
+        QTest::newRow("Setup.bat for a source Setup.BAT: refused")
+            << "Setup.BAT" << int(IDYES) << "out/Setup.bat" << 4 << QString() << QString();
+        QTest::newRow("a piece's name with a trailing dot: refused")
+            << "report.doc" << int(IDYES) << "out/report.000." << 4 << QString() << QString();
     }
     void completion()
     {
@@ -308,6 +319,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(QString, saveAs);
         QFETCH(int, afterwards);
+        QFETCH(QString, saveAgain);
         QFETCH(QString, batchText);
 
         QVERIFY(QDir().mkpath(m_dir->filePath("elsewhere")));
@@ -320,6 +332,8 @@ private Q_SLOTS:
         ScriptedFileDialogs dialogs;
         if (saveDialog)
             dialogs.nextSave(saveAs.isEmpty() ? QString() : m_dir->filePath(saveAs));
+        if (afterwards == 4)
+            dialogs.nextSave(saveAgain.isEmpty() ? QString() : m_dir->filePath(saveAgain));
 
         QPointer<TdlgNowCut> progress;
         ScriptedMessageBox boxes;
@@ -334,11 +348,15 @@ private Q_SLOTS:
                          QStringLiteral("バッチファイルを作成できませんでした。\r\n") + m_dir->filePath(saveAs)
                              + QStringLiteral("\r\n") + SystemErrorText(ENOENT),
                          ErrorFlags, IDOK);
-        if (afterwards == 4)
-            boxes.expect("エラー",
-                         QStringLiteral("バッチファイルを作成できません。\r\n「%1」は分割したファイルか分割でできたファイルです。")
-                             .arg(m_dir->filePath(saveAs)),
-                         ErrorFlags, IDOK);
+        if (afterwards == 4) {
+            const QString stem = QFileInfo(sourceName).completeBaseName();
+            QString reason;
+            QVERIFY(!CheckBatchFileName(m_dir->filePath(saveAs), {stem + ".000", stem + ".001", stem + ".002"},
+                                        sourceName, &reason));
+            boxes.expect("エラー", QStringLiteral("バッチファイルを作成できません。\r\n") + reason, ErrorFlags, IDOK);
+            if (!saveAgain.isEmpty())
+                boxes.expect("確認", BatchWritten, MB_ICONINFORMATION | MB_OK, IDOK);
+        }
         if (afterwards == 3) {
             QString reason;
             QVERIFY(!CheckBatchNames({"a:b.000", "a:b.001", "a:b.002"}, "a:b.doc", &reason));
@@ -373,7 +391,11 @@ private Q_SLOTS:
             joined += readAll(m_dest + "/" + piece);
         QCOMPARE(joined, m_content);
 
-        if (saveDialog) {
+        if (afterwards == 4) {
+            // The dialog comes back where the refused name was, holding it for the user to change.
+            QCOMPARE(dialogs.lastSave.fileName, QFileInfo(saveAs).fileName());
+            QCOMPARE(dialogs.lastSave.initialDir, QFileInfo(m_dir->filePath(saveAs)).absolutePath());
+        } else if (saveDialog) {
             QCOMPARE(dialogs.lastSave.fileName, QStringLiteral("report.bat"));
             QCOMPARE(dialogs.lastSave.initialDir, m_dest + "/");
             QCOMPARE(dialogs.lastSave.filter, QStringLiteral("バッチファイル(*.bat)|*.bat|すべてのファイル(*.*)|*.*"));
@@ -381,7 +403,7 @@ private Q_SLOTS:
             QVERIFY(dialogs.lastSave.overwritePrompt);
         }
         if (!batchText.isEmpty())
-            QCOMPARE(readAll(m_dir->filePath(saveAs)), (batchText + "\r\n").toLatin1());
+            QCOMPARE(readAll(m_dir->filePath(afterwards == 4 ? saveAgain : saveAs)), (batchText + "\r\n").toLatin1());
         else if (!saveAs.isEmpty() && afterwards != 4)
             QVERIFY(!QFileInfo::exists(m_dir->filePath(saveAs)));
         QCOMPARE(QDir(m_dest).entryList({"*.bat"}, QDir::Files), QStringList());
@@ -471,6 +493,56 @@ private Q_SLOTS:
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QCOMPARE(destFiles(), QStringList({"src.000"}));
         QCOMPARE(readAll(m_dest + "/src.000"), m_content.left(frm().FSplitSize));
+    }
+    // Disks mounted each at a path of its own, in the window: two that came at once are offered
+    // in the folder chooser, which starts at the first of them; a single one is followed at once
+    // with a word about where the pieces now go. Every piece is on the disk it was written to.
+    void followsDisksMountedAnywhere()
+    {
+        const QString reason = TmpfsDisks::unavailableReason();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        TmpfsDisks disks;
+        MediaFolderChooser chooser(&frm());
+        auto disk = [&](const char *label) { return m_dir->filePath(QStringLiteral("media/") + QLatin1String(label)); };
+        QVERIFY(disks.insert(disk("A"), 4096)); // one page: one 100-byte piece
+        openSource(makeFile("src.dat", m_content));
+        presetFolder(disk("A"));
+
+        QHash<QString, QByteArray> pieces;
+        auto keep = [&](const QString &folder) {
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                pieces.insert(name, readAll(folder + "/" + name));
+        };
+        std::unique_ptr<FolderAnswer> mediaPicker;
+        ScriptedMessageBox boxes;
+        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+            keep(disk("A"));
+            QVERIFY2(disks.eject(disk("A")), "the window keeps the disk busy");
+            QVERIFY(disks.insert(disk("B"), 4096));
+            QVERIFY(disks.insert(disk("C"), 4096));
+            mediaPicker = std::make_unique<FolderAnswer>(true);
+        });
+        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+            QVERIFY(mediaPicker->shown);
+            keep(disk("B"));
+            QVERIFY(disks.eject(disk("B")));
+            QVERIFY(disks.eject(disk("C")));
+            QVERIFY(disks.insert(disk("D"), 4096));
+        });
+        boxes.expect("確認", QStringLiteral("新しいディスクに分割ファイルを書き込みます。\r\n") + disk("D") + "/",
+                     MB_ICONINFORMATION, IDOK);
+        boxes.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, IDNO);
+        FolderAnswer picker(true);
+        btnCut()->click();
+        QVERIFY(waitForIdle());
+        keep(disk("D"));
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(mediaPicker->caption, QStringLiteral("次のディスクの保存先フォルダを指定してください。"));
+        QCOMPARE(QDir(disk("D")).entryList(QDir::Files), QStringList({"src.002"}));
+        QCOMPARE(pieces.value("src.000") + pieces.value("src.001") + pieces.value("src.002"), m_content);
     }
 };
 

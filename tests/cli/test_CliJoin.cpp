@@ -143,8 +143,8 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
         QVERIFY(process.waitForFinished(120000));
 
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(process.exitCode(), int(SIGTERM));
         QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("ファイルの結合を行いませんでした。")));
         QCOMPARE(readFile(d.filePath(QStringLiteral("old"))), QByteArray("old target"));
         QCOMPARE(temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const CliRun result = run({QStringLiteral("join"), QStringLiteral("--help")}, dir.path());
         QCOMPARE(result.exitCode, 0);
-        QVERIFY2(result.out.startsWith(QStringLiteral("使い方: zorvik-cli join [--yes] TARGET FILE...")), qPrintable(result.out));
+        QVERIFY2(result.out.startsWith(QStringLiteral("使い方: zorvik-cli join [オプション] TARGET FILE...")), qPrintable(result.out));
         QVERIFY(result.out.contains(QStringLiteral("--yes")));
         QVERIFY(result.out.contains(QStringLiteral("終了ステータス")));
     }

@@ -144,10 +144,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("source missing") << "missing" << "[エラー] 指定したファイルが見つかりません。";
-        QTest::newRow("source is a folder") << "folder" << "[エラー] 指定したファイルが見つかりません。";
-        QTest::newRow("zero-byte source") << "empty" << "[注意] ファイルサイズが0バイトなので分割することができません。";
-        QTest::newRow("folder missing") << "no folder" << "[エラー] 指定したフォルダの準備ができていません。";
+        QTest::newRow("source missing") << "missing" << "zorvik-cli: 指定したファイルが見つかりません。";
+        QTest::newRow("source is a folder") << "folder" << "zorvik-cli: 指定したファイルが見つかりません。";
+        QTest::newRow("zero-byte source") << "empty" << "zorvik-cli: ファイルサイズが0バイトなので分割することができません。";
+        QTest::newRow("folder missing") << "no folder" << "zorvik-cli: 指定したフォルダの準備ができていません。";
     }
     void checksRefuseWithTheWindowsMessages()
     {
@@ -184,7 +184,7 @@ private Q_SLOTS:
         const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("10K"),
                                       m_source, mountPoint});
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.err.contains(QStringLiteral("[エラー] ディスク容量が足りません。")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(QStringLiteral("zorvik-cli: ディスク容量が足りません。")), qPrintable(result.err));
         QCOMPARE(filesIn(mountPoint), QStringList{});
     }
 
@@ -196,9 +196,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("joins the pieces in order")
             << "data.bin" << 0 << QByteArray("copy /b \"data.000\"+\"data.001\"+\"data.002\" \"data.bin\"\r\n")
-            << "[確認] バッチファイルを作成しました。";
+            << "バッチファイルを作成しました。";
         QTest::newRow("a name cmd.exe cannot use gets no batch file")
-            << "da|ta.bin" << 1 << QByteArray() << "[エラー] バッチファイルを作成できません。";
+            << "da|ta.bin" << 1 << QByteArray() << "zorvik-cli: バッチファイルを作成できません。";
     }
     void batchFileAfterTheSplit()
     {
@@ -230,7 +230,7 @@ private Q_SLOTS:
         const CliRun refused = runCli(args);
         QCOMPARE(refused.exitCode, 1);
         QVERIFY(refused.err.contains(QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。")));
-        QVERIFY(refused.err.contains(QStringLiteral("[注意] ファイルの分割を行いませんでした。")));
+        QVERIFY(refused.err.contains(QStringLiteral("zorvik-cli: ファイルの分割を行いませんでした。")));
         QCOMPARE(readFile(m_out + QStringLiteral("/data.000")), QByteArray("keep me"));
         QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("data.000")});
 
@@ -261,7 +261,7 @@ private Q_SLOTS:
         const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("--yes"), QStringLiteral("--size"),
                                       QStringLiteral("1000"), QStringLiteral("--batch"), batchFile, m_source, m_out});
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.err.contains(QStringLiteral("[エラー] バッチファイルを作成できません。")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(QStringLiteral("zorvik-cli: バッチファイルを作成できません。")), qPrintable(result.err));
         QVERIFY(readFile(m_source) == content);
         QVERIFY(readFile(m_out + QStringLiteral("/data.000")) + readFile(m_out + QStringLiteral("/data.001"))
                     + readFile(m_out + QStringLiteral("/data.002"))
@@ -269,7 +269,8 @@ private Q_SLOTS:
     }
 
     // A kill or a closed terminal stops the split as Ctrl+C does: after the piece in progress,
-    // with the usual report and exit status, and never with a short piece left behind.
+    // never with a short piece left behind, saying what is left; then the program dies by the
+    // signal so that a calling shell stops too.
     void stopSignalsEndAfterAWholePiece_data()
     {
         QTest::addColumn<int>("signalNumber");
@@ -280,8 +281,8 @@ private Q_SLOTS:
     void stopSignalsEndAfterAWholePiece()
     {
         QFETCH(int, signalNumber);
-        // Sixty thousand pieces: far more than get written before the signal lands.
-        const QByteArray content = randomBytes(6000000, 11);
+        // Thirty thousand pieces: far more than get written before the signal lands.
+        const QByteArray content = randomBytes(3000000, 11);
         QVERIFY(writeFile(m_source, content));
         QProcess process;
         process.start(QStringLiteral(ZORVIK_CLI_PATH),
@@ -291,12 +292,14 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
         QVERIFY(process.waitForFinished(120000));
 
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 1);
-        QVERIFY(QString::fromUtf8(process.readAllStandardError())
-                    .contains(QStringLiteral("[注意] ファイルの分割を行いませんでした。")));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(process.exitCode(), signalNumber);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
         const QStringList pieces = filesIn(m_out);
-        QVERIFY(!pieces.isEmpty() && pieces.size() < 60000);
+        QVERIFY(!pieces.isEmpty() && pieces.size() < 30000);
+        const QString left = QStringLiteral("zorvik-cli: ファイルの分割を中止しました。完全な分割ファイル %1 個 (data.000 から %2 まで) が %3/ に残っています。")
+                                 .arg(pieces.size()).arg(pieces.last(), m_out);
+        QVERIFY2(err.contains(left), qPrintable(err));
         for (int i = 0; i < pieces.size(); ++i) {
             const QString name = QStringLiteral("data.%1").arg(i, 3, 10, QLatin1Char('0'));
             QVERIFY2(pieces.contains(name), qPrintable(name));

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -163,6 +164,10 @@ private Q_SLOTS:
         QTest::newRow("work file as target") << Pieces("_zvwork1", 0, 2) << "_ZVWORK1" << "作業ファイル";
         QTest::newRow("target named like a piece") << Pieces("a", 0, 3) << "A.001" << "分割したファイルの名前と同じ";
         QTest::newRow("empty target") << Pieces("a", 0, 2) << "" << "空";
+        // Windows drops the trailing blank: the join would overwrite the piece x.001 first.
+        QTest::newRow("target x.001 with a trailing blank")
+            << Pieces("x", 0, 3) << "x.001 " << "分割したファイルの名前と同じ";
+        QTest::newRow("work file with trailing dots") << Pieces("a", 0, 2) << "_zvwork2.." << "作業ファイル";
     }
     void checkBatchNames()
     {
@@ -177,6 +182,60 @@ private Q_SLOTS:
             QVERIFY(!ok);
             QVERIFY2(reason.contains(refusal), qPrintable(reason));
         }
+    }
+
+    void windowsNamesEqual_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("same") << "setup.bat" << "setup.bat" << true;
+        QTest::newRow("letter case") << "Setup.bat" << "SETUP.BAT" << true;
+        QTest::newRow("trailing blank") << "x.001 " << "x.001" << true;
+        QTest::newRow("trailing dots and blanks mixed") << "x.001. .." << "X.001" << true;
+        QTest::newRow("full-width letters fold too") << "ＲＥＰＯＲＴ.bat" << "ｒｅｐｏｒｔ.BAT" << true;
+        QTest::newRow("Greek letters fold too") << "Α.bat" << "α.bat" << true;
+        QTest::newRow("leading blank counts") << " x.001" << "x.001" << false;
+        QTest::newRow("inner dot counts") << "x.0.01" << "x.001" << false;
+        QTest::newRow("full-width and half-width differ") << "Ａ.bat" << "A.bat" << false;
+        QTest::newRow("kana are not letters with case") << "ア.bat" << "あ.bat" << false;
+        QTest::newRow("ideographic space at the end counts") << "x.001\u3000" << "x.001" << false;
+    }
+    void windowsNamesEqual()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, equal);
+        QCOMPARE(WindowsNamesEqual(a, b), equal);
+        QCOMPARE(WindowsNamesEqual(b, a), equal);
+    }
+
+    void checkBatchFileName_data()
+    {
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("default name of report.doc") << "/out/report.bat" << Pieces("report", 0, 3) << "report.doc" << true;
+        QTest::newRow("the target itself") << "/out/setup.bat" << Pieces("setup", 0, 3) << "setup.bat" << false;
+        QTest::newRow("the target in another case") << "/out/Setup.bat" << Pieces("Setup", 0, 3) << "Setup.BAT" << false;
+        QTest::newRow("a piece") << "/out/report.001" << Pieces("report", 0, 3) << "report.doc" << false;
+        QTest::newRow("a piece with a trailing blank") << "/out/report.002 " << Pieces("report", 0, 3) << "report.doc" << false;
+        QTest::newRow("a work file") << "/out/_ZVWORK1." << Pieces("report", 0, 3) << "report.doc" << false;
+        QTest::newRow("in another folder, still its own name")
+            << "/elsewhere/setup.bat" << Pieces("setup", 0, 3) << "setup.bat" << false;
+        QTest::newRow("a later piece than those written is no collision")
+            << "/out/report.003" << Pieces("report", 0, 3) << "report.doc" << true;
+    }
+    void checkBatchFileName()
+    {
+        QFETCH(QString, batch);
+        QFETCH(QStringList, pieces);
+        QFETCH(QString, target);
+        QFETCH(bool, allowed);
+        QString reason;
+        QCOMPARE(CheckBatchFileName(batch, pieces, target, &reason), allowed);
+        QCOMPARE(reason.isEmpty(), allowed);
     }
 
     void writesCodePage932WithCrLf()
@@ -221,13 +280,24 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(dir.filePath(path)).isFile());
     }
 
-    void writeToFullDevice()
+    // A FIFO would block the open for good, a device would take the text; neither is a batch
+    // file, and both are left as they were.
+    void writeRefusesSpecialFiles()
     {
-        if (!QFileInfo::exists("/dev/full"))
-            QSKIP("this system has no /dev/full");
-        QString error;
-        QVERIFY(!WriteBatchFile("/dev/full", "copy", &error));
-        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("x.bat");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+        const QString link = dir.filePath("link.bat");
+        QVERIFY(QFile::link(fifo, link));
+        QStringList names{fifo, link};
+        if (QFileInfo::exists("/dev/full"))
+            names << "/dev/full";
+        for (const QString &name : names) {
+            QString error;
+            QVERIFY2(!WriteBatchFile(name, "copy", &error), qPrintable(name));
+            QCOMPARE(error, QStringLiteral("通常のファイルではありません。"));
+        }
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
         QVERIFY2(QFileInfo::exists("/dev/full"), "a device must never be removed as a half-written batch file");
     }
 

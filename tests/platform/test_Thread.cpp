@@ -129,6 +129,26 @@ private Q_SLOTS:
         worker.WaitFor();
         QVERIFY(reported);
     }
+
+    void waitForOutlastsAnApplicationExit()
+    {
+        // Last: an application exit stays in force for the rest of the run.
+        // An exit asked for while we wait (a logout, say) ends every nested event loop; WaitFor
+        // must still not return before the worker has really ended.
+        ProbeThread worker;
+        std::atomic<bool> release{false};
+        worker.body = [&](ProbeThread *) {
+            while (!release)
+                QThread::msleep(1);
+        };
+        worker.Resume();
+        QTimer::singleShot(20, qApp, [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(200, qApp, [&] { release = true; });
+        worker.WaitFor();
+        const bool finishedOnReturn = worker.Finished();
+        release = true; // so a failure here ends the worker instead of hanging the run
+        QVERIFY(finishedOnReturn);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestThread)

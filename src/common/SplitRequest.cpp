@@ -1,0 +1,187 @@
+#include "SplitRequest.h"
+
+#include "BatchFile.h"
+#include "MyData.h"
+#include "Texts.h"
+#include "platform/Drives.h"
+#include "platform/FileCopy.h"
+#include "platform/WinConsts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+Refusal error(const QString &text, const QString &path = QString(), int errorNumber = 0)
+{
+    return Refusal{text, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK, path, errorNumber, {}};
+}
+
+// Why path is no file to read, in the system's words: gone, a folder, or something else.
+int notAFileReason(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
+} // namespace
+
+const QList<SplitPreset> &SplitPresets()
+{
+    static const QList<SplitPreset> presets = {
+        {1457664, QStringLiteral("2HD(1.44MB)")},
+        {1250304, QStringLiteral("2HD(1.25MB)")},
+        {730112, QStringLiteral("2DD(720KB)")},
+    };
+    return presets;
+}
+
+qint64 PieceCount(qint64 size, qint32 splitSize)
+{
+    if (splitSize < 1 || size <= 0)
+        return 0;
+    return size / splitSize + (size % splitSize ? 1 : 0);
+}
+
+bool ParseSplitSize(const QString &text, qint32 *size)
+{
+    const QString typed = text.trimmed();
+    // The presets first: "1.44MB" names a floppy, not 1.44 million bytes.
+    for (const SplitPreset &preset : SplitPresets()) {
+        const QString label = preset.label;                                  // 2HD(1.44MB)
+        const QString kind = label.section(QLatin1Char('('), 0, 0);           // 2HD
+        const QString capacity = label.section(QLatin1Char('('), 1).chopped(1); // 1.44MB
+        const bool kindIsUnique = kind != QLatin1String("2HD") || preset.size == DefaultSplitSize;
+        if (typed.compare(label, Qt::CaseInsensitive) == 0 || typed.compare(capacity, Qt::CaseInsensitive) == 0
+            || (kindIsUnique && typed.compare(kind, Qt::CaseInsensitive) == 0)) {
+            *size = preset.size;
+            return true;
+        }
+    }
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,12})([KMG](?:B|IB)?)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(typed);
+    if (!match.hasMatch())
+        return false;
+    const QString unit = match.captured(2).toUpper();
+    qint64 factor = 1;
+    if (!unit.isEmpty()) {
+        const qint64 base = unit.size() == 2 ? 1000 : 1024; // KB is 1000, K and KiB are 1024
+        const int power = unit.at(0) == QLatin1Char('K') ? 1 : unit.at(0) == QLatin1Char('M') ? 2 : 3;
+        for (int i = 0; i < power; ++i)
+            factor *= base;
+    }
+    const qint64 value = match.captured(1).toLongLong() * factor;
+    if (value < 1 || value > 2147483647)
+        return false;
+    *size = qint32(value);
+    return true;
+}
+
+Refusal CheckSourceExists(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return error(texts::SourceGone, path, notAFileReason(path));
+    return {};
+}
+
+Refusal CheckSourceNotEmpty(const QString &path)
+{
+    if (FileSizeOf(path) == 0)
+        return Refusal{texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK,
+                       path, 0, {}};
+    return {};
+}
+
+Refusal CheckPieceCount(qint64 sourceSize, qint32 splitSize)
+{
+    if (splitSize < 1 || PieceCount(sourceSize, splitSize) > MaxPieces)
+        return error(texts::TooManyPieces);
+    return {};
+}
+
+Refusal CheckSplitDestination(const QString &folder, qint64 sourceSize, bool *removable)
+{
+    if (!FolderExists(folder))
+        return error(texts::FolderNotReady, folder, QFileInfo::exists(folder) ? ENOTDIR : ENOENT);
+    const QString root = platform::DriveRoot(folder);
+    *removable = platform::GetDriveType(root) == platform::DRIVE_REMOVABLE;
+    // A removable disk is not tested here: the worker asks for the next disk as each one fills.
+    if (!*removable && !HasDiskSpace(root, sourceSize))
+        return error(texts::NoRoom, folder, ENOSPC);
+    return {};
+}
+
+Refusal CheckBatchNamesUsable(const QStringList &pieceNames, const QString &sourceFile)
+{
+    // A name cmd.exe would read as something else must not end up in a file that joins and
+    // deletes files on the receiver's machine; say why instead of writing a wrong batch file.
+    QString reason;
+    if (!CheckBatchNames(pieceNames, ExtractFileName(sourceFile), &reason)) {
+        Refusal refusal = error(texts::BatchCannotMake);
+        refusal.detail = reason;
+        return refusal;
+    }
+    return {};
+}
+
+Refusal CheckBatchTarget(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
+                         const QStringList &pieceNames)
+{
+    // A batch file that its own commands overwrite runs on into the joined data.
+    QString reason;
+    if (!CheckBatchFileName(batchFile, pieceNames, ExtractFileName(sourceFile), &reason)) {
+        Refusal refusal = error(texts::BatchCannotMake);
+        refusal.detail = reason;
+        return refusal;
+    }
+    if (IsSplitOwnFile(batchFile, sourceFile, destFolder, pieceNames)) {
+        Refusal refusal = error(texts::BatchCannotMake);
+        refusal.detail = texts::BatchIsSplitFile.arg(batchFile);
+        return refusal;
+    }
+    return {};
+}
+
+Refusal WriteBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames)
+{
+    QString errorText;
+    if (!WriteBatchFile(batchFile, BuildBatchText(pieceNames, ExtractFileName(sourceFile)), &errorText)) {
+        Refusal refusal = error(texts::BatchWriteFailed);
+        refusal.detail = batchFile + QStringLiteral("\r\n") + errorText;
+        return refusal;
+    }
+    return {};
+}
+
+QString PiecesLeftText(const QString &destFolder, const QStringList &pieceNames)
+{
+    if (pieceNames.isEmpty())
+        return QString();
+    return texts::SplitPiecesLeft.arg(pieceNames.size()).arg(QDir::toNativeSeparators(destFolder),
+                                                             pieceNames.first(), pieceNames.last());
+}
+
+QString BoxText(const Refusal &refusal)
+{
+    return refusal.detail.isEmpty() ? refusal.text : refusal.text + QStringLiteral("\r\n") + refusal.detail;
+}
+
+QString LineText(const Refusal &refusal)
+{
+    QString line = refusal.text;
+    if (!refusal.path.isEmpty())
+        line += QStringLiteral(": ") + refusal.path;
+    if (refusal.errorNumber != 0)
+        line += QStringLiteral(": ") + platform::SystemErrorText(refusal.errorNumber);
+    if (!refusal.detail.isEmpty())
+        line += QStringLiteral(": ") + QString(refusal.detail).replace(QStringLiteral("\r\n"), QStringLiteral(": "));
+    return line;
+}

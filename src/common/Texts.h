@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+// Every text the split and join commands show, for the window's boxes and the terminal alike:
+// one place to change a word, so the two front ends cannot drift apart again.
+namespace texts {
+
+inline const QString CaptionError = QStringLiteral("エラー");
+inline const QString CaptionWarning = QStringLiteral("注意");
+inline const QString CaptionConfirm = QStringLiteral("確認");
+
+// Split: source and plan.
+inline const QString SourceEmpty = QStringLiteral("ファイルサイズが0バイトなので分割することができません。");
+inline const QString TooManyPieces = QStringLiteral("32768以上には分割できません。");
+inline const QString DropNotSplittable = QStringLiteral("ドロップしたオブジェクトが不正です。分割することができません。");
+
+// Split: the command.
+inline const QString SourceGone = QStringLiteral("指定したファイルが見つかりません。");
+inline const QString FolderNotReady = QStringLiteral("指定したフォルダの準備ができていません。");
+inline const QString NoRoom = QStringLiteral("ディスク容量が足りません。");
+inline const QString SplitDoneAskBatch =
+    QStringLiteral("ファイルの分割か完了しました。\r\n分割したファイルを結合するためにバッチファイルを作成しますか。");
+inline const QString SplitDone = QStringLiteral("ファイルの分割か完了しました。");
+inline const QString SplitNotDone = QStringLiteral("ファイルの分割を行いませんでした。");
+// %1 pieces, %2 folder, %3 first piece, %4 last piece.
+inline const QString SplitPiecesLeft =
+    QStringLiteral("完全な分割ファイル %1 個 (%3 から %4 まで) が %2 に残っています。");
+inline const QString SplitAborted = QStringLiteral("ファイルの分割を中止しました。");
+
+// Split: the batch file.
+inline const QString BatchCannotMake = QStringLiteral("バッチファイルを作成できません。");
+inline const QString BatchIsSplitFile = QStringLiteral("「%1」は分割したファイルか分割でできたファイルです。");
+inline const QString BatchWriteFailed = QStringLiteral("バッチファイルを作成できませんでした。");
+inline const QString BatchDone = QStringLiteral(
+    "バッチファイルを作成しました。\r\n作成したバッチファイルと分割したファイルを同じフォルダに置いて実行すればファイルを結合できます。");
+inline const QString Overwrite = QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。");
+
+// Split: the checksum file.
+inline const QString ChecksumWriteFailed = QStringLiteral("チェックサムファイルを作成できませんでした。");
+
+// Join.
+inline const QString JoinFileMissing = QStringLiteral("結合しようとしているファイルで、存在しないファイルがあります。");
+inline const QString JoinDone = QStringLiteral("ファイルの結合か完了しました。");
+inline const QString JoinNotDone = QStringLiteral("ファイルの結合を行いませんでした。");
+inline const QString DropNotJoinable = QStringLiteral("ドロップしたオブジェクトが不正です。結合することができません。");
+// %1 and %2: the two pieces, %2 standing after %1 though its number is smaller.
+inline const QString PiecesOutOfOrder = QStringLiteral(
+    "分割ファイルの順序が番号順ではありません: %1 の後に %2 があります。\n"
+    "番号順に並べ直すか、この順序で結合するなら --as-given を指定してください。");
+// %1 count, %2 first, %3 last.
+inline const QString PiecesFound = QStringLiteral("分割ファイルを %1 個見つけました (%2 から %3 まで)。");
+inline const QString ChecksumMismatch = QStringLiteral("チェックサムが一致しません。");
+inline const QString ChecksumUnreadable = QStringLiteral("チェックサムファイルを読み込めませんでした。");
+inline const QString ChecksumNothingListed =
+    QStringLiteral("チェックサムファイルに、結合するファイルが 1 つも載っていません。");
+inline const QString ChecksumVerified = QStringLiteral("%1 個のファイルをチェックサムで確認しました。");
+
+} // namespace texts

@@ -1,0 +1,25 @@
+#include "MediaChooser.h"
+
+namespace platform {
+
+namespace {
+MediaChooserService *g_service = nullptr;
+}
+
+void setMediaChooserService(MediaChooserService *service) { g_service = service; }
+
+MediaChooserService *mediaChooserService() { return g_service; }
+
+QString ChooseMediaFolder(const QStringList &media, const QString &place)
+{
+    return g_service ? g_service->chooseFolder(media, place) : QString();
+}
+
+QString FolderOnMedium(const QString &mediumRoot, const QString &place)
+{
+    if (place.isEmpty())
+        return mediumRoot;
+    return mediumRoot.endsWith(QLatin1Char('/')) ? mediumRoot + place : mediumRoot + QLatin1Char('/') + place;
+}
+
+} // namespace platform

@@ -1,0 +1,176 @@
+#include "Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr QChar kReplacement(0xfffd);
+
+// The kernel's own limit on links followed while opening one path.
+constexpr int kMaxLinks = 40;
+
+QByteArray realFolder(const QByteArray &folder, int *err)
+{
+    char buffer[PATH_MAX];
+    if (!::realpath(folder.isEmpty() ? "/" : folder.constData(), buffer)) {
+        *err = errno;
+        return QByteArray();
+    }
+    return QByteArray(buffer);
+}
+
+// Length of the well-formed UTF-8 sequence at raw[at], or 0 when the byte there starts none
+// (a stray continuation byte, an overlong form, a surrogate, a code point past U+10FFFF).
+int sequenceLength(const QByteArray &raw, int at)
+{
+    const auto byte = [&](int i) { return at + i < raw.size() ? uchar(raw.at(at + i)) : 0u; };
+    const uint lead = byte(0);
+    const auto continuation = [&](int i, uint low = 0x80, uint high = 0xbf) {
+        return byte(i) >= low && byte(i) <= high;
+    };
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        return continuation(1) ? 2 : 0;
+    if (lead >= 0xe0 && lead <= 0xef) {
+        const uint low = lead == 0xe0 ? 0xa0 : 0x80;
+        const uint high = lead == 0xed ? 0x9f : 0xbf;
+        return continuation(1, low, high) && continuation(2) ? 3 : 0;
+    }
+    if (lead >= 0xf0 && lead <= 0xf4) {
+        const uint low = lead == 0xf0 ? 0x90 : 0x80;
+        const uint high = lead == 0xf4 ? 0x8f : 0xbf;
+        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool IsExactName(const QByteArray &raw)
+{
+    for (int at = 0; at < raw.size();) {
+        const int length = sequenceLength(raw, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+QString EscapedName(const QByteArray &raw)
+{
+    QString shown;
+    int start = 0;
+    while (start < raw.size()) {
+        const int length = sequenceLength(raw, start);
+        if (length > 0) {
+            shown += QString::fromUtf8(raw.constData() + start, length);
+            start += length;
+        } else {
+            shown += QStringLiteral("\\x%1").arg(uchar(raw.at(start)), 2, 16, QLatin1Char('0'));
+            ++start;
+        }
+    }
+    return shown;
+}
+
+QString UndecodableNameReason()
+{
+    return QStringLiteral("ファイル名に UTF-8 として正しくないバイトが含まれているため扱えません。");
+}
+
+bool HasLookAlike(const QString &path, QString *shown)
+{
+    if (!path.contains(kReplacement))
+        return false;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString folder = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QStringLiteral(".");
+    QString prefix = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            continue;
+        if (part.contains(kReplacement)) {
+            const QByteArray exact = QFile::encodeName(part);
+            if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
+                QByteArray found;
+                while (const dirent *entry = ::readdir(dir)) {
+                    const QByteArray raw(entry->d_name);
+                    if (raw != exact && QFile::decodeName(raw) == part) {
+                        found = raw;
+                        break;
+                    }
+                }
+                ::closedir(dir);
+                if (!found.isEmpty()) {
+                    if (shown)
+                        *shown = EscapedName(QFile::encodeName(prefix) + found);
+                    return true;
+                }
+            }
+        }
+        folder = prefix + part;
+        prefix = folder + QLatin1Char('/');
+    }
+    return false;
+}
+
+QByteArray ResolveLinks(const QString &path, int *err)
+{
+    QByteArray current = QFile::encodeName(path);
+    if (current.isEmpty()) {
+        *err = ENOENT;
+        return QByteArray();
+    }
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        if (!current.startsWith('/'))
+            current = QFile::encodeName(QDir::currentPath()) + '/' + current;
+        while (current.size() > 1 && current.endsWith('/'))
+            current.chop(1);
+        const int slash = current.lastIndexOf('/');
+        const QByteArray name = current.mid(slash + 1);
+        const QByteArray folder = current.left(slash);
+        // "." and ".." are no names of their own; the folder they stand for is resolved whole.
+        if (name == "." || name == "..")
+            return realFolder(current, err);
+        const QByteArray parent = realFolder(folder, err);
+        if (parent.isEmpty())
+            return QByteArray();
+        const QByteArray full = (parent == "/" ? QByteArray() : parent) + '/' + name;
+        struct stat st {};
+        if (::lstat(full.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return full;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(full.constData(), target.data(), size_t(target.size()));
+        if (length < 0) {
+            *err = errno;
+            return QByteArray();
+        }
+        target.truncate(int(length));
+        // A relative target counts from the folder the link really lies in, not from the text
+        // of the path that led to it.
+        current = target.startsWith('/') ? target : (parent == "/" ? QByteArray() : parent) + '/' + target;
+    }
+    *err = ELOOP;
+    return QByteArray();
+}
+
+QByteArray FolderOf(const QByteArray &path)
+{
+    const QByteArray full = path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
+    const int slash = full.lastIndexOf('/');
+    return slash > 0 ? full.left(slash) : QByteArray("/");
+}
+
+} // namespace platform

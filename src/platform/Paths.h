@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Names are bytes on Linux, while the program holds them as QString, which Qt decodes as UTF-8
+// and where every byte that is not UTF-8 turns into U+FFFD for good. A name that went through
+// such a conversion names another file, or none; these helpers make sure the program acts on
+// exactly the bytes the user gave or refuses the name, saying which and why.
+namespace platform {
+
+// True when raw is valid UTF-8, that is when QString holds it without loss.
+bool IsExactName(const QByteArray &raw);
+
+// raw as a person can read it: the valid UTF-8 parts as text, every other byte as \xNN.
+QString EscapedName(const QByteArray &raw);
+
+// The reason shown when a name is refused for its bytes.
+QString UndecodableNameReason();
+
+// Whether path, as a dialog or a list decoded it, may stand for a name whose bytes are not
+// UTF-8: a component holding U+FFFD beside an entry of its folder that decodes to the same text
+// but has other bytes. Then the program cannot tell which file the user meant; returns true with
+// *shown set to that entry's path in \xNN form. Paths without U+FFFD cost nothing.
+bool HasLookAlike(const QString &path, QString *shown);
+
+// Resolves every symbolic link in path the way the kernel does when it opens or creates the file:
+// the folders through their real location (so ".." in a link's target counts from where the link
+// really lies), then the last component as long as it is a link. A dangling link resolves to the
+// file that creating through it would make. Relative paths count from the current folder.
+// Returns the resolved absolute path as bytes (a link's target may hold any bytes, and those are
+// the file meant), or an empty array with *err set (ELOOP, ENOENT, ...).
+QByteArray ResolveLinks(const QString &path, int *err);
+
+// The folder that holds path, cut as bytes so that no byte of it is lost; relative paths count
+// from the current folder.
+QByteArray FolderOf(const QByteArray &path);
+
+} // namespace platform

@@ -1,0 +1,202 @@
+// zorvik-cli splitting onto removable disks that come and go at different mount points, asked
+// and answered on a pseudo-terminal as a person would. The disks are tmpfs mounts in a mount
+// namespace of this test (and of the zorvik-cli it starts); a private sysfs view gives them the
+// "removable" flag a real floppy or card has, so the program's own drive queries run unchanged.
+
+#include "platform/MountTable.h"
+#include "TestDisks.h"
+#include "TestFiles.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+const QString DiskChange = QStringLiteral("ディスク容量が足りません。ディスクを入れ替て[OK]を押してください。");
+const QString NotMounted =
+    QStringLiteral("分割先のディスクがマウントされていません。ディスクを入れて[OK]を押してください。");
+const QString NewFolder = QStringLiteral("新しいディスクに分割ファイルを書き込みます。");
+const QString Choose = QStringLiteral("次のディスクの保存先を番号で選んでください。");
+
+constexpr qint64 DiskBytes = 6 * 4096; // holds one 20000-byte piece
+
+QString deviceOf(const QString &mountPoint)
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    platform::MountEntry mount;
+    if (!file.open(QIODevice::ReadOnly)
+        || !platform::FindMount(platform::ParseMountTable(file.readAll()), mountPoint, &mount))
+        return QString();
+    return mount.device;
+}
+
+// zorvik-cli with a pseudo-terminal on stdin and its messages read from a pipe.
+class TerminalRun {
+public:
+    ~TerminalRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    bool start(const QStringList &args)
+    {
+        int slave = -1;
+        if (::openpty(&m_master, &slave, nullptr, nullptr, nullptr) != 0)
+            return false;
+        ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+        m_process.setProgram(QStringLiteral(ZORVIK_CLI_PATH));
+        m_process.setArguments(args);
+        m_process.setChildProcessModifier([slave] {
+            ::setsid();
+            ::ioctl(slave, TIOCSCTTY, 0);
+            ::dup2(slave, STDIN_FILENO);
+            ::close(slave);
+        });
+        m_process.start();
+        ::close(slave);
+        return m_process.waitForStarted();
+    }
+
+    // Waits until the messages so far hold text count times.
+    bool waitFor(const QString &text, int count = 1)
+    {
+        QDeadlineTimer deadline(60000);
+        while (m_err.count(text) < count) {
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(100);
+            m_err += QString::fromUtf8(m_process.readAllStandardError());
+        }
+        return true;
+    }
+
+    void type(const QByteArray &line) { (void)!::write(m_master, line.constData(), size_t(line.size())); }
+
+    int finish()
+    {
+        if (!m_process.waitForFinished(60000))
+            return -1;
+        m_err += QString::fromUtf8(m_process.readAllStandardError());
+        return m_process.exitCode();
+    }
+
+    const QString &messages() const { return m_err; }
+
+private:
+    QProcess m_process;
+    int m_master = -1;
+    QString m_err;
+};
+
+} // namespace
+
+class TestCliSplitDisks : public QObject {
+    Q_OBJECT
+
+    QString m_blockDir = QStringLiteral("/sys/dev/block");
+    QHash<QString, QByteArray> m_pieces;
+
+    bool markRemovable(const QString &mountPoint)
+    {
+        const QString dir = m_blockDir + QLatin1Char('/') + deviceOf(mountPoint);
+        QFile flag(dir + QStringLiteral("/removable"));
+        return QDir().mkpath(dir) && flag.open(QIODevice::WriteOnly) && flag.write("1\n") == 2;
+    }
+
+    void keepPieces(const QString &folder)
+    {
+        const QStringList names = QDir(folder).entryList(QDir::Files);
+        for (const QString &name : names)
+            m_pieces.insert(name, readFile(folder + QLatin1Char('/') + name));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString reason = TmpfsDisks::unavailableReason();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        // Only this test's namespace sees the private sysfs view.
+        if (::mount("zorvik-test-sysfs", QFile::encodeName(m_blockDir).constData(), "tmpfs", 0, "size=1m") != 0)
+            QSKIP(qPrintable(QStringLiteral("cannot lay a test view over /sys/dev/block: ")
+                             + QString::fromLocal8Bit(std::strerror(errno))));
+    }
+
+    // The three failures of a split over several disks on Linux, one after another: the next disk
+    // comes at another path and is followed there; OK before any disk is in writes nothing and
+    // says so; two disks at once are offered by number. Every piece ends on the disk it was
+    // written to, and the pieces join to the source.
+    void followsDisksMountedAnywhere()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QByteArray content;
+        for (int i = 0; i < 55000; ++i)
+            content.append(char(i * 13 % 253));
+        const QString source = dir.filePath("src.dat");
+        QVERIFY(writeFile(source, content));
+        const QString media = dir.filePath("media");
+        auto disk = [&](int n) { return media + QStringLiteral("/DISK%1").arg(n); };
+
+        TmpfsDisks disks;
+        QVERIFY(disks.insert(disk(1), DiskBytes));
+        QVERIFY(markRemovable(disk(1)));
+        QVERIFY(QDir().mkpath(disk(1) + QStringLiteral("/backup")));
+
+        TerminalRun cli;
+        QVERIFY(cli.start({"split", "--size", "20000", source, disk(1) + QStringLiteral("/backup")}));
+
+        QVERIFY2(cli.waitFor(DiskChange, 1), qPrintable(cli.messages()));
+        keepPieces(disk(1) + QStringLiteral("/backup"));
+        QVERIFY2(disks.eject(disk(1)), "zorvik-cli keeps the disk busy");
+        QVERIFY(disks.insert(disk(2), DiskBytes));
+        QVERIFY(markRemovable(disk(2)));
+        cli.type("\n");
+
+        QVERIFY2(cli.waitFor(NewFolder + QStringLiteral("\n") + disk(2) + QStringLiteral("/backup/")),
+                 qPrintable(cli.messages()));
+        QVERIFY2(cli.waitFor(DiskChange, 2), qPrintable(cli.messages()));
+        keepPieces(disk(2) + QStringLiteral("/backup"));
+        QVERIFY(disks.eject(disk(2)));
+        cli.type("\n");
+
+        QVERIFY2(cli.waitFor(NotMounted), qPrintable(cli.messages()));
+        QCOMPARE(QDir(disk(2)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        for (int n : {3, 4}) {
+            QVERIFY(disks.insert(disk(n), DiskBytes));
+            QVERIFY(markRemovable(disk(n)));
+        }
+        cli.type("\n");
+
+        QVERIFY2(cli.waitFor(Choose), qPrintable(cli.messages()));
+        QVERIFY2(cli.messages().contains(QStringLiteral("  1) %1/backup\n  2) %2/backup").arg(disk(3), disk(4))),
+                 qPrintable(cli.messages()));
+        cli.type("2\n");
+
+        QCOMPARE(cli.finish(), 0);
+        keepPieces(disk(4) + QStringLiteral("/backup"));
+        QCOMPARE(QDir(disk(3)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QStringList(m_pieces.keys()).size(), 3);
+        QCOMPARE(m_pieces.value("src.000") + m_pieces.value("src.001") + m_pieces.value("src.002"), content);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliSplitDisks)
+#include "test_CliSplitDisks.moc"

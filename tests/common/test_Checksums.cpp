@@ -1,0 +1,123 @@
+#include "common/Checksums.h"
+#include "TestFiles.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString sha(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 251) & 0xff);
+    return bytes;
+}
+
+// Feeds bytes in blocks of blockSize, as a copy does, blocks crossing the files' ends.
+void feed(platform::CopyObserver &observer, const QByteArray &bytes, int blockSize)
+{
+    for (int at = 0; at < bytes.size(); at += blockSize)
+        observer.copied(bytes.constData() + at, qMin(blockSize, int(bytes.size()) - at));
+}
+
+} // namespace
+
+class TestChecksums : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void piecesOfASplit_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("pieceSize");
+        QTest::addColumn<int>("blockSize");
+        QTest::newRow("blocks smaller than pieces, last piece short") << 10000 << 3000 << 700;
+        QTest::newRow("blocks span several pieces") << 10000 << 300 << 4096;
+        QTest::newRow("exact multiple") << 9000 << 3000 << 1000;
+        QTest::newRow("one piece") << 10 << 3000 << 4;
+    }
+    void piecesOfASplit()
+    {
+        QFETCH(int, size);
+        QFETCH(int, pieceSize);
+        QFETCH(int, blockSize);
+        const QByteArray bytes = pattern(size);
+        StreamChecksums sums{qint64(pieceSize)};
+        feed(sums, bytes, blockSize);
+        sums.finish();
+        QStringList expected;
+        for (int at = 0; at < size; at += pieceSize)
+            expected << sha(bytes.mid(at, pieceSize));
+        QCOMPARE(sums.fileDigests(), expected);
+        QCOMPARE(sums.wholeDigest(), sha(bytes));
+    }
+
+    // A join's files by their sizes, empty ones too; each is reported as it ends, and the sum
+    // over all is known by the time the last one is.
+    void filesOfAJoin()
+    {
+        const QList<qint64> sizes = {0, 5, 0, 12, 3, 0};
+        const QByteArray bytes = pattern(20);
+        StreamChecksums sums(sizes);
+        QList<int> reported;
+        QString wholeAtLast;
+        sums.onFileDone = [&](int index, const QString &) {
+            reported << index;
+            if (index == sizes.size() - 1)
+                wholeAtLast = sums.wholeDigest();
+        };
+        feed(sums, bytes, 7);
+        sums.finish();
+        QCOMPARE(reported, (QList<int>{0, 1, 2, 3, 4, 5}));
+        QCOMPARE(sums.fileDigests(), (QStringList{sha({}), sha(bytes.mid(0, 5)), sha({}), sha(bytes.mid(5, 12)),
+                                                  sha(bytes.mid(17, 3)), sha({})}));
+        QCOMPARE(wholeAtLast, sha(bytes));
+    }
+
+    // The file is what sha256sum -c reads, odd names included, and reads back the same.
+    void fileFormat()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("a.000")), "one"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("sp ace.001")), "two"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("back\\slash.002")), "three"));
+        const QList<ChecksumEntry> entries = {{sha("one"), QStringLiteral("a.000")},
+                                              {sha("two"), QStringLiteral("sp ace.001")},
+                                              {sha("three"), QStringLiteral("back\\slash.002")}};
+        const QString path = dir.filePath(QStringLiteral("a.sha256"));
+        int error = 0;
+        QVERIFY(WriteChecksumFile(path, entries, &error));
+        QList<ChecksumEntry> read;
+        QVERIFY(ReadChecksumFile(path, &read, &error));
+        QCOMPARE(read, entries);
+        QVERIFY(readFile(path).startsWith(sha("one").toLatin1() + "  a.000\n"));
+
+        if (QStandardPaths::findExecutable(QStringLiteral("sha256sum")).isEmpty())
+            QSKIP("sha256sum is not installed");
+        QProcess check;
+        check.setWorkingDirectory(dir.path());
+        check.start(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("a.sha256")});
+        QVERIFY(check.waitForFinished());
+        QVERIFY2(check.exitCode() == 0, check.readAll().constData());
+    }
+
+    void unreadableFile()
+    {
+        QList<ChecksumEntry> read;
+        int error = 0;
+        QVERIFY(!ReadChecksumFile(QStringLiteral("/nonexistent/x.sha256"), &read, &error));
+        QCOMPARE(error, ENOENT);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChecksums)
+#include "test_Checksums.moc"

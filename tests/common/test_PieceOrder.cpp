@@ -1,0 +1,105 @@
+#include "common/PieceOrder.h"
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPieceOrder : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sortsAsAPersonReads_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("pieces past .999")
+            << QStringList{"big.1000", "big.101", "big.999", "big.100", "big.1001"}
+            << QStringList{"big.100", "big.101", "big.999", "big.1000", "big.1001"};
+        QTest::newRow("letters ignore case, equal names keep order")
+            << QStringList{"b", "A", "a", "B"} << QStringList{"A", "a", "b", "B"};
+        QTest::newRow("numbers inside names") << QStringList{"/x/disk10/a", "/x/disk9/a", "/x/disk09/b"}
+                                              << QStringList{"/x/disk9/a", "/x/disk09/b", "/x/disk10/a"};
+        QTest::newRow("prefix first") << QStringList{"ab1", "ab"} << QStringList{"ab", "ab1"};
+    }
+    void sortsAsAPersonReads()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, sorted);
+        SortNumerically(&names);
+        QCOMPARE(names, sorted);
+    }
+
+    void pieceNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("isPiece");
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<qint64>("number");
+        QTest::newRow("three digits") << "/d/report.007" << true << "/d/report" << qint64(7);
+        QTest::newRow("four digits") << "big.1000" << true << "big" << qint64(1000);
+        QTest::newRow("two digits") << "a.07" << false << "" << qint64(0);
+        QTest::newRow("leading zero in four digits") << "a.0100" << false << "" << qint64(0);
+        QTest::newRow("letters") << "a.doc" << false << "" << qint64(0);
+        QTest::newRow("no dot") << "a000" << false << "" << qint64(0);
+        QTest::newRow("only the number") << ".000" << true << "" << qint64(0);
+    }
+    void pieceNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, isPiece);
+        QFETCH(QString, stem);
+        QFETCH(qint64, number);
+        QString gotStem;
+        qint64 gotNumber = -1;
+        QCOMPARE(ParsePieceName(path, &gotStem, &gotNumber), isPiece);
+        if (isPiece) {
+            QCOMPARE(gotStem, stem);
+            QCOMPARE(gotNumber, number);
+        }
+    }
+
+    void outOfOrder_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("earlier"); // -1: in order
+        QTest::addColumn<int>("later");
+        QTest::newRow("a glob past .999")
+            << QStringList{"big.100", "big.1000", "big.1001", "big.101"} << 2 << 3;
+        QTest::newRow("in order past .999") << QStringList{"big.999", "big.1000"} << -1 << -1;
+        QTest::newRow("two splits interleaved, each in order")
+            << QStringList{"a.000", "b.000", "a.001", "b.001"} << -1 << -1;
+        QTest::newRow("second split reversed") << QStringList{"a.000", "b.001", "a.001", "b.000"} << 1 << 3;
+        QTest::newRow("same stem in another folder is another split")
+            << QStringList{"x/a.001", "y/a.000"} << -1 << -1;
+        QTest::newRow("other files do not count") << QStringList{"a.002", "notes.txt", "a.003"} << -1 << -1;
+    }
+    void outOfOrder()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(int, earlier);
+        QFETCH(int, later);
+        int gotEarlier = -1;
+        int gotLater = -1;
+        QCOMPARE(FindPiecesOutOfOrder(files, &gotEarlier, &gotLater), earlier >= 0);
+        QCOMPARE(gotEarlier, earlier);
+        QCOMPARE(gotLater, later);
+    }
+
+    // From the first piece, every piece in number order up to the first gap.
+    void findsTheWholeSplit()
+    {
+        QTemporaryDir dir;
+        QStringList expected;
+        for (int i = 0; i < 1002; ++i) {
+            const QString name = dir.filePath(QString::asprintf("big.%.3d", i));
+            QVERIFY(writeFile(name, "x"));
+            expected << name;
+        }
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("big.1003")), "after the gap"));
+        QCOMPARE(FindSplitPieces(dir.filePath(QStringLiteral("big.000"))), expected);
+        QCOMPARE(FindSplitPieces(dir.filePath(QStringLiteral("big.001"))), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPieceOrder)
+#include "test_PieceOrder.moc"

@@ -1,0 +1,146 @@
+#include "common/SplitRequest.h"
+#include "common/Texts.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSplitRequest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sizesAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("plain bytes") << "1000" << true << qint64(1000);
+        QTest::newRow("K is 1024") << "100K" << true << qint64(102400);
+        QTest::newRow("KiB is 1024") << "100KiB" << true << qint64(102400);
+        QTest::newRow("KB is 1000") << "100KB" << true << qint64(100000);
+        QTest::newRow("lower case m") << "1m" << true << qint64(1048576);
+        QTest::newRow("MB is a million") << "1MB" << true << qint64(1000000);
+        QTest::newRow("MiB") << "3MiB" << true << qint64(3145728);
+        QTest::newRow("1G fits") << "1G" << true << qint64(1073741824);
+        QTest::newRow("2GB is past the limit") << "2GB" << true << qint64(2000000000);
+        QTest::newRow("largest") << "2147483647" << true << qint64(2147483647);
+        QTest::newRow("2G is one too many") << "2G" << false << qint64(0);
+        QTest::newRow("zero") << "0" << false << qint64(0);
+        QTest::newRow("negative") << "-5" << false << qint64(0);
+        QTest::newRow("unknown unit") << "3T" << false << qint64(0);
+        QTest::newRow("wraps around 32 bits") << "4294967297" << false << qint64(0);
+        QTest::newRow("fraction that is no preset") << "1.5MB" << false << qint64(0);
+        // The floppies as the size menu shows them; "1.44MB" is a floppy, not 1440000 bytes.
+        QTest::newRow("menu caption 2HD(1.44MB)") << "2HD(1.44MB)" << true << qint64(1457664);
+        QTest::newRow("2HD alone is the 1.44MB disk") << "2hd" << true << qint64(1457664);
+        QTest::newRow("1.44MB") << "1.44MB" << true << qint64(1457664);
+        QTest::newRow("1.25MB") << "1.25mb" << true << qint64(1250304);
+        QTest::newRow("2HD(1.25MB)") << "2HD(1.25MB)" << true << qint64(1250304);
+        QTest::newRow("2DD") << "2DD" << true << qint64(730112);
+        QTest::newRow("720KB is the floppy") << "720KB" << true << qint64(730112);
+    }
+    void sizesAsTyped()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(qint64, bytes);
+        qint32 size = -1;
+        QCOMPARE(ParseSplitSize(text, &size), valid);
+        if (valid)
+            QCOMPARE(qint64(size), bytes);
+    }
+
+    // The limit both front ends keep: 32767 pieces, not one more.
+    void pieceLimit_data()
+    {
+        QTest::addColumn<qint64>("sourceSize");
+        QTest::addColumn<qint32>("splitSize");
+        QTest::addColumn<qint64>("pieces");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("exactly one piece") << qint64(1000) << qint32(1000) << qint64(1) << false;
+        QTest::newRow("one byte more") << qint64(1001) << qint32(1000) << qint64(2) << false;
+        QTest::newRow("32767 single bytes") << qint64(32767) << qint32(1) << qint64(32767) << false;
+        QTest::newRow("32768 single bytes") << qint64(32768) << qint32(1) << qint64(32768) << true;
+        QTest::newRow("2 GiB in bytes") << (qint64(1) << 31) << qint32(1) << (qint64(1) << 31) << true;
+        QTest::newRow("8 GiB in 1 GiB pieces") << (qint64(8) << 30) << qint32(1 << 30) << qint64(8) << false;
+    }
+    void pieceLimit()
+    {
+        QFETCH(qint64, sourceSize);
+        QFETCH(qint32, splitSize);
+        QFETCH(qint64, pieces);
+        QFETCH(bool, refused);
+        QCOMPARE(PieceCount(sourceSize, splitSize), pieces);
+        const Refusal refusal = CheckPieceCount(sourceSize, splitSize);
+        QCOMPARE(refusal.refused(), refused);
+        if (refused) {
+            QCOMPARE(refusal.text, QStringLiteral("32768以上には分割できません。"));
+            QCOMPARE(refusal.caption, QStringLiteral("エラー"));
+        }
+    }
+
+    // The window shows the text alone; a terminal line names the file and the system's reason.
+    void refusalsNameFileAndReason_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("lineEnd");
+        QTest::newRow("source gone") << "gone" << texts::SourceGone << ": No such file or directory";
+        QTest::newRow("source is a folder") << "folder" << texts::SourceGone << ": Is a directory";
+        QTest::newRow("source empty") << "empty" << texts::SourceEmpty << "";
+        QTest::newRow("destination missing") << "no folder" << texts::FolderNotReady << ": No such file or directory";
+    }
+    void refusalsNameFileAndReason()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, box);
+        QFETCH(QString, lineEnd);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x"));
+        if (situation == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        if (situation == QLatin1String("empty"))
+            QVERIFY(writeFile(path, QByteArray()));
+        bool removable = false;
+        const Refusal refusal = situation == QLatin1String("no folder") ? CheckSplitDestination(path, 1, &removable)
+            : situation == QLatin1String("empty")                         ? CheckSourceNotEmpty(path)
+                                                                          : CheckSourceExists(path);
+        QVERIFY(refusal.refused());
+        QCOMPARE(BoxText(refusal), box);
+        QCOMPARE(LineText(refusal), box + QStringLiteral(": ") + path + lineEnd);
+    }
+
+    void acceptedRequestsPass()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("a.bin"));
+        QVERIFY(writeFile(source, "abc"));
+        bool removable = true;
+        QVERIFY(!CheckSourceExists(source).refused());
+        QVERIFY(!CheckSourceNotEmpty(source).refused());
+        QVERIFY(!CheckSplitDestination(dir.path(), 3, &removable).refused());
+        QVERIFY(!removable);
+    }
+
+    // The batch step refuses its own pieces and source as the batch file, with the name.
+    void batchTargetIsNeverASplitFile()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("a.bin"));
+        QVERIFY(writeFile(source, "abc") && writeFile(dir.filePath(QStringLiteral("a.000")), "abc"));
+        const QString folder = dir.path() + QLatin1Char('/');
+        // Another name for the first piece is still the piece.
+        QVERIFY(QFile::link(folder + QStringLiteral("a.000"), folder + QStringLiteral("link.bat")));
+        const Refusal refusal = CheckBatchTarget(folder + QStringLiteral("link.bat"), source, folder, {QStringLiteral("a.000")});
+        QVERIFY(refusal.refused());
+        QCOMPARE(BoxText(refusal), texts::BatchCannotMake + QStringLiteral("\r\n")
+                                       + texts::BatchIsSplitFile.arg(folder + QStringLiteral("link.bat")));
+        // A name the batch file's own commands write is refused too, as Windows compares names.
+        QVERIFY(CheckBatchTarget(folder + QStringLiteral("A.000"), source, folder, {QStringLiteral("a.000")}).refused());
+        QVERIFY(!CheckBatchTarget(folder + QStringLiteral("a.bat"), source, folder, {QStringLiteral("a.000")}).refused());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSplitRequest)
+#include "test_SplitRequest.moc"
