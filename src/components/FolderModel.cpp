@@ -274,7 +274,9 @@ Node *FolderModel::locate(const TItemIDList &item)
     for (const QString &part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         fetch(node);
         const QString nextPath = childPath(node->path, part);
-        Node *next = childWhere(node, [&](const Node *c) { return c->kind == TItemIDList::Folder && c->path == nextPath; });
+        Node *next = childWhere(node, [&](const Node *c) {
+            return c->kind == TItemIDList::Folder && c->path == nextPath;
+        });
         if (!next) {
             // Hidden folders are not listed, and the folder may be newer than the listing.
             if (!isFolder(nextPath))

@@ -10,13 +10,14 @@
 #include <QScreen>
 
 // Both enumerations follow the special-place table entry for entry.
-static_assert(int(platform::SpecialPlace::Templates) == sfTemplates && int(platform::SpecialPlace::Templates) == rfTemplates,
+static_assert(int(platform::SpecialPlace::Templates) == sfTemplates
+                  && int(platform::SpecialPlace::Templates) == rfTemplates,
               "the special places and the chooser's enumerations must stay in step");
 
 namespace {
 
 // The item a place stands for in the chooser's tree; none for a place this system lacks.
-std::unique_ptr<TItemIDList> ItemOf(const platform::Place &place)
+std::unique_ptr<TItemIDList> itemOf(const platform::Place &place)
 {
     switch (place.kind) {
     case platform::Place::Desktop: return std::make_unique<TItemIDList>(TItemIDList{TItemIDList::Desktop, place.path});
@@ -55,13 +56,13 @@ TSHBrowseForFolderEx::~TSHBrowseForFolderEx() = default;
 
 std::unique_ptr<TItemIDList> TSHBrowseForFolderEx::GetSelectionIDList() const
 {
-    return ItemOf(platform::placeOf(platform::SpecialPlace(SelectFolder), SelectFolderName,
+    return itemOf(platform::placeOf(platform::SpecialPlace(SelectFolder), SelectFolderName,
                                     platform::userPlaceFolders()));
 }
 
 std::unique_ptr<TItemIDList> TSHBrowseForFolderEx::GetRootIDList() const
 {
-    return ItemOf(platform::placeOf(platform::SpecialPlace(RootFolder), RootFolderName, platform::userPlaceFolders()));
+    return itemOf(platform::placeOf(platform::SpecialPlace(RootFolder), RootFolderName, platform::userPlaceFolders()));
 }
 
 bool TSHBrowseForFolderEx::Execute()

@@ -46,12 +46,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path"); // below the test's root
         QTest::newRow("desktop: the namespace root, standing for the desktop folder")
             << SpecialPlace::Desktop << int(Place::Desktop) << "home/Desktop";
-        QTest::newRow("manual alone: the namespace root") << SpecialPlace::Manual << int(Place::Desktop) << "home/Desktop";
+        QTest::newRow("manual alone: the namespace root")
+            << SpecialPlace::Manual << int(Place::Desktop) << "home/Desktop";
         QTest::newRow("drives: no path") << SpecialPlace::Drives << int(Place::Drives) << "";
         QTest::newRow("desktop folder") << SpecialPlace::DesktopDir << int(Place::Folder) << "home/Desktop";
         QTest::newRow("favorites: never a folder") << SpecialPlace::Favorites << int(Place::Nothing) << "";
         QTest::newRow("programs") << SpecialPlace::Programs << int(Place::Folder) << "home/.local/share/applications";
-        QTest::newRow("start menu") << SpecialPlace::StartMenu << int(Place::Folder) << "home/.local/share/applications";
+        QTest::newRow("start menu")
+            << SpecialPlace::StartMenu << int(Place::Folder) << "home/.local/share/applications";
         QTest::newRow("recent, missing") << SpecialPlace::Recent << int(Place::Nothing) << "";
         QTest::newRow("send to") << SpecialPlace::SendTo << int(Place::Folder) << "home/.local/share/nautilus/scripts";
         QTest::newRow("startup, missing") << SpecialPlace::Startup << int(Place::Nothing) << "";
@@ -89,7 +91,8 @@ private Q_SLOTS:
                                                     << "home/Desktop";
         QTest::newRow("nothing there: the namespace root")
             << SpecialPlace::Manual << "home/gone" << int(Place::Desktop) << "home/Desktop";
-        QTest::newRow("no name: the namespace root") << SpecialPlace::Manual << "" << int(Place::Desktop) << "home/Desktop";
+        QTest::newRow("no name: the namespace root")
+            << SpecialPlace::Manual << "" << int(Place::Desktop) << "home/Desktop";
         QTest::newRow("a name beside another place counts for nothing")
             << SpecialPlace::Drives << "home/.config" << int(Place::Drives) << "";
     }
