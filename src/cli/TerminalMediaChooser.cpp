@@ -23,7 +23,8 @@ QString TerminalMediaChooser::chooseFolder(const QStringList &media, const QStri
         printError(list + QStringLiteral("\n(端末がないため選べません)"));
         return QString();
     }
-    printError(list);
+    // A question, not a complaint: shown like the other questions, without our error mark.
+    printPrompt(list + QLatin1Char('\n'));
     for (;;) {
         printPrompt(QStringLiteral("[番号、q = 選ばない] "));
         QString line;

@@ -12,7 +12,7 @@
 #include <memory>
 
 class QWidget;
-class TBrowseDialog;
+class BrowseDialog;
 
 // A folder chooser: a modal window with the instruction text above a tree of folders, where the
 // user picks the folder to work in. Where the tree starts and what it selects first come from a
@@ -129,12 +129,12 @@ protected:
                                     TOKButtonState &OKButtonState);
 
 private:
-    friend class TBrowseDialog;
+    friend class BrowseDialog;
     enum BrowseMessage { BFFM_INITIALIZED = 1, BFFM_SELCHANGED = 2 };
 
     std::unique_ptr<TItemIDList> GetSelectionIDList() const;
     std::unique_ptr<TItemIDList> GetRootIDList() const;
-    void BrowseCallback(TBrowseDialog *dialog, BrowseMessage message, const TItemIDList *item);
+    void BrowseCallback(BrowseDialog *dialog, BrowseMessage message, const TItemIDList *item);
 
     // The initial selection, only while Execute runs.
     std::unique_ptr<TItemIDList> FSelectionIDList;

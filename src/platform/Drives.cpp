@@ -17,14 +17,6 @@ namespace {
 
 DriveService *g_service = nullptr;
 
-QList<MountEntry> currentMounts()
-{
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return ParseMountTable(file.readAll());
-}
-
 } // namespace
 
 // The flag sits on the whole disk; a partition's sysfs folder is a child of the disk's.

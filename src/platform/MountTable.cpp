@@ -1,8 +1,10 @@
 #include "MountTable.h"
 #include "WinConsts.h"
 
-#include <algorithm>
+#include <QFile>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -73,6 +75,14 @@ QList<MountEntry> ParseMountTable(const QByteArray &mountInfo)
         mounts.append(entry);
     }
     return mounts;
+}
+
+QList<MountEntry> currentMounts()
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return ParseMountTable(file.readAll());
 }
 
 bool FindMount(const QList<MountEntry> &mounts, const QString &path, MountEntry *found)

@@ -20,6 +20,11 @@ struct MountEntry {
 // Reads mountinfo text. Lines that do not have its shape are passed over.
 QList<MountEntry> ParseMountTable(const QByteArray &mountInfo);
 
+// The running system's mounts, as the kernel lists them (/proc/self/mountinfo), without asking
+// any file system about itself: a hung network mount must not freeze whoever asks. Empty where
+// the system has no such list.
+QList<MountEntry> currentMounts();
+
 // The mount that holds path (absolute, links already resolved): the longest mount point that is
 // the path or one of its parents; of equal ones the later line, since it was mounted on top.
 // False when no line holds it.

@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(markRemovable(disk(2)));
         cli.type("\n");
 
-        QVERIFY2(cli.waitFor(NewFolder + QStringLiteral("\n") + disk(2) + QStringLiteral("/backup/")),
+        QVERIFY2(cli.waitFor(NewFolder + QStringLiteral(": ") + disk(2) + QStringLiteral("/backup/")),
                  qPrintable(cli.messages()));
         QVERIFY2(cli.waitFor(DiskChange, 2), qPrintable(cli.messages()));
         keepPieces(disk(2) + QStringLiteral("/backup"));

@@ -382,6 +382,28 @@ private Q_SLOTS:
         QCOMPARE(chooser.FolderPath(), dir.filePath("写真"));
         QCOMPARE(chooser.DisplayName(), QStringLiteral("写真"));
     }
+
+    // A folder not opened yet is listed when a folder is made in it: the new one shows once.
+    void newFolderInUnlistedFolder()
+    {
+        make("unlisted/closed/inside");
+        TSHBrowseForFolderEx chooser;
+        chooser.RootFolder = rfManual;
+        chooser.RootFolderName = m_root.filePath("unlisted");
+        ExecuteWith(chooser, [](QDialog *d) {
+            auto *tree = Child<QTreeView>(d, "tvFolders");
+            const QModelIndex closed = tree->model()->index(0, 0, tree->model()->index(0, 0));
+            QCOMPARE(closed.data().toString(), QStringLiteral("closed"));
+            tree->setCurrentIndex(closed);
+            Child<QPushButton>(d, "btnNewFolder")->click();
+            QTest::keyClick(tree->findChild<QLineEdit *>(), Qt::Key_Escape);
+            QStringList names;
+            for (int row = 0; row < tree->model()->rowCount(closed); ++row)
+                names << tree->model()->index(row, 0, closed).data().toString();
+            QCOMPARE(names, QStringList({"inside", "新しいフォルダ"}));
+            ClickCancel(d);
+        });
+    }
 };
 
 QTEST_MAIN(TestSHBFFEX)

@@ -1,0 +1,388 @@
+#include "FolderModel.h"
+
+#include "platform/FileCopy.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "platform/Places.h"
+#include "platform/WinConsts.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString DesktopName = QStringLiteral("デスクトップ");
+const QString DrivesName = QStringLiteral("コンピュータ");
+const QString HomeName = QStringLiteral("ホーム");
+const QString NewFolderName = QStringLiteral("新しいフォルダ");
+
+using Node = FolderModel::Node;
+
+QCollator &nameCollator()
+{
+    static QCollator collator = [] {
+        QCollator c;
+        c.setNumericMode(true);
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+void showError(const QString &text)
+{
+    platform::AppMessageBox(text, QStringLiteral("エラー"), platform::MB_ICONERROR);
+}
+
+bool isFolder(const QString &path)
+{
+    return !platform::existingFolder(path).isEmpty();
+}
+
+// path/name, where path may be "/" itself.
+QString childPath(const QString &path, const QString &name)
+{
+    return path.endsWith(QLatin1Char('/')) ? path + name : path + QLatin1Char('/') + name;
+}
+
+bool isAncestorOrSelf(const QString &base, const QString &path)
+{
+    if (base == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path == base || path.startsWith(base + QLatin1Char('/'));
+}
+
+QString folderName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+QString volumeName(const platform::Volume &volume)
+{
+    if (volume.path == QLatin1String("/"))
+        return QStringLiteral("ファイルシステム (/)");
+    return volume.label + QStringLiteral(" (") + volume.path + QLatin1Char(')');
+}
+
+std::unique_ptr<Node> makeNode(const QString &path)
+{
+    auto node = std::make_unique<Node>();
+    node->kind = TItemIDList::Folder;
+    node->path = path;
+    node->name = folderName(path);
+    return node;
+}
+
+void repath(Node *n, const QString &from, const QString &to)
+{
+    n->path = to + n->path.mid(from.size());
+    for (auto &c : n->children)
+        repath(c.get(), from, to);
+}
+
+std::vector<std::unique_ptr<Node>> subfolders(const QString &path)
+{
+    std::vector<std::unique_ptr<Node>> list;
+    QStringList names = platform::subfolderNames(path);
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return nameCollator().compare(a, b) < 0; });
+    for (const QString &name : names)
+        list.push_back(makeNode(childPath(path, name)));
+    return list;
+}
+
+} // namespace
+
+FolderModel::FolderModel(const TItemIDList &root, QObject *parent)
+    : QAbstractItemModel(parent), m_home(platform::userPlaceFolders().home)
+{
+    auto node = std::make_unique<Node>();
+    node->kind = root.kind;
+    node->path = root.path;
+    node->parent = &m_top;
+    switch (root.kind) {
+    // Without a desktop folder the root stands for home, and says so.
+    case TItemIDList::Desktop: node->name = root.path == m_home ? HomeName : DesktopName; break;
+    case TItemIDList::Drives: node->name = DrivesName; break;
+    case TItemIDList::Folder: node->name = folderName(root.path); break;
+    }
+    m_top.children.push_back(std::move(node));
+    m_top.fetched = true;
+}
+
+Node *FolderModel::nodeOf(const QModelIndex &index) const
+{
+    return index.isValid() ? static_cast<Node *>(index.internalPointer()) : const_cast<Node *>(&m_top);
+}
+
+QModelIndex FolderModel::indexOf(Node *node) const
+{
+    if (!node || node == &m_top)
+        return QModelIndex();
+    const auto &siblings = node->parent->children;
+    for (size_t row = 0; row < siblings.size(); ++row)
+        if (siblings[row].get() == node)
+            return createIndex(int(row), 0, node);
+    return QModelIndex();
+}
+
+QModelIndex FolderModel::index(int row, int column, const QModelIndex &parent) const
+{
+    Node *p = nodeOf(parent);
+    if (column != 0 || row < 0 || size_t(row) >= p->children.size())
+        return QModelIndex();
+    return createIndex(row, 0, p->children[size_t(row)].get());
+}
+
+QModelIndex FolderModel::parent(const QModelIndex &child) const
+{
+    return child.isValid() ? indexOf(nodeOf(child)->parent) : QModelIndex();
+}
+
+int FolderModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.column() > 0 ? 0 : int(nodeOf(parent)->children.size());
+}
+
+int FolderModel::columnCount(const QModelIndex &) const { return 1; }
+
+// Until a folder is listed it may have subfolders; the expander goes once it shows none.
+bool FolderModel::hasChildren(const QModelIndex &parent) const
+{
+    const Node *n = nodeOf(parent);
+    return !n->fetched || !n->children.empty();
+}
+
+bool FolderModel::canFetchMore(const QModelIndex &parent) const { return !nodeOf(parent)->fetched; }
+
+void FolderModel::fetchMore(const QModelIndex &parent)
+{
+    Node *n = nodeOf(parent);
+    if (n->fetched)
+        return;
+    n->fetched = true;
+    std::vector<std::unique_ptr<Node>> found = list(n);
+    if (found.empty()) {
+        Q_EMIT dataChanged(parent, parent);
+        return;
+    }
+    beginInsertRows(parent, 0, int(found.size()) - 1);
+    for (auto &child : found) {
+        child->parent = n;
+        n->children.push_back(std::move(child));
+    }
+    endInsertRows();
+}
+
+QVariant FolderModel::data(const QModelIndex &index, int role) const
+{
+    const Node *n = nodeOf(index);
+    if (!index.isValid())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return n->name;
+    case Qt::ToolTipRole:
+        return n->path.isEmpty() ? QVariant() : QVariant(n->path);
+    case Qt::DecorationRole:
+        return icon(n);
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags FolderModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (nodeOf(index)->created)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool FolderModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    Node *n = nodeOf(index);
+    if (!index.isValid() || role != Qt::EditRole || !n->created)
+        return false;
+    const QString name = value.toString().trimmed();
+    if (name.isEmpty() || name == n->name)
+        return false;
+    if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..")) {
+        showError(QStringLiteral("フォルダ名に「/」は使えません。また「.」と「..」は名前にできません。"));
+        return false;
+    }
+    const QString to = childPath(n->parent->path, name);
+    if (const int error = platform::renameNoReplace(n->path, to)) {
+        showError(QStringLiteral("フォルダの名前を変更できませんでした。\r\n") + platform::SystemErrorText(error));
+        return false;
+    }
+    repath(n, n->path, to);
+    n->name = name;
+    Q_EMIT dataChanged(index, index);
+    return true;
+}
+
+Node *FolderModel::locate(const TItemIDList &item)
+{
+    Node *root = m_top.children.front().get();
+    if (item.kind == TItemIDList::Desktop)
+        return root->kind == TItemIDList::Desktop ? root : nullptr;
+    if (item.kind == TItemIDList::Drives) {
+        if (root->kind == TItemIDList::Drives)
+            return root;
+        if (root->kind != TItemIDList::Desktop)
+            return nullptr;
+        fetch(root);
+        return childWhere(root, [](const Node *c) { return c->kind == TItemIDList::Drives; });
+    }
+
+    // Start from the deepest place whose folder holds the path: the root itself, the home
+    // folder, or a volume.
+    const QString path = QDir::cleanPath(QFileInfo(item.path).absoluteFilePath());
+    std::vector<Node *> starts{root};
+    if (root->kind == TItemIDList::Desktop) {
+        fetch(root);
+        if (Node *home = childWhere(root, [](const Node *c) { return c->home; }))
+            starts.push_back(home);
+        if (Node *drives = childWhere(root, [](const Node *c) { return c->kind == TItemIDList::Drives; })) {
+            fetch(drives);
+            for (auto &v : drives->children)
+                starts.push_back(v.get());
+        }
+    } else if (root->kind == TItemIDList::Drives) {
+        fetch(root);
+        starts.clear();
+        for (auto &v : root->children)
+            starts.push_back(v.get());
+    }
+    Node *best = nullptr;
+    for (Node *s : starts)
+        if (!s->path.isEmpty() && isAncestorOrSelf(s->path, path) && (!best || s->path.size() > best->path.size()))
+            best = s;
+    if (!best)
+        return nullptr;
+
+    Node *node = best;
+    const QString rest = path.mid(best->path.size());
+    for (const QString &part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        fetch(node);
+        const QString nextPath = childPath(node->path, part);
+        Node *next = childWhere(node, [&](const Node *c) {
+            return c->kind == TItemIDList::Folder && c->path == nextPath;
+        });
+        if (!next) {
+            // Hidden folders are not listed, and the folder may be newer than the listing.
+            if (!isFolder(nextPath))
+                return nullptr;
+            next = insertFolder(node, nextPath, false);
+        }
+        node = next;
+    }
+    return node;
+}
+
+Node *FolderModel::createFolder(Node *parent)
+{
+    // Listed before the folder is made, so the listing cannot hold it a second time.
+    fetch(parent);
+    QString path;
+    int error = EEXIST;
+    for (int n = 1; n < 1000 && error == EEXIST; ++n) {
+        path = childPath(parent->path, n == 1 ? NewFolderName : NewFolderName + QStringLiteral(" (%1)").arg(n));
+        error = platform::makeFolder(path);
+    }
+    if (error) {
+        showError(QStringLiteral("フォルダを作成できませんでした。\r\n") + platform::SystemErrorText(error));
+        return nullptr;
+    }
+    return insertFolder(parent, path, true);
+}
+
+template <typename Pred> Node *FolderModel::childWhere(Node *parent, Pred pred)
+{
+    for (auto &c : parent->children)
+        if (pred(c.get()))
+            return c.get();
+    return nullptr;
+}
+
+void FolderModel::fetch(Node *n)
+{
+    if (!n->fetched)
+        fetchMore(indexOf(n));
+}
+
+Node *FolderModel::insertFolder(Node *parent, const QString &path, bool created)
+{
+    auto node = makeNode(path);
+    node->parent = parent;
+    node->created = created;
+    // Folders follow the special entries at the top and are in name order among themselves.
+    size_t row = 0;
+    while (row < parent->children.size()) {
+        const Node *c = parent->children[row].get();
+        if (c->kind == TItemIDList::Folder && !c->home && !c->volume && nameCollator().compare(c->name, node->name) > 0)
+            break;
+        ++row;
+    }
+    Node *raw = node.get();
+    beginInsertRows(indexOf(parent), int(row), int(row));
+    parent->children.insert(parent->children.begin() + qsizetype(row), std::move(node));
+    endInsertRows();
+    return raw;
+}
+
+std::vector<std::unique_ptr<Node>> FolderModel::list(const Node *n) const
+{
+    std::vector<std::unique_ptr<Node>> list;
+    switch (n->kind) {
+    case TItemIDList::Desktop: {
+        auto drives = std::make_unique<Node>();
+        drives->kind = TItemIDList::Drives;
+        drives->name = DrivesName;
+        list.push_back(std::move(drives));
+        if (n->path != m_home && isFolder(m_home)) {
+            auto node = makeNode(m_home);
+            node->name = HomeName;
+            node->home = true;
+            list.push_back(std::move(node));
+        }
+        for (auto &f : subfolders(n->path))
+            list.push_back(std::move(f));
+        break;
+    }
+    case TItemIDList::Drives:
+        for (const platform::Volume &v : platform::mountedVolumes()) {
+            auto node = makeNode(v.path);
+            node->name = volumeName(v);
+            node->volume = true;
+            list.push_back(std::move(node));
+        }
+        break;
+    case TItemIDList::Folder:
+        list = subfolders(n->path);
+        break;
+    }
+    return list;
+}
+
+QIcon FolderModel::icon(const Node *n) const
+{
+    switch (n->kind) {
+    case TItemIDList::Desktop: return m_icons.icon(QAbstractFileIconProvider::Desktop);
+    case TItemIDList::Drives: return m_icons.icon(QAbstractFileIconProvider::Computer);
+    case TItemIDList::Folder: break;
+    }
+    if (n->volume)
+        return m_icons.icon(QAbstractFileIconProvider::Drive);
+    if (n->home)
+        return m_icons.icon(QFileInfo(n->path));
+    return m_icons.icon(QAbstractFileIconProvider::Folder);
+}
