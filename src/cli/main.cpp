@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "common/Version.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +14,7 @@ const char kHelp[] =
     "使い方:\n"
     "  zorvik-cli split [--size SIZE] [--yes] [--batch FILE] SOURCE FOLDER\n"
     "  zorvik-cli join [--yes] TARGET FILE...\n"
-    "  zorvik-cli --help | split --help | join --help\n"
+    "  zorvik-cli --help | --version | split --help | join --help\n"
     "\n"
     "split  SOURCE を SIZE バイトずつに分割し、FOLDER に書き出します。分割ファイルの\n"
     "       名前は、SOURCE から最後の拡張子を除いた名前に連番を付けたものです\n"
@@ -68,6 +69,10 @@ int main(int argc, char *argv[])
     const QString command = args.first();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
         cli::printOut(QString::fromUtf8(kHelp));
+        return cli::ExitDone;
+    }
+    if (command == QLatin1String("--version")) {
+        cli::printOut(QStringLiteral("zorvik-cli " ZORVIK_VERSION "\n"));
         return cli::ExitDone;
     }
     if (command == QLatin1String("split"))

@@ -249,6 +249,24 @@ private Q_SLOTS:
         QVERIFY(!dlg.findChild<QLabel *>("lblPlatform")->text().isEmpty());
     }
 
+    // The notice grants what the licence file grants: use, change and redistribution under the
+    // MIT licence, without warranty. Every line must fit the label, or its end would be cut.
+    void noticeStatesTheLicence()
+    {
+        TfrmAbout dlg;
+        auto *notice = dlg.findChild<TTextLabel *>("Label8");
+        QVERIFY(notice);
+        const QString text = notice->text();
+        for (const char *word : {"MIT ライセンス", "使用", "変更", "再配布", "無保証"})
+            QVERIFY2(text.contains(QString::fromUtf8(word)), word);
+        QVERIFY(!text.contains(QStringLiteral("変更しない限り")));
+        QVERIFY2(notice->TextWidth() <= notice->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(notice->TextWidth()).arg(notice->width())));
+        QVERIFY(notice->Lines().size() * notice->LinePitch() <= notice->height());
+        auto *copyright = dlg.findChild<TTextLabel *>("Label6");
+        QVERIFY(copyright->text().endsWith(QStringLiteral("2026 Zorvik developers")));
+    }
+
     void linkClick_data()
     {
         QTest::addColumn<QString>("link");
