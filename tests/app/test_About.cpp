@@ -316,6 +316,49 @@ private Q_SLOTS:
         QCOMPARE(textColor(label), QColor(Qt::blue));
     }
 
+    // The real launcher: xdg-open's exit status decides, as it tells whether the desktop has a
+    // program for the address. A launcher still running after a while has started one (some
+    // run the browser in the foreground), so that counts as launched.
+    void linkThroughXdgOpen_data()
+    {
+        QTest::addColumn<QByteArray>("launcherBody");
+        QTest::addColumn<bool>("launches");
+        QTest::newRow("program found") << QByteArray("exit 0") << true;
+        QTest::newRow("no program for the address") << QByteArray("exit 3") << false;
+        QTest::newRow("launcher fails") << QByteArray("exit 4") << false;
+        QTest::newRow("browser runs in the foreground") << QByteArray("sleep 5") << true;
+    }
+    void linkThroughXdgOpen()
+    {
+        QFETCH(QByteArray, launcherBody);
+        QFETCH(bool, launches);
+        QTemporaryDir bin;
+        QFile launcher(bin.filePath("xdg-open"));
+        QVERIFY(launcher.open(QIODevice::WriteOnly));
+        launcher.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/asked\"\n" + launcherBody + "\n");
+        launcher.close();
+        QVERIFY(launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+        auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+
+        ScriptedMessageBox boxes;
+        if (!launches)
+            boxes.expect("エラー", "標準のブラウザが設定してありません。", MB_ICONERROR, IDOK);
+        TfrmAbout dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto *label = dlg.findChild<QLabel *>("lblURL");
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(dlg.isVisible(), !launches);
+        QFile asked(bin.filePath("asked"));
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        QCOMPARE(asked.readAll(), QByteArray("https://zorvik.example.org/\n"));
+    }
+
     void linkRedWhilePressed_data()
     {
         QTest::addColumn<Qt::MouseButton>("button");
