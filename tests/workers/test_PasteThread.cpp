@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,33 +57,6 @@ public:
     }
     QStringList texts, captions;
     QList<unsigned> flagList;
-};
-
-// A small file system of our own, so that "disk full" is a real ENOSPC and not a pretence.
-class SmallDisk {
-public:
-    SmallDisk(const QString &path, const char *options) : m_path(QFile::encodeName(path))
-    {
-        QDir().mkpath(path);
-        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", 0, options) == 0;
-        m_error = errno;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_path.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    QString why() const
-    {
-        return QStringLiteral("cannot mount a tmpfs here, so no real full disk (needs root): ")
-            + platform::SystemErrorText(m_error);
-    }
-
-private:
-    QByteArray m_path;
-    bool m_mounted = false;
-    int m_error = 0;
 };
 
 QByteArray pattern(int size, int seed)
@@ -397,5 +370,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasteThread)
+SMALL_DISK_TEST_MAIN(TestPasteThread)
 #include "test_PasteThread.moc"
