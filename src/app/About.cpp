@@ -2,6 +2,7 @@
 #include "ui_About.h"
 
 #include "Main.h"
+#include "common/Version.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "platform/WinConsts.h"
@@ -14,7 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 
-const QString TfrmAbout::ProductNameCaption = QStringLiteral("ゾルビック   \rVersion 2.02 ");
+const QString TfrmAbout::ProductNameCaption = QStringLiteral("ゾルビック   \rVersion " ZORVIK_VERSION " ");
 const QString TfrmAbout::MailtoCaption = QStringLiteral("mailto:zorvik@example.org");
 const QString TfrmAbout::URLCaption = QStringLiteral("https://zorvik.example.org/");
 
@@ -22,8 +23,8 @@ namespace {
 
 const QString NoticeText = QStringLiteral(
     "このソフトウェアはフリーソフトウェアです。\r"
-    "内容を変更しない限り、自由にコピー・再配布できます。\r"
-    "再配布の際は、すべてのファイルをそろえてください。\r"
+    "MIT ライセンスで、自由に使用・変更・再配布できます。\r"
+    "再配布の際は著作権表示とライセンス文を添えてください。\r"
     "このソフトウェアは無保証です。使用によって生じた\r"
     "いかなる損害についても、製作者は責任を負いません。\r"
     "ご意見・ご要望は下記のアドレスまでお寄せください。");

@@ -345,6 +345,14 @@ void TfrmMain::ShowMenu(QMenuBar *menu)
     menu->show();
 }
 
+// The widths are those of the original layout, measured for its own font. With a fallback font
+// the text may run wider, so the panel grows to show all of it rather than cut it off.
+static void SetPanelMinimumWidth(QLabel *panel, int width)
+{
+    panel->setMinimumWidth(width);
+    panel->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
 void TfrmMain::CreateStatusPanels()
 {
     auto *glyphPanel = new TOwnerDrawPanel(QStringLiteral("結合"));
@@ -354,7 +362,7 @@ void TfrmMain::CreateStatusPanels()
     glyphPanel->setFixedWidth(32);
     m_statusPanels[0] = glyphPanel;
     m_statusPanels[1] = new QLabel(QStringLiteral("0 ファイル"));
-    m_statusPanels[1]->setFixedWidth(80);
+    SetPanelMinimumWidth(m_statusPanels[1], 80);
     m_statusPanels[2] = new QLabel(QStringLiteral("ファイルサイズ : 0 バイト"));
     // A long path must not widen the window: the last panel shows what fits.
     m_statusPanels[2]->setMinimumWidth(1);
@@ -402,13 +410,13 @@ void TfrmMain::UpdateStatusBar()
     m_statusPanels[0]->setText(ui->PageControl->tabText(ui->PageControl->currentIndex()));
     m_statusPanels[0]->update();
     if (IsJoinPageActive()) {
-        m_statusPanels[1]->setFixedWidth(80);
+        SetPanelMinimumWidth(m_statusPanels[1], 80);
         m_statusPanels[1]->setText(IntToStrComma(ui->lstPaste->count()) + QStringLiteral(" ファイル"));
         m_statusPanels[2]->setText(QStringLiteral("ファイルサイズ : ") + IntToStrComma(FPasteTotalSize)
                                    + QStringLiteral("バイト"));
         return;
     }
-    m_statusPanels[1]->setFixedWidth(150);
+    SetPanelMinimumWidth(m_statusPanels[1], 150);
     QString size = IntToStrComma(FSplitSize) + QStringLiteral("バイト");
     for (const SplitPreset &preset : SplitPresets())
         if (preset.size == FSplitSize)

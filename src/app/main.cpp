@@ -9,12 +9,10 @@
 #include "platform/StopSignals.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QUrl>
 
 int main(int argc, char **argv)
 {
@@ -39,8 +37,8 @@ int main(int argc, char **argv)
     platform::setMessageBoxService(&messageBoxes);
     platform::QtFileDialogService fileDialogs;
     platform::setFileDialogService(&fileDialogs);
-    // The desktop's own way of opening addresses (portals included) rather than a bare xdg-open.
-    platform::setShellOpener([](const QString &address) { return QDesktopServices::openUrl(QUrl(address)); });
+    // The About links go to xdg-open directly (platform::ShellOpen): Qt's desktop services report
+    // success as soon as the launcher starts, even when it then finds no program for the address.
 
     int result = 0;
     {

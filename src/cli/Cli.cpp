@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "common/Version.h"
+
 #include "platform/Thread.h"
 
 #include <QCoreApplication>
@@ -86,7 +88,7 @@ int usageError(const QString &problem, const QString &usage)
     return ExitUsage;
 }
 
-QString versionText() { return QStringLiteral("zorvik-cli " ZORVIK_CLI_VERSION "\n"); }
+QString versionText() { return QStringLiteral("zorvik-cli " ZORVIK_VERSION "\n"); }
 
 bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Options *out, QString *error)
 {

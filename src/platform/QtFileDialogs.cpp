@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -15,12 +17,29 @@ void prepare(QFileDialog &dialog, const QString &title, const QString &filter, c
     const QStringList filters = qtNameFilters(filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
+    // Each description already names its pattern ("すべてのファイル(*.*)"); Qt would add it
+    // once more.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setDirectory(dir.isEmpty() ? QDir::currentPath() : dir);
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
 }
 
 } // namespace
+
+QtFileDialogService::QtFileDialogService() : m_dialogMemory(QDir::tempPath() + QStringLiteral("/zorvik-XXXXXX"))
+{
+    if (m_dialogMemory.isValid())
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, m_dialogMemory.path());
+}
+
+QtFileDialogService::~QtFileDialogService()
+{
+    const QString userConfig = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, userConfig);
+}
 
 QStringList QtFileDialogService::getOpenFileNames(QWidget *parent, const OpenDialogRequest &request)
 {

@@ -6,6 +6,9 @@
 namespace platform {
 
 namespace {
+// How long the hourglass waits for the launcher's verdict.
+constexpr int LaunchWaitMs = 3000;
+
 ShellOpener &installed()
 {
     static ShellOpener opener;
@@ -26,7 +29,28 @@ bool ShellOpen(const QString &address)
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return false;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    // xdg-open says by its exit status whether the desktop has a program for the address; a
+    // launch that merely started the launcher proves nothing. Most desktops' openers hand the
+    // address on and return at once. Where xdg-open runs the browser itself it returns only
+    // when the browser closes: still running after a while means the program is up.
+    auto *launcher = new QProcess;
+    launcher->setProgram(QStringLiteral("xdg-open"));
+    launcher->setArguments({url.toString(QUrl::FullyEncoded)});
+    launcher->setStandardInputFile(QProcess::nullDevice());
+    launcher->setProcessChannelMode(QProcess::ForwardedChannels);
+    launcher->start();
+    if (!launcher->waitForStarted()) {
+        delete launcher;
+        return false;
+    }
+    if (launcher->waitForFinished(LaunchWaitMs)) {
+        const bool found = launcher->exitStatus() == QProcess::NormalExit && launcher->exitCode() == 0;
+        delete launcher;
+        return found;
+    }
+    // Left running with the program it started; the object goes when the launcher ends.
+    QObject::connect(launcher, &QProcess::finished, launcher, &QObject::deleteLater);
+    return true;
 }
 
 } // namespace platform

@@ -6,12 +6,12 @@
 namespace platform {
 
 // Opens an address (mailto:, https:, a file:) in the program the desktop has for it: the mail
-// program, the browser. True when the desktop took the address; whether the program it starts
-// gets anywhere is beyond what anyone can tell at this point.
+// program, the browser. True when the desktop found a program for the address and started it;
+// false when it has none (xdg-open fails) or the address is not a whole one.
 bool ShellOpen(const QString &address);
 
-// Who does the opening. The desktop program installs one over Qt's desktop services; tests
-// install a fake. With none installed the address goes to xdg-open, the freedesktop launcher.
+// Who does the opening. Tests install a fake; with none installed the address goes to xdg-open,
+// the freedesktop launcher, whose exit status tells a failed launch.
 using ShellOpener = std::function<bool(const QString &address)>;
 void setShellOpener(ShellOpener opener);
 const ShellOpener &shellOpener();

@@ -249,6 +249,24 @@ private Q_SLOTS:
         QVERIFY(!dlg.findChild<QLabel *>("lblPlatform")->text().isEmpty());
     }
 
+    // The notice grants what the licence file grants: use, change and redistribution under the
+    // MIT licence, without warranty. Every line must fit the label, or its end would be cut.
+    void noticeStatesTheLicence()
+    {
+        TfrmAbout dlg;
+        auto *notice = dlg.findChild<TTextLabel *>("Label8");
+        QVERIFY(notice);
+        const QString text = notice->text();
+        for (const char *word : {"MIT ライセンス", "使用", "変更", "再配布", "無保証"})
+            QVERIFY2(text.contains(QString::fromUtf8(word)), word);
+        QVERIFY(!text.contains(QStringLiteral("変更しない限り")));
+        QVERIFY2(notice->TextWidth() <= notice->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(notice->TextWidth()).arg(notice->width())));
+        QVERIFY(notice->Lines().size() * notice->LinePitch() <= notice->height());
+        auto *copyright = dlg.findChild<TTextLabel *>("Label6");
+        QVERIFY(copyright->text().endsWith(QStringLiteral("2026 Zorvik developers")));
+    }
+
     void linkClick_data()
     {
         QTest::addColumn<QString>("link");
@@ -296,6 +314,49 @@ private Q_SLOTS:
         if (launches)
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(textColor(label), QColor(Qt::blue));
+    }
+
+    // The real launcher: xdg-open's exit status decides, as it tells whether the desktop has a
+    // program for the address. A launcher still running after a while has started one (some
+    // run the browser in the foreground), so that counts as launched.
+    void linkThroughXdgOpen_data()
+    {
+        QTest::addColumn<QByteArray>("launcherBody");
+        QTest::addColumn<bool>("launches");
+        QTest::newRow("program found") << QByteArray("exit 0") << true;
+        QTest::newRow("no program for the address") << QByteArray("exit 3") << false;
+        QTest::newRow("launcher fails") << QByteArray("exit 4") << false;
+        QTest::newRow("browser runs in the foreground") << QByteArray("sleep 5") << true;
+    }
+    void linkThroughXdgOpen()
+    {
+        QFETCH(QByteArray, launcherBody);
+        QFETCH(bool, launches);
+        QTemporaryDir bin;
+        QFile launcher(bin.filePath("xdg-open"));
+        QVERIFY(launcher.open(QIODevice::WriteOnly));
+        launcher.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/asked\"\n" + launcherBody + "\n");
+        launcher.close();
+        QVERIFY(launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+        auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+
+        ScriptedMessageBox boxes;
+        if (!launches)
+            boxes.expect("エラー", "標準のブラウザが設定してありません。", MB_ICONERROR, IDOK);
+        TfrmAbout dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto *label = dlg.findChild<QLabel *>("lblURL");
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(dlg.isVisible(), !launches);
+        QFile asked(bin.filePath("asked"));
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        QCOMPARE(asked.readAll(), QByteArray("https://zorvik.example.org/\n"));
     }
 
     void linkRedWhilePressed_data()

@@ -132,6 +132,44 @@ private Q_SLOTS:
         QTRY_COMPARE(frm.StatusPanel(1)->width(), 150);
     }
 
+    // The panels keep their layout widths as a minimum but grow to show their whole text, which
+    // a fallback font may run wider than the layout assumed.
+    void statusPanelGrowsToFitItsText_data()
+    {
+        QTest::addColumn<bool>("joinPage");
+        QTest::addColumn<int>("splitSize");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minimum");
+        QTest::newRow("split size of seven digits") << false << 1457152 << 0 << "分割サイズ : 1,457,152バイト" << 150;
+        QTest::newRow("largest split size") << false << 2147483647 << 0 << "分割サイズ : 2,147,483,647バイト" << 150;
+        QTest::newRow("thousand files to join") << true << 1457664 << 1000 << "1,000 ファイル" << 80;
+    }
+    void statusPanelGrowsToFitItsText()
+    {
+        QFETCH(bool, joinPage);
+        QFETCH(int, splitSize);
+        QFETCH(int, files);
+        QFETCH(QString, text);
+        QFETCH(int, minimum);
+        TfrmMain frm;
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        if (joinPage)
+            child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, "tabPast"));
+        frm.FSplitSize = splitSize;
+        auto *list = child<QListWidget>(frm, "lstPaste");
+        for (int i = 0; i < files; ++i)
+            list->addItem(QStringLiteral("/tmp/f%1").arg(i));
+        frm.UpdateStatusBar();
+        QLabel *panel = frm.StatusPanel(1);
+        QCOMPARE(panel->text(), text);
+        const int needed = panel->fontMetrics().horizontalAdvance(text) + panel->indent();
+        QTRY_VERIFY2(panel->contentsRect().width() >= needed,
+                     qPrintable(QStringLiteral("%1 < %2").arg(panel->contentsRect().width()).arg(needed)));
+        QVERIFY(panel->width() >= minimum);
+    }
+
     // Both pages bind Ctrl+G; only the shown menu's command may run.
     void sharedShortcutRunsTheActivePagesCommand()
     {

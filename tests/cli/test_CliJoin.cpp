@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/Version.h"
 #include "TestFiles.h"
 
 #include <csignal>
@@ -330,6 +331,15 @@ private Q_SLOTS:
         QVERIFY2(result.out.startsWith(QStringLiteral("使い方: zorvik-cli join [オプション] TARGET FILE...")), qPrintable(result.out));
         QVERIFY(result.out.contains(QStringLiteral("--yes")));
         QVERIFY(result.out.contains(QStringLiteral("終了ステータス")));
+    }
+
+    // The version printed is the one the build was configured with, the same the About dialog shows.
+    void version()
+    {
+        QTemporaryDir dir;
+        const CliRun result = run({QStringLiteral("--version")}, dir.path());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QStringLiteral("zorvik-cli " ZORVIK_VERSION "\n"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/FileCopy.h"
 #include "TestFiles.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <sys/mount.h>
 
 namespace {
 
@@ -172,13 +172,9 @@ private Q_SLOTS:
     {
         const QString mountPoint = m_dir.filePath(QStringLiteral("small"));
         QVERIFY(QDir().mkpath(mountPoint));
-        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
-            QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); a small disk needs root")
-                                 .arg(platform::SystemErrorText(errno))));
-        struct Unmount {
-            QByteArray path;
-            ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
-        } unmount{QFile::encodeName(mountPoint)};
+        SmallDisk disk(mountPoint, "size=64k");
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
 
         QVERIFY(writeFile(m_source, randomBytes(100 * 1024, 7)));
         const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("10K"),
@@ -354,5 +350,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliSplit)
+SMALL_DISK_TEST_MAIN(TestCliSplit)
 #include "test_CliSplit.moc"

@@ -1,5 +1,6 @@
 #include "common/BatchFile.h"
 #include "common/MyData.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -304,10 +304,9 @@ private Q_SLOTS:
     void writeOnFullDiskLeavesNoFile()
     {
         QTemporaryDir dir;
-        const QByteArray mountPoint = QFile::encodeName(dir.path());
-        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=4k") != 0)
-            QSKIP("cannot mount a tmpfs here (needs root), so no real full disk to write to");
-        auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+        SmallDisk disk(dir.path(), "size=4k");
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
 
         // Far more than the one page the disk holds.
         const QString text = BuildBatchText(Pieces("report", 0, 2000), "report.doc");
@@ -318,5 +317,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBatchFile)
+SMALL_DISK_TEST_MAIN(TestBatchFile)
 #include "test_BatchFile.moc"

@@ -44,6 +44,18 @@ fi
 
 [ -x "$stage/bin/zorvik-cli" ] || fail "zorvik-cli is not installed"
 [ -f "$stage/share/zorvik/zorvik.html" ] || fail "the help page is not installed"
+for page in zorvik zorvik-cli; do
+    man=$stage/share/man/man1/$page.1.gz
+    if [ ! -f "$man" ]; then
+        fail "no manual page $man"
+    elif zcat "$man" | grep -q '@PROJECT_VERSION@'; then
+        fail "$man has no version filled in"
+    fi
+done
+[ -f "$stage/share/bash-completion/completions/zorvik-cli" ] || fail "no bash completion for zorvik-cli"
+bash -n "$stage/share/bash-completion/completions/zorvik-cli" || fail "the bash completion does not parse"
+[ -f "$stage/share/metainfo/org.example.zorvik.metainfo.xml" ] || fail "no AppStream metainfo"
+grep -q 'MIT License' "$stage/share/doc/zorvik/LICENSE" 2>/dev/null || fail "the licence is not installed"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures problem(s) in the installed tree:"

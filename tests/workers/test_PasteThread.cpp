@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,33 +45,6 @@ public:
     bool visible = true;
     void Hide() override { visible = false; }
     void Show() override { visible = true; }
-};
-
-// A small file system of our own, so that "disk full" is a real ENOSPC and not a pretence.
-class SmallDisk {
-public:
-    SmallDisk(const QString &path, const char *options) : m_path(QFile::encodeName(path))
-    {
-        QDir().mkpath(path);
-        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", 0, options) == 0;
-        m_error = errno;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_path.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    QString why() const
-    {
-        return QStringLiteral("cannot mount a tmpfs here, so no real full disk (needs root): ")
-            + platform::SystemErrorText(m_error);
-    }
-
-private:
-    QByteArray m_path;
-    bool m_mounted = false;
-    int m_error = 0;
 };
 
 QByteArray pattern(int size, int seed)
@@ -460,5 +434,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasteThread)
+SMALL_DISK_TEST_MAIN(TestPasteThread)
 #include "test_PasteThread.moc"
