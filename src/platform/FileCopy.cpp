@@ -61,8 +61,9 @@ CopyResult bufferedCopy(int inFd, int outFd, qint64 count, CopyObserver *observe
     return CopyResult::Ok;
 }
 
-// Which side of a failed copy_file_range was at fault: a read error shows on a plain read of
-// one byte at the same place, anything else is the writer's.
+// Errors by which the kernel declines to move the bytes itself (no such call, across file
+// systems, a file type or file system it cannot do it for), as opposed to a failing disk. The
+// buffered copy then does the work, and its own read and write calls tell which side failed.
 bool kernelRefused(int err)
 {
     return err == ENOSYS || err == EXDEV || err == EINVAL || err == EOPNOTSUPP || err == EBADF

@@ -1,7 +1,5 @@
 #include "FileDialogs.h"
 
-#include <QFileInfo>
-
 namespace platform {
 
 namespace {
@@ -33,16 +31,6 @@ QStringList qtNameFilters(const QString &filter)
         result << parts.at(i) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return result;
-}
-
-QString withDefaultExtension(const QString &path, const QString &defaultExt)
-{
-    if (path.isEmpty() || defaultExt.isEmpty())
-        return path;
-    const QString name = QFileInfo(path).fileName();
-    if (name.contains(QLatin1Char('.')))
-        return path;
-    return path + QLatin1Char('.') + defaultExt;
 }
 
 } // namespace platform

@@ -44,8 +44,4 @@ QString GetSaveFileName(QWidget *parent, const SaveDialogRequest &request);
 // without a dot in their name, so it becomes "*".
 QStringList qtNameFilters(const QString &filter);
 
-// The name a save dialog returns for what the user typed: the default extension is added when
-// the typed name has none.
-QString withDefaultExtension(const QString &path, const QString &defaultExt);
-
 } // namespace platform
