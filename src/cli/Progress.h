@@ -58,6 +58,13 @@ public:
         if (m_second)
             m_second->copied(data, count);
     }
+    void settle() override
+    {
+        if (m_first)
+            m_first->settle();
+        if (m_second)
+            m_second->settle();
+    }
 
 private:
     platform::CopyObserver *m_first;

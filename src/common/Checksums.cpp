@@ -5,7 +5,6 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <future>
 
 #include <openssl/evp.h>
 
@@ -41,6 +40,17 @@ StreamChecksums::StreamChecksums(qint64 pieceSize) : m_pieceSize(pieceSize) {}
 
 StreamChecksums::StreamChecksums(const QList<qint64> &fileSizes) : m_fileSizes(fileSizes) {}
 
+StreamChecksums::~StreamChecksums()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_blockReady.notify_all();
+    for (std::thread &worker : m_workers)
+        worker.join();
+}
+
 qint64 StreamChecksums::sizeOf(int index) const
 {
     if (m_pieceSize > 0)
@@ -52,22 +62,11 @@ void StreamChecksums::closeFile()
 {
     m_fileDigests << m_file.finish();
     m_inFile = 0;
-    // A list of files is whole once its last one ends: the sum over all is known before anyone
-    // acts on the result.
-    if (m_pieceSize == 0 && m_fileDigests.size() == m_fileSizes.size() && m_wholeDigest.isEmpty())
-        m_wholeDigest = m_whole.finish();
-    if (onFileDone)
-        onFileDone(int(m_fileDigests.size()) - 1, m_fileDigests.last());
 }
 
-void StreamChecksums::copied(const char *data, qint64 count)
+// On the files' worker (or on the copying thread once the workers are idle).
+void StreamChecksums::sumFiles(const char *data, qint64 count)
 {
-    if (!data)
-        return;
-    // The sum over all runs on the second core while this thread sums the pieces: both see the
-    // same block, which stays untouched until both are done with it. That keeps a split with
-    // checksums near the speed of a plain one.
-    std::future<void> whole = std::async(std::launch::async, [this, data, count] { m_whole.add(data, count); });
     // Empty files in a join end before any of their bytes pass.
     while (sizeOf(int(m_fileDigests.size())) == 0)
         closeFile();
@@ -79,19 +78,87 @@ void StreamChecksums::copied(const char *data, qint64 count)
         data += take;
         count -= take;
         if (size >= 0 && m_inFile == size) {
-            // Closing a file may close the list and with it the sum over all, which must have
-            // taken this block first. Once per file, so the two cores still overlap.
-            whole.wait();
             closeFile();
             while (sizeOf(int(m_fileDigests.size())) == 0)
                 closeFile();
         }
     }
-    whole.wait();
+}
+
+// On the copying thread with both workers idle: tells of the files closed since last time.
+void StreamChecksums::report()
+{
+    while (m_reported < m_fileDigests.size()) {
+        const int index = m_reported++;
+        // A list of files is whole once its last one ends: the sum over all is known before
+        // anyone acts on the result.
+        if (m_pieceSize == 0 && m_reported == m_fileSizes.size() && m_wholeDigest.isEmpty())
+            m_wholeDigest = m_whole.finish();
+        if (onFileDone)
+            onFileDone(index, m_fileDigests.at(index));
+    }
+}
+
+void StreamChecksums::startWorkers()
+{
+    m_workers.emplace_back(&StreamChecksums::work, this, Stream::Files);
+    m_workers.emplace_back(&StreamChecksums::work, this, Stream::Whole);
+}
+
+// The sums per file and the sum over all each take a core, apart from the copy: the three
+// overlap, which keeps a split with checksums near the speed of a plain one. One pair of
+// threads for the whole run; starting one per block would cost more than summing it.
+void StreamChecksums::work(Stream stream)
+{
+    quint64 done = 0;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_blockReady.wait(lock, [&] { return m_stopping || m_blockNumber != done; });
+        if (m_blockNumber == done)
+            return;
+        done = m_blockNumber;
+        const char *data = m_block;
+        const qint64 count = m_blockSize;
+        lock.unlock();
+        if (stream == Stream::Files)
+            sumFiles(data, count);
+        else
+            m_whole.add(data, count);
+        lock.lock();
+        if (--m_busy == 0)
+            m_blockDone.notify_one();
+    }
+}
+
+void StreamChecksums::copied(const char *data, qint64 count)
+{
+    if (!data)
+        return;
+    settle();
+    if (m_workers.empty())
+        startWorkers();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_block = data;
+        m_blockSize = count;
+        m_busy = 2;
+        ++m_blockNumber;
+    }
+    m_blockReady.notify_all();
+}
+
+void StreamChecksums::settle()
+{
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_blockDone.wait(lock, [this] { return m_busy == 0; });
+    }
+    report();
 }
 
 void StreamChecksums::finish()
 {
+    settle();
     if (m_finished)
         return;
     m_finished = true;
@@ -99,6 +166,7 @@ void StreamChecksums::finish()
         closeFile();
     if (m_inFile > 0)
         closeFile();
+    report();
     if (m_wholeDigest.isEmpty())
         m_wholeDigest = m_whole.finish();
 }

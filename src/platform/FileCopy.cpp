@@ -37,12 +37,36 @@ bool writeAll(int fd, const char *data, size_t size)
     return true;
 }
 
+// Waits for the observer before the buffers go, on every way out; errno from the copy survives.
+class SettleOnExit {
+public:
+    explicit SettleOnExit(CopyObserver *observer) : m_observer(observer) {}
+    ~SettleOnExit()
+    {
+        if (!m_observer)
+            return;
+        const int saved = errno;
+        m_observer->settle();
+        errno = saved;
+    }
+    SettleOnExit(const SettleOnExit &) = delete;
+    SettleOnExit &operator=(const SettleOnExit &) = delete;
+
+private:
+    CopyObserver *m_observer;
+};
+
+// With an observer two buffers take turns: while the observer still reads one block (a checksum
+// on another core), the next is read and written into the other. Without one, one buffer does.
 CopyResult bufferedCopy(int inFd, int outFd, qint64 count, CopyObserver *observer = nullptr)
 {
-    std::unique_ptr<char[]> buffer(new char[kBufferSize]);
+    std::unique_ptr<char[]> buffers(new char[observer ? 2 * kBufferSize : kBufferSize]);
+    const SettleOnExit settleOnExit(observer);
+    size_t turn = 0;
     while (count > 0) {
+        char *buffer = buffers.get() + turn * kBufferSize;
         const size_t want = size_t(qMin<qint64>(count, kBufferSize));
-        const ssize_t got = ::read(inFd, buffer.get(), want);
+        const ssize_t got = ::read(inFd, buffer, want);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -52,10 +76,14 @@ CopyResult bufferedCopy(int inFd, int outFd, qint64 count, CopyObserver *observe
             errno = ENODATA;
             return CopyResult::ReadFailed;
         }
-        if (!writeAll(outFd, buffer.get(), size_t(got)))
+        if (!writeAll(outFd, buffer, size_t(got)))
             return CopyResult::WriteFailed;
-        if (observer)
-            observer->copied(buffer.get(), got);
+        if (observer) {
+            // The block before this one lies in the buffer the next read goes into.
+            observer->settle();
+            observer->copied(buffer, got);
+            turn = 1 - turn;
+        }
         count -= got;
     }
     return CopyResult::Ok;

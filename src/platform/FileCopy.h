@@ -9,7 +9,8 @@ namespace platform {
 
 // Copies count bytes from the current offset of inFd to the current offset of outFd, advancing
 // both. Between regular files the kernel moves the bytes (copy_file_range); where it refuses,
-// one fixed 256 KiB buffer does, so memory stays flat whatever the size. A short write is
+// one fixed 256 KiB buffer does (two that take turns when an observer
+// reads the bytes), so memory stays flat whatever the size. A short write is
 // retried; a write that takes nothing counts as a full disk. Holes of a sparse source stay holes
 // when the output is a regular file being appended to; the bytes read back the same. On failure
 // errno tells why.
@@ -27,8 +28,12 @@ public:
     // True when copied must see the bytes themselves; the copy then passes every byte through
     // its buffer instead of letting the kernel move them, so nothing is read twice.
     virtual bool needsBytes() const = 0;
-    // data is null unless needsBytes.
+    // data is null unless needsBytes. The block stays untouched until settle() has returned, so
+    // an observer may go on reading it on a thread of its own while the copy moves the next one.
     virtual void copied(const char *data, qint64 count) = 0;
+    // The copy calls this before it reuses or frees a block it has passed on, and before it
+    // returns: an observer still reading a block waits here until it is done with it.
+    virtual void settle() {}
 };
 
 CopyResult CopyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer = nullptr);

@@ -83,6 +83,40 @@ private Q_SLOTS:
         QCOMPARE(wholeAtLast, sha(bytes));
     }
 
+    // A real copy hands the sums one block while it reads and writes the next into another
+    // buffer; a buffer reused before the sums are done with it shows as a wrong digest. Several
+    // copies in a row, as a split makes one per piece, each close with their piece.
+    void sumsFollowARealCopy()
+    {
+        QTemporaryDir dir;
+        const int pieceSize = 700001;
+        const QByteArray bytes = pattern(3 * pieceSize - 12345);
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("source")), bytes));
+        QFile source(dir.filePath(QStringLiteral("source")));
+        QVERIFY(source.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        StreamChecksums sums{qint64(pieceSize)};
+        QStringList done;
+        sums.onFileDone = [&](int, const QString &digest) { done << digest; };
+        QStringList expected;
+        for (int at = 0; at < bytes.size(); at += pieceSize) {
+            const QString name = dir.filePath(QStringLiteral("piece%1").arg(at));
+            QFile piece(name);
+            QVERIFY(piece.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const qint64 count = qMin<qint64>(pieceSize, bytes.size() - at);
+            QCOMPARE(platform::CopyBytes(source.handle(), piece.handle(), count, &sums), platform::CopyResult::Ok);
+            piece.close();
+            QCOMPARE(readFile(name), bytes.mid(at, pieceSize));
+            expected << sha(bytes.mid(at, pieceSize));
+            // A whole piece is summed and told of by the time its copy returns.
+            if (count == pieceSize)
+                QCOMPARE(done, expected);
+        }
+        sums.finish();
+        QCOMPARE(sums.fileDigests(), expected);
+        QCOMPARE(done, expected);
+        QCOMPARE(sums.wholeDigest(), sha(bytes));
+    }
+
     // The file is what sha256sum -c reads, odd names included, and reads back the same.
     void fileFormat()
     {
