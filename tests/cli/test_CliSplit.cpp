@@ -293,8 +293,10 @@ private Q_SLOTS:
         const QString err = QString::fromUtf8(process.readAllStandardError());
         const QStringList pieces = filesIn(m_out);
         QVERIFY(!pieces.isEmpty() && pieces.size() < 30000);
+        // By number, not by name: past data.999 comes data.1000, which sorts before data.101.
+        const QString lastPiece = QStringLiteral("data.%1").arg(pieces.size() - 1, 3, 10, QLatin1Char('0'));
         const QString left = QStringLiteral("zorvik-cli: ファイルの分割を中止しました。完全な分割ファイル %1 個 (data.000 から %2 まで) が %3/ に残っています。")
-                                 .arg(pieces.size()).arg(pieces.last(), m_out);
+                                 .arg(pieces.size()).arg(lastPiece, m_out);
         QVERIFY2(err.contains(left), qPrintable(err));
         for (int i = 0; i < pieces.size(); ++i) {
             const QString name = QStringLiteral("data.%1").arg(i, 3, 10, QLatin1Char('0'));
