@@ -231,6 +231,17 @@ private Q_SLOTS:
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty())
             QSKIP("setpriv (util-linux) is not installed");
+        {
+            // The other user must be able to start the built program at all (a build inside a
+            // folder only root may enter, for one), or there is nothing to learn here.
+            QProcess probe;
+            probe.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                  QStringLiteral(ZORVIK_CLI_PATH), QStringLiteral("--version")});
+            if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+                QSKIP(qPrintable(QStringLiteral("user 65534 cannot start zorvik-cli here: ")
+                                 + QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()));
+        }
         QTemporaryDir dir;
         const QDir d(dir.path());
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
