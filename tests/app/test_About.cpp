@@ -335,7 +335,8 @@ private Q_SLOTS:
         QTemporaryDir bin;
         QFile launcher(bin.filePath("xdg-open"));
         QVERIFY(launcher.open(QIODevice::WriteOnly));
-        launcher.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/asked\"\n" + launcherBody + "\n");
+        launcher.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/asked\"\n(" + launcherBody
+                       + ")\ns=$?\n: > \"$(dirname \"$0\")/ended\"\nexit $s\n");
         launcher.close();
         QVERIFY(launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         const QByteArray oldPath = qgetenv("PATH");
@@ -357,6 +358,9 @@ private Q_SLOTS:
         QFile asked(bin.filePath("asked"));
         QVERIFY(asked.open(QIODevice::ReadOnly));
         QCOMPARE(asked.readAll(), QByteArray("https://zorvik.example.org/\n"));
+        // A launcher still running is freed when it ends: let it, so nothing of it outlives the test.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bin.filePath("ended")), 10000);
+        QTest::qWait(300);
     }
 
     void linkRedWhilePressed_data()

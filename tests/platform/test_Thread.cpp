@@ -142,8 +142,8 @@ private Q_SLOTS:
                 QThread::msleep(1);
         };
         worker.Resume();
-        QTimer::singleShot(20, qApp, [] { QCoreApplication::exit(0); });
-        QTimer::singleShot(200, qApp, [&] { release = true; });
+        QTimer::singleShot(20, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(200, QCoreApplication::instance(), [&] { release = true; });
         worker.WaitFor();
         const bool finishedOnReturn = worker.Finished();
         release = true; // so a failure here ends the worker instead of hanging the run
