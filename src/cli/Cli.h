@@ -26,6 +26,9 @@ enum ExitCode : int {
 };
 
 // The subcommands; args are the arguments after the subcommand's name.
+// The split's options as the help texts explain them.
+extern const char kSplitOptionsHelp[];
+
 int runSplit(const QStringList &args);
 int runJoin(const QStringList &args);
 

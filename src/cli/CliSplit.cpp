@@ -18,21 +18,8 @@
 
 namespace cli {
 
-namespace {
-
-const char kSplitUsage[] =
-    "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
-    "詳しくは 'zorvik-cli split --help' を実行してください。";
-
-const char kSplitHelp[] =
-    "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
-    "\n"
-    "SOURCE を SIZE バイトずつに分割し、FOLDER に書き出します。分割ファイルの名前は、\n"
-    "SOURCE から最後の拡張子を除いた名前に連番を付けたものです\n"
-    "(report.doc -> report.000, report.001, ..., report.999, report.1000, ...)。\n"
-    "最後の 1 つを除き、どの分割ファイルもちょうど SIZE バイトです。分割ファイルは\n"
-    "32767 個までです。\n"
-    "\n"
+// The split's options, explained once: in 'split --help' and in the program's own help.
+const char kSplitOptionsHelp[] =
     "  -s, --size SIZE   分割ファイル 1 つあたりのバイト数。数字だけならバイト、K、M、G\n"
     "                    (KiB、MiB、GiB と同じ) は 1024 の累乗、KB、MB、GB は 1000 の\n"
     "                    累乗です (大文字小文字は問いません)。メニューと同じプリセット名\n"
@@ -52,7 +39,25 @@ const char kSplitHelp[] =
     "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
     "  -q, --quiet       エラー以外は何も表示しません。\n"
     "  -h, --help        この説明を表示します。\n"
-    "  -V, --version     バージョンを表示します。\n"
+    "  -V, --version     バージョンを表示します。\n";
+
+namespace {
+
+const char kSplitUsage[] =
+    "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
+    "詳しくは 'zorvik-cli split --help' を実行してください。";
+
+const char kSplitHelp[] = // %1: the options, shared with the program's own help
+
+    "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
+    "\n"
+    "SOURCE を SIZE バイトずつに分割し、FOLDER に書き出します。分割ファイルの名前は、\n"
+    "SOURCE から最後の拡張子を除いた名前に連番を付けたものです\n"
+    "(report.doc -> report.000, report.001, ..., report.999, report.1000, ...)。\n"
+    "最後の 1 つを除き、どの分割ファイルもちょうど SIZE バイトです。分割ファイルは\n"
+    "32767 個までです。\n"
+    "\n"
+    "%1"
     "\n"
     "SOURCE は存在して空でないこと、FOLDER は存在することが必要です。\n"
     "リムーバブルでないディスクには、SOURCE 全体が入る空き容量が必要です。\n"
@@ -155,7 +160,7 @@ int runSplit(const QStringList &args)
     if (!parseOptions(args, specs, &options, &problem))
         return usageError(problem, usage);
     if (options.help) {
-        printOut(QString::fromUtf8(kSplitHelp));
+        printOut(QString::fromUtf8(kSplitHelp).arg(QString::fromUtf8(kSplitOptionsHelp)));
         return ExitDone;
     }
     if (options.version) {

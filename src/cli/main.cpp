@@ -9,7 +9,8 @@
 
 namespace {
 
-const char kHelp[] =
+const char kHelp[] = // %1: the split's options
+
     "zorvik-cli: ファイルを連番の付いた複数のファイルに分割し、また複数のファイルを\n"
     "1 つに結合します。\n"
     "\n"
@@ -20,26 +21,7 @@ const char kHelp[] =
     "\n"
     "split  SOURCE を分割し、FOLDER に書き出します\n"
     "       (report.doc -> report.000, report.001, ..., report.999, report.1000, ...)。\n"
-    "  -s, --size SIZE   分割ファイル 1 つあたりのバイト数。数字だけならバイト、K、M、G\n"
-    "                    (KiB、MiB、GiB と同じ) は 1024 の累乗、KB、MB、GB は 1000 の\n"
-    "                    累乗です (大文字小文字は問いません)。メニューと同じプリセット名\n"
-    "                    2HD(1.44MB)、2HD、1.44MB、2HD(1.25MB)、1.25MB、2DD(720KB)、\n"
-    "                    2DD、720KB も使えます。1 から 2147483647 バイトまで。既定値は\n"
-    "                    1457664 (1.44MB フロッピー 1 枚分) です。\n"
-    "  -n, --parts N     SOURCE をほぼ同じ大きさの N 個に分割します (最後の 1 つだけ\n"
-    "                    短くなります。端数の都合で N より少なくなることがあります)。\n"
-    "                    --size とは同時に指定できません。\n"
-    "  -y, --yes         既存のファイルを確認せずに上書きします。\n"
-    "  -b, --batch FILE  分割の完了後、分割ファイルを copy /b で結合するバッチファイル\n"
-    "                    (コードページ 932、改行は CR LF) を FILE に作成します。分割\n"
-    "                    ファイルと同じフォルダで実行してください。\n"
-    "  -c, --checksum    分割ファイルと同じフォルダに NAME.sha256 を作成します。各分割\n"
-    "                    ファイルと、最後の行に元のファイル全体の SHA-256 を\n"
-    "                    'sha256sum -c' で読める形式で書きます。\n"
-    "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
-    "  -q, --quiet       エラー以外は何も表示しません。\n"
-    "  -h, --help        この説明を表示します。\n"
-    "  -V, --version     バージョンを表示します。\n"
+    "%1"
     "       SOURCE は存在して空でないこと、FOLDER は存在することが必要です。\n"
     "       リムーバブルでないディスクには、SOURCE 全体が入る空き容量が必要です。\n"
     "       リムーバブルディスクがいっぱいになると、別のディスクへの入れ替えを\n"
@@ -104,7 +86,7 @@ int main(int argc, char *argv[])
     cli::TerminalMediaChooser mediaChooser;
     const QString command = args.first();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
-        cli::printOut(QString::fromUtf8(kHelp));
+        cli::printOut(QString::fromUtf8(kHelp).arg(QString::fromUtf8(cli::kSplitOptionsHelp)));
         return cli::ExitDone;
     }
     if (command == QLatin1String("--version") || command == QLatin1String("-V")) {
