@@ -1,7 +1,7 @@
 #include "BatchFile.h"
 
 #include "MyData.h"
-#include "platform/FileCopy.h"
+#include "platform/Files.h"
 
 #include <QFile>
 #include <QStringView>

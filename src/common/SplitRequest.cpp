@@ -4,7 +4,7 @@
 #include "MyData.h"
 #include "Texts.h"
 #include "platform/Drives.h"
-#include "platform/FileCopy.h"
+#include "platform/Files.h"
 #include "platform/WinConsts.h"
 
 #include <QDir>

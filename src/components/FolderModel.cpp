@@ -1,6 +1,6 @@
 #include "FolderModel.h"
 
-#include "platform/FileCopy.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Places.h"

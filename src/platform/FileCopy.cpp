@@ -1,4 +1,5 @@
 #include "FileCopy.h"
+#include "Files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,25 +18,6 @@ namespace {
 constexpr size_t kBufferSize = 256 * 1024;
 // copy_file_range moves at most this much per call without trouble on every kernel we care for.
 constexpr qint64 kKernelChunk = qint64(1) << 30;
-
-bool writeAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 // Waits for the observer before the buffers go, on every way out; errno from the copy survives.
 class SettleOnExit {
@@ -76,7 +58,7 @@ CopyResult bufferedCopy(int inFd, int outFd, qint64 count, CopyObserver *observe
             errno = ENODATA;
             return CopyResult::ReadFailed;
         }
-        if (!writeAll(outFd, buffer, size_t(got)))
+        if (!WriteAll(outFd, buffer, got))
             return CopyResult::WriteFailed;
         if (observer) {
             // The block before this one lies in the buffer the next read goes into.
@@ -243,11 +225,6 @@ void NoteDiskEvent(DiskEvent event, const QString &path)
 {
     if (const DiskEventHook &hook = diskEventHook())
         hook(event, path);
-}
-
-QString SystemErrorText(int errorNumber)
-{
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
 } // namespace platform

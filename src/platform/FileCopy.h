@@ -52,7 +52,4 @@ using DiskEventHook = std::function<void(DiskEvent event, const QString &path)>;
 void setDiskEventHook(DiskEventHook hook);
 void NoteDiskEvent(DiskEvent event, const QString &path);
 
-// The system's reason for errno, in the user's language where the system has it.
-QString SystemErrorText(int errorNumber);
-
 } // namespace platform

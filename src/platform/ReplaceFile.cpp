@@ -1,5 +1,6 @@
 #include "ReplaceFile.h"
 #include "FileCopy.h"
+#include "Files.h"
 #include "Drives.h"
 #include "Paths.h"
 #include "TempFiles.h"

@@ -3,6 +3,7 @@
 #include "common/MyData.h"
 #include "platform/Drives.h"
 #include "platform/FileCopy.h"
+#include "platform/Files.h"
 #include "platform/MediaChooser.h"
 #include "platform/MessageBox.h"
 #include "platform/TempFiles.h"

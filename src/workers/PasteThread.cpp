@@ -2,6 +2,7 @@
 
 #include "common/MyData.h"
 #include "platform/FileCopy.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"

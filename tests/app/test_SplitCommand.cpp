@@ -4,7 +4,7 @@
 #include "common/BatchFile.h"
 #include "components/DragList.h"
 #include "components/SHBFFEX.h"
-#include "platform/FileCopy.h"
+#include "platform/Files.h"
 #include "platform/WinConsts.h"
 #include "components/MediaFolderChooser.h"
 #include "Scripted.h"

@@ -1,7 +1,7 @@
 // zorvik-cli against hostile and unlucky names: bytes that are not UTF-8, links, batch files that
 // would overwrite themselves, special files and closed standard descriptors. The names are made
 // and checked by bash, which handles them as the bytes they are.
-#include "platform/FileCopy.h"
+#include "platform/Files.h"
 
 #include <QProcess>
 #include <QScopeGuard>

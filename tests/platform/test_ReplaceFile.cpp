@@ -1,4 +1,5 @@
 #include "platform/FileCopy.h"
+#include "platform/Files.h"
 #include "platform/ReplaceFile.h"
 #include "platform/TempFiles.h"
 

@@ -1,6 +1,6 @@
 #include "workers/CutThread.h"
 
-#include "platform/FileCopy.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"

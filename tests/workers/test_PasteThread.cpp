@@ -1,5 +1,6 @@
 #include "workers/PasteThread.h"
 #include "platform/FileCopy.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"

@@ -1,6 +1,7 @@
 #include "workers/CutThread.h"
 
 #include "platform/FileCopy.h"
+#include "platform/Files.h"
 #include "platform/MediaChooser.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
