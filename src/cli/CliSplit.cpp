@@ -123,8 +123,9 @@ int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QStrin
 }
 
 // NAME.sha256 beside the pieces: every piece, then the whole source under its own name.
+// On a removable disk it is forced to the medium like the pieces, before the user is told.
 int writeChecksums(TerminalMessageBox &boxes, StreamChecksums &sums, const QString &sourceFile,
-                   const QString &destFolder, const QStringList &pieceNames)
+                   const QString &destFolder, const QStringList &pieceNames, bool removable)
 {
     sums.finish();
     const QString path = destFolder + ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".sha256"));
@@ -138,7 +139,7 @@ int writeChecksums(TerminalMessageBox &boxes, StreamChecksums &sums, const QStri
         entries.append({sums.fileDigests().at(i), pieceNames.at(i)});
     entries.append({sums.wholeDigest(), ExtractFileName(sourceFile)});
     int errorNumber = 0;
-    if (!WriteChecksumFile(path, entries, &errorNumber))
+    if (!WriteChecksumFile(path, entries, removable, &errorNumber))
         return refuse(Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path,
                               errorNumber, {}});
     return ExitDone;
@@ -253,7 +254,7 @@ int runSplit(const QStringList &args)
         return ExitNotDone;
     }
     printInfo(texts::SplitDone);
-    if (checksum && writeChecksums(boxes, sums, sourceFile, worker.FDestFolder, worker.FPieceNames) != ExitDone)
+    if (checksum && writeChecksums(boxes, sums, sourceFile, worker.FDestFolder, worker.FPieceNames, removable) != ExitDone)
         return ExitNotDone;
     return batchFile.isEmpty() ? ExitDone
                                : writeBatch(boxes, batchFile, sourceFile, worker.FDestFolder, worker.FPieceNames);

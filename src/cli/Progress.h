@@ -51,6 +51,12 @@ public:
     {
         return (m_first && m_first->needsBytes()) || (m_second && m_second->needsBytes());
     }
+    // Only one of the two reads the bytes; it lends the blocks.
+    char *lendBlock(qint64 *size) override
+    {
+        char *block = m_first ? m_first->lendBlock(size) : nullptr;
+        return block || !m_second ? block : m_second->lendBlock(size);
+    }
     void copied(const char *data, qint64 count) override
     {
         if (m_first)

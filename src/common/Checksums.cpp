@@ -1,44 +1,23 @@
 #include "Checksums.h"
 
+#include "platform/Files.h"
+#include "platform/ReplaceFile.h"
+#include "platform/TempFiles.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
-#include <openssl/evp.h>
+StreamChecksums::StreamChecksums(qint64 pieceSize, bool interleave) : m_pieceSize(pieceSize), m_sums(interleave) {}
 
-struct Sha256::State {
-    EVP_MD_CTX *context = EVP_MD_CTX_new();
-    ~State() { EVP_MD_CTX_free(context); }
-};
-
-// OpenSSL's digest uses the processor's SHA instructions where it has them; hashing then keeps
-// up with a copy in the page cache.
-Sha256::Sha256() : m_state(new State)
+StreamChecksums::StreamChecksums(const QList<qint64> &fileSizes, bool interleave)
+    : m_fileSizes(fileSizes), m_sums(interleave)
 {
-    EVP_DigestInit_ex(m_state->context, EVP_sha256(), nullptr);
 }
-
-Sha256::~Sha256() = default;
-
-void Sha256::add(const char *data, qint64 count)
-{
-    EVP_DigestUpdate(m_state->context, data, size_t(count));
-}
-
-QString Sha256::finish()
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(m_state->context, digest, &length);
-    EVP_DigestInit_ex(m_state->context, EVP_sha256(), nullptr);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex());
-}
-
-StreamChecksums::StreamChecksums(qint64 pieceSize) : m_pieceSize(pieceSize) {}
-
-StreamChecksums::StreamChecksums(const QList<qint64> &fileSizes) : m_fileSizes(fileSizes) {}
 
 StreamChecksums::~StreamChecksums()
 {
@@ -58,101 +37,200 @@ qint64 StreamChecksums::sizeOf(int index) const
     return index < m_fileSizes.size() ? m_fileSizes.at(index) : -1;
 }
 
-void StreamChecksums::closeFile()
-{
-    m_fileDigests << m_file.finish();
-    m_inFile = 0;
-}
+// One worker summing both the files and the whole needs about half again the time of the copy;
+// the copying thread sums every other file itself, which evens the two cores out.
+bool StreamChecksums::copyingSums(int index) const { return m_sums.interleaves() && index % 2 == 1; }
 
-// On the files' worker (or on the copying thread once the workers are idle).
-void StreamChecksums::sumFiles(const char *data, qint64 count)
+// Cuts count bytes at the files' ends and sums each part as stream does.
+void StreamChecksums::walkFiles(Stream stream, const char *data, qint64 count)
 {
-    // Empty files in a join end before any of their bytes pass.
-    while (sizeOf(int(m_fileDigests.size())) == 0)
-        closeFile();
-    while (count > 0) {
-        const qint64 size = sizeOf(int(m_fileDigests.size()));
-        const qint64 take = size < 0 ? count : qMin(count, size - m_inFile);
-        m_file.add(data, take);
-        m_inFile += take;
+    FileWalk &walk = m_walks[stream];
+    for (;;) {
+        const qint64 size = sizeOf(walk.index);
+        if (size == 0) {
+            // Empty files in a join end before any of their bytes pass.
+            sum(stream, walk.index++, data, 0, true);
+            continue;
+        }
+        if (count == 0)
+            return;
+        const qint64 take = size < 0 ? count : qMin(count, size - walk.inFile);
+        walk.inFile += take;
+        const bool ends = size >= 0 && walk.inFile == size;
+        sum(stream, walk.index, data, take, ends);
         data += take;
         count -= take;
-        if (size >= 0 && m_inFile == size) {
-            closeFile();
-            while (sizeOf(int(m_fileDigests.size())) == 0)
-                closeFile();
+        if (ends) {
+            ++walk.index;
+            walk.inFile = 0;
         }
     }
 }
 
-// On the copying thread with both workers idle: tells of the files closed since last time.
-void StreamChecksums::report()
+// Once the copy is over: the empty files left, and a file cut short (a split's last piece).
+void StreamChecksums::closeFiles(Stream stream)
 {
-    while (m_reported < m_fileDigests.size()) {
-        const int index = m_reported++;
-        // A list of files is whole once its last one ends: the sum over all is known before
-        // anyone acts on the result.
-        if (m_pieceSize == 0 && m_reported == m_fileSizes.size() && m_wholeDigest.isEmpty())
-            m_wholeDigest = m_whole.finish();
-        if (onFileDone)
-            onFileDone(index, m_fileDigests.at(index));
+    walkFiles(stream, nullptr, 0);
+    FileWalk &walk = m_walks[stream];
+    if (walk.inFile > 0) {
+        sum(stream, walk.index++, nullptr, 0, true);
+        walk.inFile = 0;
     }
 }
 
-void StreamChecksums::startWorkers()
+void StreamChecksums::sum(Stream stream, int index, const char *data, qint64 count, bool ends)
 {
-    m_workers.emplace_back(&StreamChecksums::work, this, Stream::Files);
-    m_workers.emplace_back(&StreamChecksums::work, this, Stream::Whole);
+    QString digest;
+    switch (stream) {
+    case Files:
+        m_sums.addFirst(data, count);
+        if (ends)
+            digest = m_sums.finishFirst();
+        break;
+    case Both:
+        if (copyingSums(index)) {
+            m_sums.addSecond(data, count);
+            return;
+        }
+        m_sums.addBoth(data, count);
+        if (ends)
+            digest = m_sums.finishFirst();
+        break;
+    case Copying:
+        if (!copyingSums(index))
+            return;
+        m_copyingFile.add(data, count);
+        if (ends)
+            digest = m_copyingFile.finish();
+        break;
+    default:
+        return;
+    }
+    if (ends) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_newDigests.insert(index, digest);
+    }
 }
 
-// The sums per file and the sum over all each take a core, apart from the copy: the three
-// overlap, which keeps a split with checksums near the speed of a plain one. One pair of
-// threads for the whole run; starting one per block would cost more than summing it.
+// The sums run beside the copy, on a core of their own: a split with checksums then takes about
+// as long as a plain one. Where both sums need a core each, each gets a worker. One set of
+// workers for the whole run; starting one per block would cost more than summing it.
 void StreamChecksums::work(Stream stream)
 {
-    quint64 done = 0;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_blockReady.wait(lock, [&] { return m_stopping || m_blockNumber != done; });
-        if (m_blockNumber == done)
+        m_blockReady.wait(lock, [&] { return m_stopping || m_summed[stream] != m_published; });
+        if (m_summed[stream] == m_published)
             return;
-        done = m_blockNumber;
-        const char *data = m_block;
-        const qint64 count = m_blockSize;
+        const int slot = int(m_summed[stream] % kBlocks);
+        const char *data = m_ring.get() + slot * kBlockSize;
+        const qint64 count = m_blockSizes[slot];
         lock.unlock();
-        if (stream == Stream::Files)
-            sumFiles(data, count);
+        if (stream == Whole)
+            m_sums.addSecond(data, count);
         else
-            m_whole.add(data, count);
+            walkFiles(stream, data, count);
         lock.lock();
-        if (--m_busy == 0)
-            m_blockDone.notify_one();
+        ++m_summed[stream];
+        m_blockFree.notify_all();
     }
+}
+
+// With m_mutex held: how many blocks every worker is through with.
+quint64 StreamChecksums::slowestWorker() const
+{
+    quint64 slowest = m_published;
+    for (const Stream stream : m_streams)
+        slowest = qMin(slowest, m_summed[stream]);
+    return slowest;
+}
+
+char *StreamChecksums::lendBlock(qint64 *size)
+{
+    if (!m_ring) {
+        m_ring.reset(new char[kBlocks * kBlockSize]);
+        m_streams = m_sums.interleaves() ? std::vector<Stream>{Both} : std::vector<Stream>{Files, Whole};
+        for (const Stream stream : m_streams)
+            m_workers.emplace_back(&StreamChecksums::work, this, stream);
+    }
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // The next slot is free once every worker is past the block it held a ring ago.
+        m_blockFree.wait(lock, [this] { return m_published - slowestWorker() < quint64(kBlocks); });
+        m_lent = m_ring.get() + int(m_published % kBlocks) * kBlockSize;
+    }
+    *size = kBlockSize;
+    return m_lent;
+}
+
+void StreamChecksums::publish(qint64 count)
+{
+    const char *block = m_lent;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_blockSizes[m_published % kBlocks] = count;
+        ++m_published;
+        m_lent = nullptr;
+    }
+    m_blockReady.notify_all();
+    // The copying thread's share, while the block is still in its cache.
+    if (m_sums.interleaves())
+        walkFiles(Copying, block, count);
 }
 
 void StreamChecksums::copied(const char *data, qint64 count)
 {
-    if (!data)
+    if (!data || count <= 0)
         return;
-    settle();
-    if (m_workers.empty())
-        startWorkers();
+    if (data == m_lent) {
+        publish(count);
+    } else {
+        // Bytes from a buffer of the caller's: into the ring, a block at a time.
+        while (count > 0) {
+            qint64 room = 0;
+            char *block = lendBlock(&room);
+            const qint64 take = qMin(count, room);
+            std::memcpy(block, data, size_t(take));
+            publish(take);
+            data += take;
+            count -= take;
+        }
+    }
+    report();
+}
+
+void StreamChecksums::drain()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_blockFree.wait(lock, [this] { return slowestWorker() == m_published; });
+}
+
+// On the copying thread: tells of the files summed since last time, in their order.
+void StreamChecksums::report()
+{
+    QStringList digests;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_block = data;
-        m_blockSize = count;
-        m_busy = 2;
-        ++m_blockNumber;
+        for (int next = int(m_fileDigests.size() + digests.size()); m_newDigests.contains(next); ++next)
+            digests << m_newDigests.take(next);
     }
-    m_blockReady.notify_all();
+    for (const QString &digest : std::as_const(digests)) {
+        const int index = int(m_fileDigests.size());
+        m_fileDigests << digest;
+        // A list of files is whole once its last one ends: the sum over all is known before
+        // anyone acts on the result.
+        if (m_pieceSize == 0 && index == m_fileSizes.size() - 1 && m_wholeDigest.isEmpty()) {
+            drain();
+            m_wholeDigest = m_sums.finishSecond();
+        }
+        if (onFileDone)
+            onFileDone(index, digest);
+    }
 }
 
 void StreamChecksums::settle()
 {
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_blockDone.wait(lock, [this] { return m_busy == 0; });
-    }
+    drain();
     report();
 }
 
@@ -162,13 +240,18 @@ void StreamChecksums::finish()
     if (m_finished)
         return;
     m_finished = true;
-    while (sizeOf(int(m_fileDigests.size())) == 0)
-        closeFile();
-    if (m_inFile > 0)
-        closeFile();
+    // The workers are idle from here on: the sums are the copying thread's.
+    for (const Stream stream : m_streams) {
+        if (stream != Whole)
+            closeFiles(stream);
+    }
+    if (m_streams.empty())
+        closeFiles(m_sums.interleaves() ? Both : Files);
+    if (m_sums.interleaves())
+        closeFiles(Copying);
     report();
     if (m_wholeDigest.isEmpty())
-        m_wholeDigest = m_whole.finish();
+        m_wholeDigest = m_sums.finishSecond();
 }
 
 namespace {
@@ -186,14 +269,21 @@ QString escapedLine(const ChecksumEntry &entry)
 
 } // namespace
 
-bool WriteChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, int *errorNumber)
+bool WriteChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable, int *errorNumber)
 {
     QByteArray bytes;
     for (const ChecksumEntry &entry : entries)
         bytes += QFile::encodeName(escapedLine(entry));
-    QSaveFile file(path);
+    // Written unnamed and linked in whole, as the pieces are: an old file stays until the new
+    // one is complete, and a crash never leaves half a list.
+    platform::PendingFile file;
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.openIn(QFileInfo(path).absolutePath()) || !platform::WriteAll(file.fd(), bytes.constData(), bytes.size())
+        || !platform::ReplaceFileWith(file, path, durable)) {
+        *errorNumber = errno ? errno : EIO;
+        return false;
+    }
+    if (!file.close()) {
         *errorNumber = errno ? errno : EIO;
         return false;
     }

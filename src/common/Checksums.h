@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Sha256.h"
 #include "platform/FileCopy.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QtGlobal>
@@ -19,37 +21,22 @@
 // second read), and the checksum file in the form "sha256sum -c" reads: one line per file,
 // the digest in lower-case hex, two blanks, the file name.
 
-class Sha256 {
-public:
-    Sha256();
-    ~Sha256();
-    Sha256(const Sha256 &) = delete;
-    Sha256 &operator=(const Sha256 &) = delete;
-
-    void add(const char *data, qint64 count);
-    // The digest in lower-case hex; starts a new sum.
-    QString finish();
-
-private:
-    struct State;
-    std::unique_ptr<State> m_state;
-};
-
 // Follows a copy of consecutive files: a digest for each file and one for all of them together.
 // The files' lengths are either listed (a join) or all pieceSize but the last (a split, whose
-// last piece is closed by finish()). Two threads of its own, started with the first block and
-// kept for the run, sum each block while the copy moves the next one: the block must stay
-// untouched until settle(), the next copied() or finish(). onFileDone runs on the copying thread,
-// from those three calls, once the file's last byte has been summed.
+// last piece is closed by finish()). It lends the copy a ring of blocks and sums them behind it
+// on threads of its own, so the copy only waits when it runs a full ring ahead. onFileDone runs
+// on the copying thread, from copied(), settle() or finish(), some blocks after the file's last
+// byte was copied, in the files' order; settle() and finish() report every file summed by then.
 class StreamChecksums : public platform::CopyObserver {
 public:
-    explicit StreamChecksums(qint64 pieceSize);
-    explicit StreamChecksums(const QList<qint64> &fileSizes);
+    explicit StreamChecksums(qint64 pieceSize, bool interleave = Sha256Pair::canInterleave());
+    explicit StreamChecksums(const QList<qint64> &fileSizes, bool interleave = Sha256Pair::canInterleave());
     ~StreamChecksums() override;
     StreamChecksums(const StreamChecksums &) = delete;
     StreamChecksums &operator=(const StreamChecksums &) = delete;
 
     bool needsBytes() const override { return true; }
+    char *lendBlock(qint64 *size) override;
     void copied(const char *data, qint64 count) override;
     void settle() override;
 
@@ -62,33 +49,54 @@ public:
     std::function<void(int index, const QString &digest)> onFileDone;
 
 private:
-    enum class Stream { Files, Whole };
+    // Who sums what: a worker the files, a worker the whole, a worker both at once (with the
+    // copying thread taking every other file), and the copying thread.
+    enum Stream { Files, Whole, Both, Copying, StreamCount };
+    static constexpr int kBlocks = 8;
+    static constexpr qint64 kBlockSize = 1024 * 1024;
+
+    // Where one reader stands in the list of files.
+    struct FileWalk {
+        int index = 0;
+        qint64 inFile = 0;
+    };
 
     qint64 sizeOf(int index) const;
-    void closeFile();
-    void sumFiles(const char *data, qint64 count);
+    bool copyingSums(int index) const;
+    void walkFiles(Stream stream, const char *data, qint64 count);
+    void closeFiles(Stream stream);
+    void sum(Stream stream, int index, const char *data, qint64 count, bool ends);
+    quint64 slowestWorker() const;
+    void publish(qint64 count);
+    void drain();
     void report();
-    void startWorkers();
     void work(Stream stream);
 
     qint64 m_pieceSize = 0;
     QList<qint64> m_fileSizes;
-    Sha256 m_file;
-    Sha256 m_whole;
-    qint64 m_inFile = 0;
     bool m_finished = false;
-    QStringList m_fileDigests;
-    int m_reported = 0;
     QString m_wholeDigest;
 
-    // The hand-off: one block at a time, taken by both workers; m_busy counts those not done.
+    // The copying thread's own: what it has told of, and its share of the files.
+    QStringList m_fileDigests;
+    Sha256 m_copyingFile;
+
+    // The workers' own while they run (the copying thread's once they are idle). The first sum
+    // is the current file's, the second the whole's; one worker may feed each.
+    Sha256Pair m_sums;
+    FileWalk m_walks[StreamCount];
+
+    // Guarded by m_mutex: the ring's hand-off and the digests not yet told of.
     std::mutex m_mutex;
-    std::condition_variable m_blockReady;
-    std::condition_variable m_blockDone;
-    const char *m_block = nullptr;
-    qint64 m_blockSize = 0;
-    quint64 m_blockNumber = 0;
-    int m_busy = 0;
+    std::condition_variable m_blockReady; // for the workers
+    std::condition_variable m_blockFree;  // for the copy
+    std::unique_ptr<char[]> m_ring;
+    qint64 m_blockSizes[kBlocks] = {};
+    char *m_lent = nullptr;
+    quint64 m_published = 0;
+    std::vector<Stream> m_streams;
+    quint64 m_summed[StreamCount] = {};
+    QMap<int, QString> m_newDigests;
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };
@@ -96,9 +104,9 @@ private:
 // One line of a checksum file: digest and file name.
 using ChecksumEntry = QPair<QString, QString>;
 
-// Writes the entries to path, replacing it only once the new file is whole. On failure false
-// with *errorNumber set.
-bool WriteChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, int *errorNumber);
+// Writes the entries to path, replacing it only once the new file is whole; durable forces it to
+// the disk first (a removable medium about to be taken out). On failure false with *errorNumber set.
+bool WriteChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable, int *errorNumber);
 
 // Reads a checksum file; lines that are no SHA-256 line are skipped. False (with *errorNumber)
 // when the file cannot be read.

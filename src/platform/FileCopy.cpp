@@ -19,36 +19,21 @@ constexpr size_t kBufferSize = 256 * 1024;
 // copy_file_range moves at most this much per call without trouble on every kernel we care for.
 constexpr qint64 kKernelChunk = qint64(1) << 30;
 
-// Waits for the observer before the buffers go, on every way out; errno from the copy survives.
-class SettleOnExit {
-public:
-    explicit SettleOnExit(CopyObserver *observer) : m_observer(observer) {}
-    ~SettleOnExit()
-    {
-        if (!m_observer)
-            return;
-        const int saved = errno;
-        m_observer->settle();
-        errno = saved;
-    }
-    SettleOnExit(const SettleOnExit &) = delete;
-    SettleOnExit &operator=(const SettleOnExit &) = delete;
-
-private:
-    CopyObserver *m_observer;
-};
-
-// With an observer two buffers take turns: while the observer still reads one block (a checksum
-// on another core), the next is read and written into the other. Without one, one buffer does.
+// An observer that reads the bytes lends the blocks they pass through, so it can go on reading
+// one while the next is read and written; without a lender one buffer of our own does.
 CopyResult bufferedCopy(int inFd, int outFd, qint64 count, CopyObserver *observer = nullptr)
 {
-    std::unique_ptr<char[]> buffers(new char[observer ? 2 * kBufferSize : kBufferSize]);
-    const SettleOnExit settleOnExit(observer);
-    size_t turn = 0;
+    std::unique_ptr<char[]> own;
     while (count > 0) {
-        char *buffer = buffers.get() + turn * kBufferSize;
-        const size_t want = size_t(qMin<qint64>(count, kBufferSize));
-        const ssize_t got = ::read(inFd, buffer, want);
+        qint64 room = 0;
+        char *buffer = observer ? observer->lendBlock(&room) : nullptr;
+        if (!buffer) {
+            if (!own)
+                own.reset(new char[kBufferSize]);
+            buffer = own.get();
+            room = qint64(kBufferSize);
+        }
+        const ssize_t got = ::read(inFd, buffer, size_t(qMin(count, room)));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -60,12 +45,8 @@ CopyResult bufferedCopy(int inFd, int outFd, qint64 count, CopyObserver *observe
         }
         if (!WriteAll(outFd, buffer, got))
             return CopyResult::WriteFailed;
-        if (observer) {
-            // The block before this one lies in the buffer the next read goes into.
-            observer->settle();
+        if (observer)
             observer->copied(buffer, got);
-            turn = 1 - turn;
-        }
         count -= got;
     }
     return CopyResult::Ok;

@@ -9,11 +9,10 @@ namespace platform {
 
 // Copies count bytes from the current offset of inFd to the current offset of outFd, advancing
 // both. Between regular files the kernel moves the bytes (copy_file_range); where it refuses,
-// one fixed 256 KiB buffer does (two that take turns when an observer
-// reads the bytes), so memory stays flat whatever the size. A short write is
-// retried; a write that takes nothing counts as a full disk. Holes of a sparse source stay holes
-// when the output is a regular file being appended to; the bytes read back the same. On failure
-// errno tells why.
+// or where an observer must see the bytes, they pass through blocks in memory of a fixed size,
+// so memory stays flat whatever the size. A short write is retried; a write that takes nothing
+// counts as a full disk. Holes of a sparse source stay holes when the output is a regular file
+// being appended to; the bytes read back the same. On failure errno tells why.
 enum class CopyResult {
     Ok,
     ReadFailed,   // errno tells why; a source that ended early gives ENODATA
@@ -26,13 +25,21 @@ class CopyObserver {
 public:
     virtual ~CopyObserver() = default;
     // True when copied must see the bytes themselves; the copy then passes every byte through
-    // its buffer instead of letting the kernel move them, so nothing is read twice.
+    // a block in memory instead of letting the kernel move them, so nothing is read twice.
     virtual bool needsBytes() const = 0;
-    // data is null unless needsBytes. The block stays untouched until settle() has returned, so
-    // an observer may go on reading it on a thread of its own while the copy moves the next one.
+    // An observer that reads the bytes on threads of its own lends the copy the block to read
+    // the next bytes into (*size: its length) and takes it back through copied(); it reuses the
+    // block once it is done with it, so the copy runs ahead without waiting, across files too.
+    // Null: the copy reads into a buffer of its own, and copied() must be done with it on return.
+    virtual char *lendBlock(qint64 *size)
+    {
+        Q_UNUSED(size);
+        return nullptr;
+    }
+    // data is null unless needsBytes.
     virtual void copied(const char *data, qint64 count) = 0;
-    // The copy calls this before it reuses or frees a block it has passed on, and before it
-    // returns: an observer still reading a block waits here until it is done with it.
+    // Returns once every byte copied so far has been seen. A copy does not wait for it; whoever
+    // acts on what the observer found (a join about to replace its target) calls it first.
     virtual void settle() {}
 };
 

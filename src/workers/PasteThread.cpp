@@ -181,6 +181,10 @@ bool TPasteThread::JoinInto(platform::PendingFile &result)
             break;
     }
 
+    // A checksum that follows the copy may still be summing its last blocks; what it finds can
+    // stop the join, so it must have seen every byte before the target is touched.
+    if (FCopyObserver)
+        FCopyObserver->settle();
     bool replaced = false;
     // The last look at the abort: after this the target is written whatever the user presses.
     if (failure.isEmpty() && !Terminated())

@@ -35,23 +35,34 @@ class TestChecksums : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Both ways of summing: the processor's SHA instructions on two sums at once (where it has
+    // them), and the library's sums each on a worker of its own.
     void piecesOfASplit_data()
     {
+        QTest::addColumn<bool>("interleave");
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("pieceSize");
         QTest::addColumn<int>("blockSize");
-        QTest::newRow("blocks smaller than pieces, last piece short") << 10000 << 3000 << 700;
-        QTest::newRow("blocks span several pieces") << 10000 << 300 << 4096;
-        QTest::newRow("exact multiple") << 9000 << 3000 << 1000;
-        QTest::newRow("one piece") << 10 << 3000 << 4;
+        for (const bool interleave : {true, false}) {
+            const char *way = interleave ? "interleaved" : "library";
+            QTest::addRow("%s: blocks smaller than pieces, last piece short", way) << interleave << 10000 << 3000 << 700;
+            QTest::addRow("%s: blocks span several pieces", way) << interleave << 10000 << 300 << 4096;
+            QTest::addRow("%s: exact multiple", way) << interleave << 9000 << 3000 << 1000;
+            QTest::addRow("%s: one piece", way) << interleave << 10 << 3000 << 4;
+            // Pieces whose ends fall anywhere in the 64-byte blocks of the whole, and on them.
+            QTest::addRow("%s: pieces off the whole's blocks", way) << interleave << 300000 << 1000 << 65536;
+            QTest::addRow("%s: pieces on the whole's blocks", way) << interleave << 300000 << 4096 << 100000;
+            QTest::addRow("%s: padding edges", way) << interleave << 1000 << 55 << 56;
+        }
     }
     void piecesOfASplit()
     {
+        QFETCH(bool, interleave);
         QFETCH(int, size);
         QFETCH(int, pieceSize);
         QFETCH(int, blockSize);
         const QByteArray bytes = pattern(size);
-        StreamChecksums sums{qint64(pieceSize)};
+        StreamChecksums sums{qint64(pieceSize), interleave};
         feed(sums, bytes, blockSize);
         sums.finish();
         QStringList expected;
@@ -59,6 +70,20 @@ private Q_SLOTS:
             expected << sha(bytes.mid(at, pieceSize));
         QCOMPARE(sums.fileDigests(), expected);
         QCOMPARE(sums.wholeDigest(), sha(bytes));
+    }
+
+    // The lengths where the closing padding takes one block or two.
+    void pairAtPaddingEdges()
+    {
+        for (const bool interleave : {true, false}) {
+            Sha256Pair pair(interleave);
+            for (const int length : {0, 1, 55, 56, 63, 64, 65, 119, 120, 127, 128, 1000}) {
+                const QByteArray bytes = pattern(length);
+                pair.addBoth(bytes.constData(), length);
+                QCOMPARE(pair.finishFirst(), sha(bytes));
+                QCOMPARE(pair.finishSecond(), sha(bytes));
+            }
+        }
     }
 
     // A join's files by their sizes, empty ones too; each is reported as it ends, and the sum
@@ -83,8 +108,8 @@ private Q_SLOTS:
         QCOMPARE(wholeAtLast, sha(bytes));
     }
 
-    // A real copy hands the sums one block while it reads and writes the next into another
-    // buffer; a buffer reused before the sums are done with it shows as a wrong digest. Several
+    // A real copy reads into the blocks the sums lend it and runs ahead while they are summed; a
+    // block reused before the sums are done with it shows as a wrong digest. Several
     // copies in a row, as a split makes one per piece, each close with their piece.
     void sumsFollowARealCopy()
     {
@@ -107,9 +132,11 @@ private Q_SLOTS:
             piece.close();
             QCOMPARE(readFile(name), bytes.mid(at, pieceSize));
             expected << sha(bytes.mid(at, pieceSize));
-            // A whole piece is summed and told of by the time its copy returns.
-            if (count == pieceSize)
+            // A whole piece is summed and told of once the sums have settled.
+            if (count == pieceSize) {
+                sums.settle();
                 QCOMPARE(done, expected);
+            }
         }
         sums.finish();
         QCOMPARE(sums.fileDigests(), expected);
@@ -129,7 +156,7 @@ private Q_SLOTS:
                                               {sha("three"), QStringLiteral("back\\slash.002")}};
         const QString path = dir.filePath(QStringLiteral("a.sha256"));
         int error = 0;
-        QVERIFY(WriteChecksumFile(path, entries, &error));
+        QVERIFY(WriteChecksumFile(path, entries, false, &error));
         QList<ChecksumEntry> read;
         QVERIFY(ReadChecksumFile(path, &read, &error));
         QCOMPARE(read, entries);
