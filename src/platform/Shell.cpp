@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <memory>
+
 namespace platform {
 
 namespace {
@@ -33,23 +35,19 @@ bool ShellOpen(const QString &address)
     // launch that merely started the launcher proves nothing. Most desktops' openers hand the
     // address on and return at once. Where xdg-open runs the browser itself it returns only
     // when the browser closes: still running after a while means the program is up.
-    auto *launcher = new QProcess;
+    auto launcher = std::make_unique<QProcess>();
     launcher->setProgram(QStringLiteral("xdg-open"));
     launcher->setArguments({url.toString(QUrl::FullyEncoded)});
     launcher->setStandardInputFile(QProcess::nullDevice());
     launcher->setProcessChannelMode(QProcess::ForwardedChannels);
     launcher->start();
-    if (!launcher->waitForStarted()) {
-        delete launcher;
+    if (!launcher->waitForStarted())
         return false;
-    }
-    if (launcher->waitForFinished(LaunchWaitMs)) {
-        const bool found = launcher->exitStatus() == QProcess::NormalExit && launcher->exitCode() == 0;
-        delete launcher;
-        return found;
-    }
-    // Left running with the program it started; the object goes when the launcher ends.
-    QObject::connect(launcher, &QProcess::finished, launcher, &QObject::deleteLater);
+    if (launcher->waitForFinished(LaunchWaitMs))
+        return launcher->exitStatus() == QProcess::NormalExit && launcher->exitCode() == 0;
+    // Left running with the program it started: it owns itself from here and goes when it ends.
+    QProcess *running = launcher.release();
+    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
     return true;
 }
 
