@@ -37,78 +37,39 @@ qint64 StreamChecksums::sizeOf(int index) const
     return index < m_fileSizes.size() ? m_fileSizes.at(index) : -1;
 }
 
-// One worker summing both the files and the whole needs about half again the time of the copy;
-// the copying thread sums every other file itself, which evens the two cores out.
-bool StreamChecksums::copyingSums(int index) const { return m_sums.interleaves() && index % 2 == 1; }
-
-// Cuts count bytes at the files' ends and sums each part as stream does.
-void StreamChecksums::walkFiles(Stream stream, const char *data, qint64 count)
+void StreamChecksums::closeFile()
 {
-    FileWalk &walk = m_walks[stream];
+    const QString digest = m_sums.finishFirst();
+    m_inFile = 0;
+    ++m_closed;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_newDigests << digest;
+}
+
+// Cuts count bytes at the files' ends and adds each part to its file's sum, and with withWhole
+// to the whole's too. On the worker that sums the files (or on the copying thread once the
+// workers are idle).
+void StreamChecksums::sumFiles(const char *data, qint64 count, bool withWhole)
+{
     for (;;) {
-        const qint64 size = sizeOf(walk.index);
+        const qint64 size = sizeOf(m_closed);
         if (size == 0) {
             // Empty files in a join end before any of their bytes pass.
-            sum(stream, walk.index++, data, 0, true);
+            closeFile();
             continue;
         }
         if (count == 0)
             return;
-        const qint64 take = size < 0 ? count : qMin(count, size - walk.inFile);
-        walk.inFile += take;
-        const bool ends = size >= 0 && walk.inFile == size;
-        sum(stream, walk.index, data, take, ends);
+        const qint64 take = size < 0 ? count : qMin(count, size - m_inFile);
+        if (withWhole)
+            m_sums.addBoth(data, take);
+        else
+            m_sums.addFirst(data, take);
+        m_inFile += take;
         data += take;
         count -= take;
-        if (ends) {
-            ++walk.index;
-            walk.inFile = 0;
-        }
-    }
-}
-
-// Once the copy is over: the empty files left, and a file cut short (a split's last piece).
-void StreamChecksums::closeFiles(Stream stream)
-{
-    walkFiles(stream, nullptr, 0);
-    FileWalk &walk = m_walks[stream];
-    if (walk.inFile > 0) {
-        sum(stream, walk.index++, nullptr, 0, true);
-        walk.inFile = 0;
-    }
-}
-
-void StreamChecksums::sum(Stream stream, int index, const char *data, qint64 count, bool ends)
-{
-    QString digest;
-    switch (stream) {
-    case Files:
-        m_sums.addFirst(data, count);
-        if (ends)
-            digest = m_sums.finishFirst();
-        break;
-    case Both:
-        if (copyingSums(index)) {
-            m_sums.addSecond(data, count);
-            return;
-        }
-        m_sums.addBoth(data, count);
-        if (ends)
-            digest = m_sums.finishFirst();
-        break;
-    case Copying:
-        if (!copyingSums(index))
-            return;
-        m_copyingFile.add(data, count);
-        if (ends)
-            digest = m_copyingFile.finish();
-        break;
-    default:
-        return;
-    }
-    if (ends) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_newDigests.insert(index, digest);
+        if (size >= 0 && m_inFile == size)
+            closeFile();
     }
 }
 
@@ -129,7 +90,7 @@ void StreamChecksums::work(Stream stream)
         if (stream == Whole)
             m_sums.addSecond(data, count);
         else
-            walkFiles(stream, data, count);
+            sumFiles(data, count, stream == Both);
         lock.lock();
         ++m_summed[stream];
         m_blockFree.notify_all();
@@ -165,7 +126,6 @@ char *StreamChecksums::lendBlock(qint64 *size)
 
 void StreamChecksums::publish(qint64 count)
 {
-    const char *block = m_lent;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_blockSizes[m_published % kBlocks] = count;
@@ -173,9 +133,6 @@ void StreamChecksums::publish(qint64 count)
         m_lent = nullptr;
     }
     m_blockReady.notify_all();
-    // The copying thread's share, while the block is still in its cache.
-    if (m_sums.interleaves())
-        walkFiles(Copying, block, count);
 }
 
 void StreamChecksums::copied(const char *data, qint64 count)
@@ -205,14 +162,13 @@ void StreamChecksums::drain()
     m_blockFree.wait(lock, [this] { return slowestWorker() == m_published; });
 }
 
-// On the copying thread: tells of the files summed since last time, in their order.
+// On the copying thread: tells of the files summed since last time.
 void StreamChecksums::report()
 {
     QStringList digests;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (int next = int(m_fileDigests.size() + digests.size()); m_newDigests.contains(next); ++next)
-            digests << m_newDigests.take(next);
+        digests.swap(m_newDigests);
     }
     for (const QString &digest : std::as_const(digests)) {
         const int index = int(m_fileDigests.size());
@@ -240,15 +196,11 @@ void StreamChecksums::finish()
     if (m_finished)
         return;
     m_finished = true;
-    // The workers are idle from here on: the sums are the copying thread's.
-    for (const Stream stream : m_streams) {
-        if (stream != Whole)
-            closeFiles(stream);
-    }
-    if (m_streams.empty())
-        closeFiles(m_sums.interleaves() ? Both : Files);
-    if (m_sums.interleaves())
-        closeFiles(Copying);
+    // The workers are idle from here on: the sums are the copying thread's. What is left are
+    // empty files at the end of a join and a file cut short (a split's last piece).
+    sumFiles(nullptr, 0, false);
+    if (m_inFile > 0)
+        closeFile();
     report();
     if (m_wholeDigest.isEmpty())
         m_wholeDigest = m_sums.finishSecond();

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QtGlobal>
@@ -24,9 +23,10 @@
 // Follows a copy of consecutive files: a digest for each file and one for all of them together.
 // The files' lengths are either listed (a join) or all pieceSize but the last (a split, whose
 // last piece is closed by finish()). It lends the copy a ring of blocks and sums them behind it
-// on threads of its own, so the copy only waits when it runs a full ring ahead. onFileDone runs
-// on the copying thread, from copied(), settle() or finish(), some blocks after the file's last
-// byte was copied, in the files' order; settle() and finish() report every file summed by then.
+// on a thread of its own (two where the processor cannot sum both at once), so the copy only
+// waits when it runs a full ring ahead. onFileDone runs on the copying thread, from copied(),
+// settle() or finish(), some blocks after the file's last byte was copied; settle() and
+// finish() report every file summed by then.
 class StreamChecksums : public platform::CopyObserver {
 public:
     explicit StreamChecksums(qint64 pieceSize, bool interleave = Sha256Pair::canInterleave());
@@ -49,23 +49,14 @@ public:
     std::function<void(int index, const QString &digest)> onFileDone;
 
 private:
-    // Who sums what: a worker the files, a worker the whole, a worker both at once (with the
-    // copying thread taking every other file), and the copying thread.
-    enum Stream { Files, Whole, Both, Copying, StreamCount };
+    // What a worker sums: the files, the whole, or both at once.
+    enum Stream { Files, Whole, Both, StreamCount };
     static constexpr int kBlocks = 8;
     static constexpr qint64 kBlockSize = 1024 * 1024;
 
-    // Where one reader stands in the list of files.
-    struct FileWalk {
-        int index = 0;
-        qint64 inFile = 0;
-    };
-
     qint64 sizeOf(int index) const;
-    bool copyingSums(int index) const;
-    void walkFiles(Stream stream, const char *data, qint64 count);
-    void closeFiles(Stream stream);
-    void sum(Stream stream, int index, const char *data, qint64 count, bool ends);
+    void closeFile();
+    void sumFiles(const char *data, qint64 count, bool withWhole);
     quint64 slowestWorker() const;
     void publish(qint64 count);
     void drain();
@@ -77,14 +68,14 @@ private:
     bool m_finished = false;
     QString m_wholeDigest;
 
-    // The copying thread's own: what it has told of, and its share of the files.
+    // The copying thread's own: what it has told of.
     QStringList m_fileDigests;
-    Sha256 m_copyingFile;
 
     // The workers' own while they run (the copying thread's once they are idle). The first sum
     // is the current file's, the second the whole's; one worker may feed each.
     Sha256Pair m_sums;
-    FileWalk m_walks[StreamCount];
+    qint64 m_inFile = 0;
+    int m_closed = 0;
 
     // Guarded by m_mutex: the ring's hand-off and the digests not yet told of.
     std::mutex m_mutex;
@@ -96,7 +87,7 @@ private:
     quint64 m_published = 0;
     std::vector<Stream> m_streams;
     quint64 m_summed[StreamCount] = {};
-    QMap<int, QString> m_newDigests;
+    QStringList m_newDigests;
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };
