@@ -42,9 +42,10 @@ mode_t currentUmask()
     return mask;
 }
 
+// The join's boxes name the file beside what failed on it.
 QString describe(const char *what, const QString &path, const QString &reason)
 {
-    return QString::fromUtf8(what) + QStringLiteral(" : ") + path + QStringLiteral("\r\n") + reason;
+    return describeFailure(QString::fromUtf8(what), path, reason, FailureLayout::FileBesideWhat);
 }
 
 bool fail(QString *errorText, const char *what, const QString &path, int err)
