@@ -7,6 +7,7 @@
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
 #include "platform/Forms.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
 #include "workers/PasteThread.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <unistd.h>
 
 namespace cli {
 
@@ -202,7 +202,7 @@ int runJoin(const QStringList &args)
     ArgumentList list(sourceFiles);
     TPasteThread worker;
     const bool showProgress = !quiet()
-        && (options.flags.contains(QStringLiteral("--progress")) || ::isatty(STDERR_FILENO) == 1);
+        && (options.flags.contains(QStringLiteral("--progress")) || platform::isTerminal(platform::StandardStream::Error));
     Progress progress(QStringLiteral("結合"), sizes);
     StreamChecksums sums(sizes);
     int badFile = -1;
