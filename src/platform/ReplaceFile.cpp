@@ -73,16 +73,16 @@ bool copyInto(int resultFd, const QByteArray &path, int flags, mode_t mode, bool
         *err = errno;
         return false;
     }
-    const int out = ::open(path.constData(), O_WRONLY | O_CLOEXEC | flags, mode);
-    if (out < 0) {
+    FileDescriptor out(::open(path.constData(), O_WRONLY | O_CLOEXEC | flags, mode));
+    if (!out.isOpen()) {
         *err = errno;
         return false;
     }
-    bool ok = CopyBytes(resultFd, out, qint64(st.st_size)) == CopyResult::Ok;
+    bool ok = CopyBytes(resultFd, out.fd(), qint64(st.st_size)) == CopyResult::Ok;
     if (ok && durable)
-        ok = SyncFile(out, QFile::decodeName(path)) == 0;
+        ok = SyncFile(out.fd(), QFile::decodeName(path)) == 0;
     *err = errno;
-    if (::close(out) != 0 && ok) {
+    if (!out.close() && ok) {
         ok = false;
         *err = errno;
     }
