@@ -14,13 +14,17 @@ namespace platform {
 
 namespace {
 
-void fill(const struct stat &st, FileStatus *out)
+// result is that of the stat call that filled st.
+bool take(int result, const struct stat &st, FileStatus *out)
 {
+    if (result != 0)
+        return false;
     out->isFolder = S_ISDIR(st.st_mode);
     out->isRegular = S_ISREG(st.st_mode);
     out->size = qint64(st.st_size);
     out->device = quint64(st.st_dev);
     out->inode = quint64(st.st_ino);
+    return true;
 }
 
 FileDescriptor openWith(const QString &path, int flags, mode_t mode = 0)
@@ -71,28 +75,19 @@ bool statusOf(const QString &path, FileStatus *out) { return statusOf(QFile::enc
 bool statusOf(const QByteArray &path, FileStatus *out)
 {
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0)
-        return false;
-    fill(st, out);
-    return true;
+    return take(::stat(path.constData(), &st), st, out);
 }
 
 bool statusOf(const FileDescriptor &file, FileStatus *out)
 {
     struct stat st {};
-    if (::fstat(file.fd(), &st) != 0)
-        return false;
-    fill(st, out);
-    return true;
+    return take(::fstat(file.fd(), &st), st, out);
 }
 
 bool linkStatusOf(const QString &path, FileStatus *out)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    fill(st, out);
-    return true;
+    return take(::lstat(QFile::encodeName(path).constData(), &st), st, out);
 }
 
 bool isSameFile(const QString &a, const QString &b)
