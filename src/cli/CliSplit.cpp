@@ -245,7 +245,8 @@ int runSplit(const QStringList &args)
     progress.stop();
 
     if (!worker.errorFile().isEmpty())
-        printError(QStringLiteral("%1: %2").arg(worker.errorFile(), worker.errorReason()));
+        printError(platform::describeFailure(QString(), worker.errorFile(), worker.errorReason(),
+                                             platform::FailureLayout::OneLine));
     if (!worker.FAllWritten) {
         const QString left = PiecesLeftText(worker.FDestFolder, worker.FPieceNames);
         printError((interrupted() ? texts::SplitAborted : texts::SplitNotDone) + left);
