@@ -9,12 +9,20 @@ set -eu
 
 src=${1:?usage: check-file-calls.sh SOURCE_DIR}/src
 
-headers='#[[:space:]]*include[[:space:]]*<(fcntl|unistd|dirent|sys/stat|sys/statfs|sys/statvfs|sys/vfs)\.h>'
-# Preceded by nothing that makes it a member (QFile::open is Qt's, not the system's).
-calls='(^|[^[:alnum:]_>])::(open|openat|creat|read|write|pread|pwrite|close|stat|lstat|fstat|fstatat|lseek|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|mkdir|rmdir|statfs|fstatfs|statvfs|fstatvfs|access|realpath|readlink|opendir|readdir|closedir|fcntl|fsync|fdatasync|ftruncate|isatty|pipe|pipe2|dup|dup2)[[:space:]]*\('
+headers='fcntl unistd dirent sys/stat sys/statfs sys/statvfs sys/vfs'
+calls='open openat creat read write pread pwrite close dup dup2 pipe pipe2 fcntl isatty lseek
+       stat lstat fstat fstatat statfs fstatfs statvfs fstatvfs access realpath readlink
+       opendir readdir closedir mkdir rmdir unlink unlinkat rename renameat renameat2
+       link linkat symlink fsync fdatasync ftruncate'
+# Unquoted on purpose: the line breaks and indents between the words fold into single spaces.
+alternatives() { echo $1 | tr ' ' '|'; }
+
+include="#[[:space:]]*include[[:space:]]*<($(alternatives "$headers"))\.h>"
+# Preceded by nothing that makes it a member: QFile::open is Qt's, not the system's.
+call="(^|[^[:alnum:]_>])::($(alternatives "$calls"))[[:space:]]*\("
 
 found=$(find "$src" -path "$src/platform" -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print \
-    | sort | xargs grep -nE "$headers|$calls" /dev/null || true)
+    | sort | xargs grep -nE "$include|$call" /dev/null || true)
 if [ -n "$found" ]; then
     echo "File calls outside src/platform; use the platform's file functions (platform/Files.h):"
     echo "$found"
