@@ -6,15 +6,14 @@
 #include "common/PieceOrder.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
-#include "platform/Forms.h"
 #include "platform/Files.h"
+#include "platform/Forms.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
 #include "workers/PasteThread.h"
 
 #include <QFileInfo>
 #include <QHash>
-
 
 namespace cli {
 
@@ -202,7 +201,8 @@ int runJoin(const QStringList &args)
     ArgumentList list(sourceFiles);
     TPasteThread worker;
     const bool showProgress = !quiet()
-        && (options.flags.contains(QStringLiteral("--progress")) || platform::isTerminal(platform::StandardStream::Error));
+        && (options.flags.contains(QStringLiteral("--progress"))
+            || platform::isTerminal(platform::StandardStream::Error));
     Progress progress(QStringLiteral("結合"), sizes);
     StreamChecksums sums(sizes);
     int badFile = -1;

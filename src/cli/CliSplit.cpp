@@ -13,7 +13,6 @@
 
 #include <QFileInfo>
 
-
 namespace cli {
 
 // The split's options, explained once: in 'split --help' and in the program's own help.
@@ -223,7 +222,8 @@ int runSplit(const QStringList &args)
     for (qint64 i = 0; i < pieceCount; ++i)
         pieceSizes << qMin<qint64>(splitSize, sourceSize - i * splitSize);
     const bool showProgress = !quiet()
-        && (options.flags.contains(QStringLiteral("--progress")) || platform::isTerminal(platform::StandardStream::Error));
+        && (options.flags.contains(QStringLiteral("--progress"))
+            || platform::isTerminal(platform::StandardStream::Error));
     Progress progress(QStringLiteral("分割"), pieceSizes);
     StreamChecksums sums{qint64(splitSize)};
     const bool checksum = options.flags.contains(QStringLiteral("--checksum"));

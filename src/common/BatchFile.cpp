@@ -348,10 +348,6 @@ bool WriteBatchFile(const QString &path, const QString &text, QString *errorText
     return true;
 }
 
-namespace {
-
-} // namespace
-
 bool IsSplitOwnFile(const QString &path, const QString &sourceFile, const QString &destFolder,
                     const QStringList &pieceNames)
 {

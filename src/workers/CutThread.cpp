@@ -14,6 +14,10 @@
 
 #include <cerrno>
 
+// Error boxes name the file and the system's reason, for failures the user can only fix outside
+// the program (a vanished source, a pulled disk, a disk that was fuller than it said).
+using platform::describeFailure;
+
 namespace {
 
 const QString kCaptionError = QStringLiteral("エラー");
@@ -85,8 +89,7 @@ bool TCutThread::makeRoomForPiece(const QString &piecePath, const platform::File
         return true;
     platform::FileStatus target;
     if (platform::statusOf(piecePath, &target) && target.sameFileAs(source)) {
-        runError(platform::describeFailure(kCannotReplace, piecePath,
-                                           QStringLiteral("分割するファイル自身を上書きすることはできません。")));
+        runError(describeFailure(kCannotReplace, piecePath, QStringLiteral("分割するファイル自身を上書きすることはできません。")));
         return false;
     }
     Synchronize([this] { AskOverwrite(); });
@@ -182,7 +185,7 @@ bool TCutThread::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
 bool TCutThread::moveTo(const QString &folder, bool tellUser)
 {
     if (!QDir().mkpath(folder)) {
-        runError(platform::describeFailure(kCannotCreate, folder, errno));
+        runError(describeFailure(kCannotCreate, folder, errno));
         return false;
     }
     FDestFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -286,12 +289,12 @@ void TCutThread::Execute()
 
     const platform::FileDescriptor source = platform::openForReading(FSourceFile);
     if (!source.isOpen()) {
-        runError(platform::describeFailure(QStringLiteral("分割するファイルを開けませんでした。"), FSourceFile, errno));
+        runError(describeFailure(QStringLiteral("分割するファイルを開けませんでした。"), FSourceFile, errno));
         return;
     }
     platform::FileStatus sourceStat;
     if (!platform::statusOf(source, &sourceStat) || sourceStat.isFolder) {
-        runError(platform::describeFailure(QStringLiteral("分割するファイルを開けませんでした。"), FSourceFile,
+        runError(describeFailure(QStringLiteral("分割するファイルを開けませんでした。"), FSourceFile,
                                  sourceStat.isFolder ? EISDIR : errno));
         return;
     }
@@ -327,10 +330,10 @@ void TCutThread::Execute()
             // The folder keeps only complete pieces: a later join must not take a short one.
             piece.discard();
             if (copied == platform::CopyResult::ReadFailed)
-                runError(platform::describeFailure(QStringLiteral("分割するファイルを読み込めませんでした。"), FSourceFile,
+                runError(describeFailure(QStringLiteral("分割するファイルを読み込めませんでした。"), FSourceFile,
                                          copyError));
             else
-                runError(platform::describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, copyError));
+                runError(describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, copyError));
             break;
         }
         int commitError = 0;
@@ -340,13 +343,13 @@ void TCutThread::Execute()
             if (piece.kind() != platform::PendingFile::Kind::Named)
                 runFileError(kCannotCreate, piecePath, commitError);
             else
-                runError(platform::describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, commitError));
+                runError(describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, commitError));
             break;
         }
         // ...and so must its name: the folder goes out after the piece is named.
         if (const int folderError = flushFolder()) {
             platform::removeFile(piecePath);
-            runError(platform::describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, folderError));
+            runError(describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, folderError));
             break;
         }
         position += FSplitSize;
