@@ -4,9 +4,9 @@
 #include <QString>
 #include <QtGlobal>
 
-// The file calls the rest of the program makes, in the few shapes it needs them. Everything
-// above this layer names a file by its path or holds a FileDescriptor; only here does a call
-// reach the system, so its flags and error handling are chosen once.
+// The file calls the rest of the program makes, in the few shapes it needs them. Above this
+// layer a file is a path, a FileDescriptor or a PendingFile (TempFiles.h); only the platform
+// calls the system, so flags and error handling are chosen in one place (a test keeps it so).
 namespace platform {
 
 // One open descriptor with one owner, closed when the owner goes on whatever way out. It moves
