@@ -2,40 +2,20 @@
 
 #include "common/Version.h"
 
+#include "platform/Files.h"
+#include "platform/StopSignals.h"
 #include "platform/Thread.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace cli {
 
 namespace {
 
-int g_signalPipe[2] = {-1, -1};
-volatile sig_atomic_t g_interrupted = 0;
-volatile sig_atomic_t g_stopSignal = 0;
 bool g_quiet = false;
 std::function<void()> g_beforeMessage;
-
-void onInterrupt(int signalNumber)
-{
-    const int saved = errno;
-    g_interrupted = 1;
-    if (!g_stopSignal)
-        g_stopSignal = signalNumber;
-    if (g_signalPipe[1] >= 0) {
-        const ssize_t written = ::write(g_signalPipe[1], "i", 1);
-        Q_UNUSED(written);
-    }
-    errno = saved;
-}
 
 void writeTo(FILE *stream, const QString &text)
 {
@@ -183,7 +163,7 @@ bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Optio
     return true;
 }
 
-bool stdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool stdinIsTerminal() { return platform::isTerminal(platform::StandardStream::Input); }
 
 // Without stdio's buffer, so that Ctrl+C interrupts the wait.
 bool readAnswerLine(QString *line)
@@ -191,10 +171,10 @@ bool readAnswerLine(QString *line)
     QByteArray bytes;
     for (;;) {
         char c = 0;
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR && !g_interrupted)
+        const qint64 n = platform::readStandardInput(&c, 1);
+        if (n < 0 && errno == EINTR && !interrupted())
             continue;
-        if (n <= 0 || g_interrupted)
+        if (n <= 0 || interrupted())
             return false;
         if (c == '\n')
             break;
@@ -251,59 +231,17 @@ Answer askYesNo(const QString &question, bool offerAll)
 
 void runWorker(platform::TThread *worker)
 {
-    g_interrupted = 0;
-    g_stopSignal = 0;
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        g_signalPipe[0] = g_signalPipe[1] = -1;
-
-    // The handler only writes to the pipe; the abort itself happens on the main thread, as the
-    // abort button does it.
-    QSocketNotifier *notifier = nullptr;
-    if (g_signalPipe[0] >= 0) {
-        notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [worker] {
-            char drain[16];
-            while (::read(g_signalPipe[0], drain, sizeof drain) > 0) {
-            }
-            worker->Terminate();
-        });
-    }
     // A closed terminal (SIGHUP) or a polite kill (SIGTERM) stops like Ctrl+C. Left to their
     // default, they would end the process in the middle of a piece or a join, leaving a short
     // piece that looks like a whole one, or the join's temporary file in the temporary folder.
-    const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction action {};
-    struct sigaction previous[3] {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a question waiting on stdin must wake up
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(stopSignals[i], &action, &previous[i]);
-
-    // The signals must reach the main thread, where a question may be waiting on stdin; the
-    // worker starts with them blocked and keeps them so.
-    sigset_t interrupt, saved;
-    sigemptyset(&interrupt);
-    for (const int signalNumber : stopSignals)
-        sigaddset(&interrupt, signalNumber);
-    ::pthread_sigmask(SIG_BLOCK, &interrupt, &saved);
-    worker->Resume();
-    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-
+    // The abort itself happens on the main thread, as the abort button does it.
+    platform::TerminalStopSignals stopSignals([worker] { worker->Terminate(); });
+    stopSignals.withSignalsBlocked([worker] { worker->Resume(); });
     worker->WaitFor();
-
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(stopSignals[i], &previous[i], nullptr);
-    delete notifier;
-    for (int &fd : g_signalPipe) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
 }
 
-bool interrupted() { return g_interrupted != 0; }
+bool interrupted() { return platform::TerminalStopSignals::caught(); }
 
-int stopSignal() { return int(g_stopSignal); }
+int stopSignal() { return platform::TerminalStopSignals::firstSignal(); }
 
 } // namespace cli

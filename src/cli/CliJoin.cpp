@@ -6,6 +6,7 @@
 #include "common/PieceOrder.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
@@ -13,8 +14,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-
-#include <unistd.h>
 
 namespace cli {
 
@@ -202,7 +201,8 @@ int runJoin(const QStringList &args)
     ArgumentList list(sourceFiles);
     TPasteThread worker;
     const bool showProgress = !quiet()
-        && (options.flags.contains(QStringLiteral("--progress")) || ::isatty(STDERR_FILENO) == 1);
+        && (options.flags.contains(QStringLiteral("--progress"))
+            || platform::isTerminal(platform::StandardStream::Error));
     Progress progress(QStringLiteral("結合"), sizes);
     StreamChecksums sums(sizes);
     int badFile = -1;

@@ -6,15 +6,12 @@
 #include "common/MyData.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
 #include "workers/CutThread.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cli {
 
@@ -109,10 +106,11 @@ int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QStrin
     if (refusal.refused())
         return refuse(refusal);
     // Asked before the question, so that nobody is asked to replace what will not be written.
-    struct stat st {};
-    if (::stat(QFile::encodeName(batchFile).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    platform::FileStatus st;
+    if (platform::statusOf(batchFile, &st) && !st.isRegular)
         return refuse(Refusal{texts::BatchWriteFailed, texts::CaptionError, platform::MB_ICONERROR, {}, 0,
-                              batchFile + QStringLiteral("\r\n通常のファイルではありません。")});
+                              platform::describeFailure(QString(), batchFile,
+                                                        QStringLiteral("通常のファイルではありません。"))});
     if (!mayWrite(boxes, batchFile))
         return ExitNotDone;
     refusal = WriteBatchFor(batchFile, sourceFile, pieceNames);
@@ -225,7 +223,8 @@ int runSplit(const QStringList &args)
     for (qint64 i = 0; i < pieceCount; ++i)
         pieceSizes << qMin<qint64>(splitSize, sourceSize - i * splitSize);
     const bool showProgress = !quiet()
-        && (options.flags.contains(QStringLiteral("--progress")) || ::isatty(STDERR_FILENO) == 1);
+        && (options.flags.contains(QStringLiteral("--progress"))
+            || platform::isTerminal(platform::StandardStream::Error));
     Progress progress(QStringLiteral("分割"), pieceSizes);
     StreamChecksums sums{qint64(splitSize)};
     const bool checksum = options.flags.contains(QStringLiteral("--checksum"));
@@ -247,7 +246,8 @@ int runSplit(const QStringList &args)
     progress.stop();
 
     if (!worker.errorFile().isEmpty())
-        printError(QStringLiteral("%1: %2").arg(worker.errorFile(), worker.errorReason()));
+        printError(platform::describeFailure(QString(), worker.errorFile(), worker.errorReason(),
+                                             platform::FailureLayout::OneLine));
     if (!worker.FAllWritten) {
         const QString left = PiecesLeftText(worker.FDestFolder, worker.FPieceNames);
         printError((interrupted() ? texts::SplitAborted : texts::SplitNotDone) + left);

@@ -1,16 +1,13 @@
 #include "BatchFile.h"
 
 #include "MyData.h"
+#include "platform/Drives.h"
 #include "platform/Files.h"
 
-#include <QFile>
 #include <QStringView>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -304,88 +301,60 @@ bool WriteBatchFile(const QString &path, const QString &text, QString *errorText
         return false;
     }
 
-    const QByteArray name = QFile::encodeName(path);
     const QString notRegular = QStringLiteral("通常のファイルではありません。");
     // A FIFO would hold the program until someone reads it, and a device or a folder is not a
     // batch file; none of them is opened for writing. The look before the open spares a device
     // the open itself; the look after it covers a name that changed in between.
-    struct stat before {};
-    if (::stat(name.constData(), &before) == 0 && !S_ISREG(before.st_mode)) {
+    platform::FileStatus before;
+    if (platform::statusOf(path, &before) && !before.isRegular) {
         if (errorText)
-            *errorText = S_ISDIR(before.st_mode) ? platform::SystemErrorText(EISDIR) : notRegular;
+            *errorText = before.isFolder ? platform::SystemErrorText(EISDIR) : notRegular;
         return false;
     }
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    platform::FileDescriptor file = platform::openForWritingNoWait(path);
+    if (!file.isOpen()) {
         if (errno == ENXIO && errorText) {
             *errorText = notRegular;
             return false;
         }
         return fail(errno);
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    platform::FileStatus st;
+    if (!platform::statusOf(file, &st) || !st.isRegular) {
         if (errorText)
             *errorText = notRegular;
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (::ftruncate(fd, 0) != 0) {
-        const int truncateError = errno;
-        ::close(fd);
-        return fail(truncateError);
-    }
+    platform::makeBlocking(file);
+    if (!platform::truncateToEmpty(file))
+        return fail(errno);
     int error = 0;
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        if (written == 0) {
-            error = ENOSPC;
-            break;
-        }
-        data += written;
-        left -= written;
-    }
-    // Some file systems report a full disk only when the data reaches it.
-    if (!error && ::fsync(fd) != 0 && errno != EINVAL)
+    if (!platform::WriteAll(file.fd(), bytes.constData(), bytes.size()))
         error = errno;
-    if (::close(fd) != 0 && !error && errno != EINTR)
+    // Some file systems report a full disk only when the data reaches it. One that cannot sync
+    // this file at all (EINVAL) has nothing to wait for.
+    if (!error) {
+        const int syncError = platform::SyncFile(file.fd(), path);
+        if (syncError != EINVAL)
+            error = syncError;
+    }
+    if (!file.close() && !error)
         error = errno;
     if (error) {
         // A cut-off batch file would run half its commands.
-        ::unlink(name.constData());
+        platform::removeFile(path);
         return fail(error);
     }
     return true;
 }
 
-namespace {
-
-bool sameFile(const QString &a, const QString &b)
-{
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
-        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-} // namespace
-
 bool IsSplitOwnFile(const QString &path, const QString &sourceFile, const QString &destFolder,
                     const QStringList &pieceNames)
 {
-    if (sameFile(path, sourceFile))
+    if (platform::isSameFile(path, sourceFile))
         return true;
     for (const QString &piece : pieceNames)
-        if (sameFile(path, destFolder + piece))
+        if (platform::isSameFile(path, destFolder + piece))
             return true;
     return false;
 }

@@ -1,18 +1,15 @@
 #include "MyData.h"
 
 #include "platform/Drives.h"
+#include "platform/Files.h"
 #include "platform/TempFiles.h"
-
-#include <QFile>
-
-#include <sys/stat.h>
 
 qint64 FileSizeOf(const QString &path)
 {
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    platform::FileStatus st;
+    if (path.isEmpty() || !platform::statusOf(path, &st))
         return 0;
-    return S_ISDIR(st.st_mode) ? 0 : qint64(st.st_size);
+    return st.isFolder ? 0 : st.size;
 }
 
 QString MakeTempFileName(const QString &folder)
@@ -36,8 +33,8 @@ bool HasDiskSpace(const QString &root, qint64 count)
 
 bool FolderExists(const QString &path)
 {
-    struct stat st {};
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    platform::FileStatus st;
+    return !path.isEmpty() && platform::statusOf(path, &st) && st.isFolder;
 }
 
 QString IntToStrComma(qint64 value)

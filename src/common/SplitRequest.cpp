@@ -8,12 +8,10 @@
 #include "platform/WinConsts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
@@ -25,10 +23,10 @@ Refusal error(const QString &text, const QString &path = QString(), int errorNum
 // Why path is no file to read, in the system's words: gone, a folder, or something else.
 int notAFileReason(const QString &path)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    platform::FileStatus st;
+    if (!platform::statusOf(path, &st))
         return errno;
-    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return st.isFolder ? EISDIR : EINVAL;
 }
 
 } // namespace
@@ -155,7 +153,7 @@ Refusal WriteBatchFor(const QString &batchFile, const QString &sourceFile, const
     QString errorText;
     if (!WriteBatchFile(batchFile, BuildBatchText(pieceNames, ExtractFileName(sourceFile)), &errorText)) {
         Refusal refusal = error(texts::BatchWriteFailed);
-        refusal.detail = batchFile + QStringLiteral("\r\n") + errorText;
+        refusal.detail = platform::describeFailure(QString(), batchFile, errorText);
         return refusal;
     }
     return {};
@@ -176,12 +174,11 @@ QString BoxText(const Refusal &refusal)
 
 QString LineText(const Refusal &refusal)
 {
-    QString line = refusal.text;
-    if (!refusal.path.isEmpty())
-        line += QStringLiteral(": ") + refusal.path;
+    QStringList reasons;
     if (refusal.errorNumber != 0)
-        line += QStringLiteral(": ") + platform::SystemErrorText(refusal.errorNumber);
+        reasons << platform::SystemErrorText(refusal.errorNumber);
     if (!refusal.detail.isEmpty())
-        line += QStringLiteral(": ") + QString(refusal.detail).replace(QStringLiteral("\r\n"), QStringLiteral(": "));
-    return line;
+        reasons << QString(refusal.detail).replace(QStringLiteral("\r\n"), QStringLiteral(": "));
+    return platform::describeFailure(refusal.text, refusal.path, reasons.join(QStringLiteral(": ")),
+                                     platform::FailureLayout::OneLine);
 }

@@ -220,7 +220,7 @@ bool FolderModel::setData(const QModelIndex &index, const QVariant &value, int r
     }
     const QString to = childPath(n->parent->path, name);
     if (const int error = platform::renameNoReplace(n->path, to)) {
-        showError(QStringLiteral("フォルダの名前を変更できませんでした。\r\n") + platform::SystemErrorText(error));
+        showError(platform::describeFailure(QStringLiteral("フォルダの名前を変更できませんでした。"), QString(), error));
         return false;
     }
     repath(n, n->path, to);
@@ -299,7 +299,7 @@ Node *FolderModel::createFolder(Node *parent)
         error = platform::makeFolder(path);
     }
     if (error) {
-        showError(QStringLiteral("フォルダを作成できませんでした。\r\n") + platform::SystemErrorText(error));
+        showError(platform::describeFailure(QStringLiteral("フォルダを作成できませんでした。"), QString(), error));
         return nullptr;
     }
     return insertFolder(parent, path, true);

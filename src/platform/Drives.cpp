@@ -1,5 +1,6 @@
 #include "Drives.h"
 #include "FileCopy.h"
+#include "Files.h"
 #include "WinConsts.h"
 
 #include <QDir>
@@ -48,11 +49,11 @@ int DriveService::syncFile(int fd)
 
 int DriveService::syncFolder(const QByteArray &folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.isOpen())
         return errno;
     int result = 0;
-    while (result == 0 && ::fsync(fd) != 0) {
+    while (result == 0 && ::fsync(dir.fd()) != 0) {
         if (errno != EINTR)
             result = errno;
     }
@@ -60,7 +61,6 @@ int DriveService::syncFolder(const QByteArray &folder)
     // a read-only one has nothing to wait for.
     if (result == EINVAL || result == EROFS || result == EOPNOTSUPP)
         result = 0;
-    ::close(fd);
     return result;
 }
 

@@ -1,10 +1,126 @@
 #include "Files.h"
 
+#include <QFile>
+#include <QStringList>
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// result is that of the stat call that filled st.
+bool take(int result, const struct stat &st, FileStatus *out)
+{
+    if (result != 0)
+        return false;
+    out->isFolder = S_ISDIR(st.st_mode);
+    out->isRegular = S_ISREG(st.st_mode);
+    out->size = qint64(st.st_size);
+    out->device = quint64(st.st_dev);
+    out->inode = quint64(st.st_ino);
+    return true;
+}
+
+FileDescriptor openWith(const QString &path, int flags, mode_t mode = 0)
+{
+    return FileDescriptor(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode));
+}
+
+bool clearFlag(int fd, int flag)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags != -1 && ::fcntl(fd, F_SETFL, flags & ~flag) == 0;
+}
+
+QString joinGiven(QStringList parts, const QString &separator)
+{
+    parts.removeAll(QString());
+    return parts.join(separator);
+}
+
+} // namespace
+
+FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+int FileDescriptor::release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+bool FileDescriptor::close()
+{
+    const int fd = release();
+    // Linux frees the number even when close is interrupted; trying again could close a
+    // descriptor another thread has opened since.
+    return fd < 0 || ::close(fd) == 0 || errno == EINTR;
+}
+
+bool statusOf(const QString &path, FileStatus *out) { return statusOf(QFile::encodeName(path), out); }
+
+bool statusOf(const QByteArray &path, FileStatus *out)
+{
+    struct stat st {};
+    return take(::stat(path.constData(), &st), st, out);
+}
+
+bool statusOf(const FileDescriptor &file, FileStatus *out)
+{
+    struct stat st {};
+    return take(::fstat(file.fd(), &st), st, out);
+}
+
+bool linkStatusOf(const QString &path, FileStatus *out)
+{
+    struct stat st {};
+    return take(::lstat(QFile::encodeName(path).constData(), &st), st, out);
+}
+
+bool isSameFile(const QString &a, const QString &b)
+{
+    FileStatus first, second;
+    return statusOf(a, &first) && statusOf(b, &second) && first.sameFileAs(second);
+}
+
+FileDescriptor openForReading(const QString &path) { return openWith(path, O_RDONLY); }
+
+FileDescriptor openForReadingNoWait(const QString &path) { return openWith(path, O_RDONLY | O_NONBLOCK); }
+
+FileDescriptor openForWritingNoWait(const QString &path)
+{
+    return openWith(path, O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
+}
+
+bool makeBlocking(const FileDescriptor &file) { return clearFlag(file.fd(), O_NONBLOCK); }
+
+bool truncateToEmpty(const FileDescriptor &file) { return ::ftruncate(file.fd(), 0) == 0; }
+
+bool removeFile(const QString &path) { return ::unlink(QFile::encodeName(path).constData()) == 0; }
+
+bool isFatFileSystem(const QString &folder)
+{
+    constexpr unsigned long kFat = 0x4d44; // msdos and vfat
+    constexpr unsigned long kExFat = 0x2011BAB0;
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    const unsigned long type = static_cast<unsigned long>(fs.f_type);
+    return type == kFat || type == kExFat;
+}
 
 bool WriteAll(int fd, const char *data, qint64 size)
 {
@@ -29,5 +145,27 @@ QString SystemErrorText(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
+
+QString describeFailure(const QString &what, const QString &path, const QString &reason, FailureLayout layout)
+{
+    switch (layout) {
+    case FailureLayout::FileBesideWhat:
+        return joinGiven({joinGiven({what, path}, QStringLiteral(" : ")), reason}, QStringLiteral("\r\n"));
+    case FailureLayout::OneLine:
+        return joinGiven({what, path, reason}, QStringLiteral(": "));
+    case FailureLayout::OwnLines:
+        break;
+    }
+    return joinGiven({what, path, reason}, QStringLiteral("\r\n"));
+}
+
+QString describeFailure(const QString &what, const QString &path, int errorNumber, FailureLayout layout)
+{
+    return describeFailure(what, path, SystemErrorText(errorNumber), layout);
+}
+
+bool isTerminal(StandardStream stream) { return ::isatty(int(stream)) == 1; }
+
+qint64 readStandardInput(char *buffer, qint64 size) { return ::read(STDIN_FILENO, buffer, size_t(size)); }
 
 } // namespace platform

@@ -1,9 +1,78 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
+// The file calls the rest of the program makes, in the few shapes it needs them. Above this
+// layer a file is a path, a FileDescriptor or a PendingFile (TempFiles.h); only the platform
+// calls the system, so flags and error handling are chosen in one place (a test keeps it so).
 namespace platform {
+
+// One open descriptor with one owner, closed when the owner goes on whatever way out. It moves
+// but never copies, so no descriptor is closed twice.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(FileDescriptor &&other) noexcept : m_fd(other.release()) {}
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept;
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    // Hands the descriptor over without closing it.
+    int release();
+    // Closes it now. For a file we wrote the result counts: a delayed write error shows here
+    // (false, errno set). An interrupted close has still closed the descriptor and succeeds.
+    bool close();
+
+private:
+    int m_fd = -1;
+};
+
+// What the program asks about a file.
+struct FileStatus {
+    bool isFolder = false;
+    bool isRegular = false;
+    qint64 size = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    // Two names, one file: a link, a second hard link, or the same path.
+    bool sameFileAs(const FileStatus &other) const { return device == other.device && inode == other.inode; }
+};
+
+// Each returns false with errno set when the file cannot be looked at (gone, not allowed, ...).
+// Links are followed, as opening the file would follow them...
+bool statusOf(const QString &path, FileStatus *out);
+bool statusOf(const QByteArray &path, FileStatus *out);
+bool statusOf(const FileDescriptor &file, FileStatus *out);
+// ...except here, which looks at a link itself.
+bool linkStatusOf(const QString &path, FileStatus *out);
+// True when both names are there and lead to one file.
+bool isSameFile(const QString &a, const QString &b);
+
+// Opens path for reading; errno tells why when the result is not open.
+FileDescriptor openForReading(const QString &path);
+// The same without waiting for a writer at the other end: a FIFO among the names opens at once
+// instead of holding the program. makeBlocking afterwards, once the file proved regular.
+FileDescriptor openForReadingNoWait(const QString &path);
+// Opens path for writing, creating it (0666 less the umask) if it is not there and keeping what
+// it holds; nothing waits for a reader (a FIFO without one fails with ENXIO).
+FileDescriptor openForWritingNoWait(const QString &path);
+// Reads and writes on file wait again, as a regular file's do anyway.
+bool makeBlocking(const FileDescriptor &file);
+bool truncateToEmpty(const FileDescriptor &file);
+
+// Removes the name path (never a folder); false with errno set.
+bool removeFile(const QString &path);
+
+// FAT and exFAT: the file systems of floppies and most USB sticks, which know no unnamed files
+// and spend directory room on every long name. False when it cannot be told.
+bool isFatFileSystem(const QString &folder);
 
 // Writes all size bytes to fd, going on after a short write or an interrupted call. A write that
 // takes nothing counts as a full disk (ENOSPC). False with errno set on failure.
@@ -11,5 +80,23 @@ bool WriteAll(int fd, const char *data, qint64 size);
 
 // The system's reason for errno, in the user's language where the system has it.
 QString SystemErrorText(int errorNumber);
+
+// The shapes in which the program tells what failed, on which file, and why:
+// - OwnLines: each on a line of its own (the split's boxes);
+// - FileBesideWhat: "what : file", then the reason on the next line (the join's boxes);
+// - OneLine: "what: file: reason", one line as the standard tools write to a terminal.
+// A part left empty is left out with its separator.
+enum class FailureLayout { OwnLines, FileBesideWhat, OneLine };
+QString describeFailure(const QString &what, const QString &path, const QString &reason,
+                        FailureLayout layout = FailureLayout::OwnLines);
+QString describeFailure(const QString &what, const QString &path, int errorNumber,
+                        FailureLayout layout = FailureLayout::OwnLines);
+
+// The three standard streams, for the questions a terminal program asks about them.
+enum class StandardStream { Input = 0, Output = 1, Error = 2 };
+bool isTerminal(StandardStream stream);
+// One read from standard input, unbuffered, so that a signal interrupts the wait: the bytes read,
+// 0 at its end, or -1 with errno set (EINTR after a signal).
+qint64 readStandardInput(char *buffer, qint64 size);
 
 } // namespace platform

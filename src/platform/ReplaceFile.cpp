@@ -42,9 +42,10 @@ mode_t currentUmask()
     return mask;
 }
 
+// The join's boxes name the file beside what failed on it.
 QString describe(const char *what, const QString &path, const QString &reason)
 {
-    return QString::fromUtf8(what) + QStringLiteral(" : ") + path + QStringLiteral("\r\n") + reason;
+    return describeFailure(QString::fromUtf8(what), path, reason, FailureLayout::FileBesideWhat);
 }
 
 bool fail(QString *errorText, const char *what, const QString &path, int err)
@@ -72,16 +73,16 @@ bool copyInto(int resultFd, const QByteArray &path, int flags, mode_t mode, bool
         *err = errno;
         return false;
     }
-    const int out = ::open(path.constData(), O_WRONLY | O_CLOEXEC | flags, mode);
-    if (out < 0) {
+    FileDescriptor out(::open(path.constData(), O_WRONLY | O_CLOEXEC | flags, mode));
+    if (!out.isOpen()) {
         *err = errno;
         return false;
     }
-    bool ok = CopyBytes(resultFd, out, qint64(st.st_size)) == CopyResult::Ok;
+    bool ok = CopyBytes(resultFd, out.fd(), qint64(st.st_size)) == CopyResult::Ok;
     if (ok && durable)
-        ok = SyncFile(out, QFile::decodeName(path)) == 0;
+        ok = SyncFile(out.fd(), QFile::decodeName(path)) == 0;
     *err = errno;
-    if (::close(out) != 0 && ok) {
+    if (!out.close() && ok) {
         ok = false;
         *err = errno;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QObject;
+class QSocketNotifier;
 
 namespace platform {
 
@@ -10,5 +12,31 @@ namespace platform {
 // call of stop on the main thread, through the event loop, so the program can wind down in
 // order instead of dying between two writes. Lives as long as context; one at a time.
 bool CatchStopSignals(QObject *context, std::function<void()> stop);
+
+// The terminal program's form, for the span of one run: while it lives, the same three signals
+// call stop on the main thread and also interrupt a read that waits on the terminal, so that a
+// question being asked ends too. The first signal's number is kept after the run, for the
+// program to die by it once it has cleaned up; the handlers from before come back when it goes.
+class TerminalStopSignals {
+public:
+    explicit TerminalStopSignals(std::function<void()> stop);
+    ~TerminalStopSignals();
+    TerminalStopSignals(const TerminalStopSignals &) = delete;
+    TerminalStopSignals &operator=(const TerminalStopSignals &) = delete;
+
+    // Runs start with the signals blocked on this thread: a thread started inside inherits the
+    // block and keeps it, so the signals keep coming here, where a question may be waiting.
+    void withSignalsBlocked(const std::function<void()> &start);
+
+    // Whether one of the signals came since the last TerminalStopSignals was made, and which
+    // came first (0 when none did).
+    static bool caught();
+    static int firstSignal();
+
+private:
+    struct Previous;
+    std::unique_ptr<Previous> m_previous;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
 
 } // namespace platform

@@ -99,7 +99,7 @@ bool renameNoReplace(const QByteArray &from, const QByteArray &to)
 bool PendingFile::adopt(int fd, Kind kind, const QByteArray &folder, const QByteArray &path)
 {
     discard();
-    m_fd = fd;
+    m_file = FileDescriptor(fd);
     m_kind = kind;
     m_folder = folder;
     m_path = path;
@@ -183,11 +183,11 @@ bool PendingFile::commitAs(const QByteArray &finalPath)
         done = true;
         break;
     case Kind::Unnamed:
-        if (m_fd < 0) {
+        if (!m_file.isOpen()) {
             errno = EBADF;
             return false;
         }
-        done = linkUnnamed(m_fd, finalPath);
+        done = linkUnnamed(m_file.fd(), finalPath);
         break;
     case Kind::Hidden:
     case Kind::Named:
@@ -210,7 +210,7 @@ bool PendingFile::nameHidden(const QByteArray &folder)
         return true;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray path = hiddenName(folder);
-        if (linkUnnamed(m_fd, path)) {
+        if (linkUnnamed(m_file.fd(), path)) {
             m_kind = Kind::Hidden;
             m_folder = folder;
             m_path = path;
@@ -239,14 +239,7 @@ bool PendingFile::commitOver(const QByteArray &finalPath)
     return true;
 }
 
-bool PendingFile::close()
-{
-    if (m_fd < 0)
-        return true;
-    const int fd = m_fd;
-    m_fd = -1;
-    return ::close(fd) == 0;
-}
+bool PendingFile::close() { return m_file.close(); }
 
 void PendingFile::discard()
 {

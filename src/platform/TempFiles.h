@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Files.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -47,12 +49,12 @@ public:
     // an extra name costs room the user needs. A failure removes it again.
     bool openInPlace(const QString &path);
 
-    int fd() const { return m_fd; }
+    int fd() const { return m_file.fd(); }
     Kind kind() const { return m_kind; }
     QString path() const { return QFile::decodeName(m_path); } // empty while unnamed
     QString folder() const { return QFile::decodeName(m_folder); }
     QByteArray nativeFolder() const { return m_folder; }
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_file.isOpen(); }
 
     // Gives the file finalPath if nothing is there yet (EEXIST otherwise); an in-place file is
     // already there. After success the file belongs to that name and is no longer removed.
@@ -75,7 +77,7 @@ public:
 private:
     bool adopt(int fd, Kind kind, const QByteArray &folder, const QByteArray &path);
 
-    int m_fd = -1;
+    FileDescriptor m_file;
     Kind m_kind = Kind::Closed;
     QByteArray m_folder;
     QByteArray m_path;

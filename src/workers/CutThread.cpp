@@ -10,14 +10,13 @@
 #include "platform/WinConsts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
+
+// Error boxes name the file and the system's reason, for failures the user can only fix outside
+// the program (a vanished source, a pulled disk, a disk that was fuller than it said).
+using platform::describeFailure;
 
 namespace {
 
@@ -29,41 +28,6 @@ const QString kNotMounted =
 const QString kNewFolder = QStringLiteral("新しいディスクに分割ファイルを書き込みます。\r\n%1");
 const QString kCannotCreate =
     QStringLiteral("ファイルを作成できませんでした。\r\n分割先のフォルダの属性や容量を確認してください。");
-
-// An error box that names the file and the system's reason, for failures the user can only fix
-// outside the program (a vanished source, a pulled disk, a disk that was fuller than it said).
-QString describeFailure(const QString &what, const QString &path, int errorNumber)
-{
-    return what + QStringLiteral("\r\n") + path + QStringLiteral("\r\n") + platform::SystemErrorText(errorNumber);
-}
-
-QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
-
-bool onFatFileSystem(const QString &folder)
-{
-    constexpr unsigned long kFat = 0x4d44;        // msdos and vfat
-    constexpr unsigned long kExFat = 0x2011BAB0;
-    struct statfs fs {};
-    if (::statfs(nativePath(folder).constData(), &fs) != 0)
-        return false;
-    const unsigned long type = static_cast<unsigned long>(fs.f_type);
-    return type == kFat || type == kExFat;
-}
-
-class FdCloser {
-public:
-    explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FdCloser(const FdCloser &) = delete;
-    FdCloser &operator=(const FdCloser &) = delete;
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -118,23 +82,20 @@ void TCutThread::runFileError(const QString &message, const QString &file, int e
 // Nothing but a folder may stand under the piece's name when the piece is created: anything else
 // is replaced only after the user said yes, and never the source itself (a source named like
 // its own first piece, or a link to it), since the rest of the split still reads from it.
-bool TCutThread::makeRoomForPiece(const QString &piecePath, quint64 sourceDevice, quint64 sourceInode)
+bool TCutThread::makeRoomForPiece(const QString &piecePath, const platform::FileStatus &source)
 {
-    const QByteArray native = nativePath(piecePath);
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+    platform::FileStatus st;
+    if (!platform::linkStatusOf(piecePath, &st) || st.isFolder)
         return true;
-    struct stat target {};
-    if (::stat(native.constData(), &target) == 0 && quint64(target.st_dev) == sourceDevice
-        && quint64(target.st_ino) == sourceInode) {
-        runError(kCannotReplace + QStringLiteral("\r\n") + piecePath
-                 + QStringLiteral("\r\n分割するファイル自身を上書きすることはできません。"));
+    platform::FileStatus target;
+    if (platform::statusOf(piecePath, &target) && target.sameFileAs(source)) {
+        runError(describeFailure(kCannotReplace, piecePath, QStringLiteral("分割するファイル自身を上書きすることはできません。")));
         return false;
     }
     Synchronize([this] { AskOverwrite(); });
     if (FAnswer == platform::IDNO)
         return false;
-    if (::unlink(native.constData()) != 0) {
+    if (!platform::removeFile(piecePath)) {
         runFileError(kCannotReplace, piecePath, errno);
         return false;
     }
@@ -237,7 +198,7 @@ bool TCutThread::moveTo(const QString &folder, bool tellUser)
 // Finds the folder the next piece goes into and makes room for it there: the overwrite question,
 // the wait for room, and on a removable drive the disk changes with their checks. False when the
 // split stops; the user has been told why where there is something to tell.
-bool TCutThread::prepareDestination(const QString &pieceName, quint64 sourceDevice, quint64 sourceInode,
+bool TCutThread::prepareDestination(const QString &pieceName, const platform::FileStatus &source,
                                     QString *piecePath)
 {
     // Cancel ends the split only if the disk still lacks room: a user who put in a disk with room
@@ -256,7 +217,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, quint64 sourceDevi
         // After a disk change the disk is another one, and a file of the piece's name on it
         // deserves the same question as on the first disk.
         *piecePath = FDestFolder + pieceName;
-        if (!makeRoomForPiece(*piecePath, sourceDevice, sourceInode))
+        if (!makeRoomForPiece(*piecePath, source))
             return false;
         const QString root = platform::DriveRoot(FDestFolder);
         if (HasDiskSpace(root, FSplitSize))
@@ -289,7 +250,7 @@ bool TCutThread::openPiece(platform::PendingFile *piece, const QString &piecePat
     // entries that can cost a subfolder the one cluster a full 1457664-byte piece needs on an
     // empty 1.44 MB disk. There the piece is written under its own name, as it always was; only a
     // kill in the middle of it can leave it short.
-    if (onFatFileSystem(folder))
+    if (platform::isFatFileSystem(folder))
         return piece->openInPlace(piecePath);
     return piece->openHidden(folder);
 }
@@ -304,7 +265,7 @@ bool TCutThread::commitPiece(platform::PendingFile *piece, const QString &pieceP
     // A delayed write error shows at the close; the piece is then not whole after all.
     if (!piece->close()) {
         *err = errno;
-        ::unlink(nativePath(piecePath).constData());
+        platform::removeFile(piecePath);
         return false;
     }
     return true;
@@ -326,19 +287,18 @@ void TCutThread::Execute()
     if (FSplitSize < 1)
         return;
 
-    const int source = ::open(nativePath(FSourceFile).constData(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) {
+    const platform::FileDescriptor source = platform::openForReading(FSourceFile);
+    if (!source.isOpen()) {
         runError(describeFailure(QStringLiteral("分割するファイルを開けませんでした。"), FSourceFile, errno));
         return;
     }
-    FdCloser closeSource(source);
-    struct stat sourceStat {};
-    if (::fstat(source, &sourceStat) != 0 || S_ISDIR(sourceStat.st_mode)) {
+    platform::FileStatus sourceStat;
+    if (!platform::statusOf(source, &sourceStat) || sourceStat.isFolder) {
         runError(describeFailure(QStringLiteral("分割するファイルを開けませんでした。"), FSourceFile,
-                                 S_ISDIR(sourceStat.st_mode) ? EISDIR : errno));
+                                 sourceStat.isFolder ? EISDIR : errno));
         return;
     }
-    const qint64 size = sourceStat.st_size;
+    const qint64 size = sourceStat.size;
     qint64 position = 0;
 
     FPieceNames.clear();
@@ -352,7 +312,7 @@ void TCutThread::Execute()
         if (size - position < FSplitSize)
             FSplitSize = qint32(size - position);
         QString piecePath;
-        if (!prepareDestination(pieceName, quint64(sourceStat.st_dev), quint64(sourceStat.st_ino), &piecePath))
+        if (!prepareDestination(pieceName, sourceStat, &piecePath))
             break;
 
         platform::PendingFile piece;
@@ -360,7 +320,7 @@ void TCutThread::Execute()
             runFileError(kCannotCreate, piecePath, errno);
             break;
         }
-        const platform::CopyResult copied = platform::CopyBytes(source, piece.fd(), FSplitSize, FCopyObserver);
+        const platform::CopyResult copied = platform::CopyBytes(source.fd(), piece.fd(), FSplitSize, FCopyObserver);
         int copyError = copied == platform::CopyResult::Ok ? 0 : (errno != 0 ? errno : EIO);
         // A removable disk may be pulled as soon as the question comes up: the piece must be on it
         // before it gets its name, and a write-back error is this piece's failure.
@@ -388,7 +348,7 @@ void TCutThread::Execute()
         }
         // ...and so must its name: the folder goes out after the piece is named.
         if (const int folderError = flushFolder()) {
-            ::unlink(nativePath(piecePath).constData());
+            platform::removeFile(piecePath);
             runError(describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, folderError));
             break;
         }

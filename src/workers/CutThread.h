@@ -11,6 +11,7 @@
 
 namespace platform {
 class PendingFile;
+struct FileStatus;
 }
 
 // Writes the pieces of one split on a worker thread: source.000, source.001, ... into the
@@ -60,9 +61,8 @@ private:
     void runFileError(const QString &message, const QString &file, int errorNumber);
     bool openPiece(platform::PendingFile *piece, const QString &piecePath);
     bool commitPiece(platform::PendingFile *piece, const QString &piecePath, int *err);
-    bool makeRoomForPiece(const QString &piecePath, quint64 sourceDevice, quint64 sourceInode);
-    bool prepareDestination(const QString &pieceName, quint64 sourceDevice, quint64 sourceInode,
-                            QString *piecePath);
+    bool makeRoomForPiece(const QString &piecePath, const platform::FileStatus &source);
+    bool prepareDestination(const QString &pieceName, const platform::FileStatus &source, QString *piecePath);
 
     // The removable-disk side: where the folder sits on its medium, whether a medium holds it
     // now, and moving on to the next disk wherever it was mounted.

@@ -14,40 +14,15 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-QString describe(const QString &what, const QString &path, const QString &reason)
+// The join's boxes name the file beside what failed on it.
+template <typename Reason>
+QString describe(const QString &what, const QString &path, const Reason &reason)
 {
-    return what + QStringLiteral(" : ") + path + QStringLiteral("\r\n") + reason;
+    return platform::describeFailure(what, path, reason, platform::FailureLayout::FileBesideWhat);
 }
-
-QString describe(const QString &what, const QString &path, int err)
-{
-    return describe(what, path, platform::SystemErrorText(err));
-}
-
-class FdGuard {
-public:
-    explicit FdGuard(int fd) : m_fd(fd) {}
-    ~FdGuard() { close(); }
-    int get() const { return m_fd; }
-    // The result of close counts for the file we wrote: a delayed write error shows here.
-    bool close()
-    {
-        if (m_fd < 0)
-            return true;
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 const QString kTempFolderMessage = QStringLiteral(
     "一時ファイル作成フォルダを確認できませんでした。\r\n環境変数に'TMP'と'TEMP'が存在していることを確認してください。");
@@ -55,8 +30,8 @@ const QString kCannotCreateTemp = QStringLiteral("一時ファイルを作成で
 
 quint64 deviceOf(const QByteArray &path)
 {
-    struct stat st {};
-    return ::stat(path.constData(), &st) == 0 ? quint64(st.st_dev) : ~quint64(0);
+    platform::FileStatus st;
+    return platform::statusOf(path, &st) ? st.device : ~quint64(0);
 }
 
 } // namespace
@@ -128,7 +103,7 @@ bool TPasteThread::openTemporary(platform::PendingFile *result, const QString &t
     if (result->openNamed(tempFile))
         return true;
     *err = errno;
-    ::unlink(QFile::encodeName(tempFile).constData());
+    platform::removeFile(tempFile);
     return false;
 }
 
@@ -141,8 +116,8 @@ bool TPasteThread::JoinInto(platform::PendingFile &result)
     const QString resultText = m_resultIsTemporary ? QStringLiteral("一時ファイルを書き込めませんでした。")
                                                    : QStringLiteral("ファイルを書き込めませんでした。");
     const QString resultName = !m_resultIsTemporary ? FDestFile : result.path().isEmpty() ? result.folder() : result.path();
-    struct stat targetStat {};
-    const bool targetExists = ::stat(QFile::encodeName(FDestFile).constData(), &targetStat) == 0;
+    platform::FileStatus targetStat;
+    const bool targetExists = platform::statusOf(FDestFile, &targetStat);
     bool targetIsSource = false;
 
     // The count is taken once: entries added to the list while we run are not ours to join.
@@ -150,25 +125,25 @@ bool TPasteThread::JoinInto(platform::PendingFile &result)
     for (int index = 0; index < count; ++index) {
         const QString source = FSourceFiles->Strings(index);
         // Non-blocking, so that a FIFO among the names cannot hold the join forever.
-        FdGuard in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        struct stat st {};
-        if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
+        const platform::FileDescriptor in = platform::openForReadingNoWait(source);
+        platform::FileStatus st;
+        if (!in.isOpen() || !platform::statusOf(in, &st)) {
             failure = describe(QStringLiteral("ファイルを開けませんでした。"), source, errno);
             break;
         }
-        if (S_ISDIR(st.st_mode)) {
+        if (st.isFolder) {
             failure = describe(QStringLiteral("ファイルを開けませんでした。"), source, EISDIR);
             break;
         }
-        if (!S_ISREG(st.st_mode)) {
+        if (!st.isRegular) {
             failure = describe(QStringLiteral("ファイルを開けませんでした。"), source,
                                QStringLiteral("通常のファイルではありません。"));
             break;
         }
-        if (targetExists && st.st_dev == targetStat.st_dev && st.st_ino == targetStat.st_ino)
+        if (targetExists && st.sameFileAs(targetStat))
             targetIsSource = true;
-        ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
-        const platform::CopyResult copied = platform::CopyBytes(in.get(), result.fd(), qint64(st.st_size), FCopyObserver);
+        platform::makeBlocking(in);
+        const platform::CopyResult copied = platform::CopyBytes(in.fd(), result.fd(), st.size, FCopyObserver);
         if (copied == platform::CopyResult::ReadFailed) {
             failure = describe(QStringLiteral("ファイルを読み込めませんでした。"), source, errno);
             break;

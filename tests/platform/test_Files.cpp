@@ -1,0 +1,150 @@
+#include "platform/Files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "TestFiles.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::FailureLayout;
+
+namespace {
+
+bool isOpenNumber(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+
+} // namespace
+
+class TestFiles : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every box and terminal line that names a failed file is built here, so the texts the
+    // user knows depend on its separators, and on a missing part leaving no stray separator.
+    void failureTexts_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<FailureLayout>("layout");
+        QTest::addColumn<QString>("expected");
+        const QString what = QStringLiteral("書き込めませんでした。");
+        const QString path = QStringLiteral("/d/a.000");
+        const QString why = QStringLiteral("No space left on device");
+        QTest::newRow("split box") << what << path << why << FailureLayout::OwnLines
+                                   << what + "\r\n" + path + "\r\n" + why;
+        QTest::newRow("join box") << what << path << why << FailureLayout::FileBesideWhat
+                                  << what + " : " + path + "\r\n" + why;
+        QTest::newRow("terminal line") << what << path << why << FailureLayout::OneLine
+                                       << what + ": " + path + ": " + why;
+        QTest::newRow("box without a file") << what << QString() << why << FailureLayout::OwnLines
+                                            << what + "\r\n" + why;
+        QTest::newRow("join box without a file") << what << QString() << why << FailureLayout::FileBesideWhat
+                                                 << what + "\r\n" + why;
+        QTest::newRow("join box, file and reason only") << QString() << path << why << FailureLayout::FileBesideWhat
+                                                        << path + "\r\n" + why;
+        QTest::newRow("line, file and reason only") << QString() << path << why << FailureLayout::OneLine
+                                                    << path + ": " + why;
+        QTest::newRow("line, nothing but what") << what << QString() << QString() << FailureLayout::OneLine << what;
+    }
+    void failureTexts()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        QFETCH(FailureLayout, layout);
+        QFETCH(QString, expected);
+        QCOMPARE(platform::describeFailure(what, path, reason, layout), expected);
+    }
+
+    // One owner at a time: a move hands the descriptor on without closing it, the last owner
+    // closes it, and a descriptor given away with release stays open.
+    void descriptorHasOneOwner()
+    {
+        int first = -1;
+        {
+            platform::FileDescriptor a(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+            first = a.fd();
+            QVERIFY(a.isOpen());
+            platform::FileDescriptor b(std::move(a));
+            QVERIFY(!a.isOpen());
+            QCOMPARE(b.fd(), first);
+            QVERIFY(isOpenNumber(first));
+
+            platform::FileDescriptor c(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+            const int second = c.fd();
+            c = std::move(b); // c's own descriptor goes, b's is now c's
+            QVERIFY(!isOpenNumber(second));
+            QCOMPARE(c.fd(), first);
+        }
+        QVERIFY(!isOpenNumber(first));
+
+        platform::FileDescriptor d(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        const int kept = d.release();
+        QVERIFY(!d.isOpen());
+        QVERIFY(d.close());
+        QVERIFY(isOpenNumber(kept));
+        ::close(kept);
+    }
+
+    // What the layers above ask of a name: file or folder, its size, links followed or not,
+    // and whether two names are one file.
+    void statusOfNames()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath("data");
+        QVERIFY(writeFile(file, "12345"));
+        QVERIFY(QFile::link(file, dir.filePath("link")));
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("hard")).constData()), 0);
+        QVERIFY(writeFile(dir.filePath("copy"), "12345"));
+
+        platform::FileStatus st;
+        QVERIFY(platform::statusOf(dir.filePath("link"), &st));
+        QVERIFY(st.isRegular && !st.isFolder);
+        QCOMPARE(st.size, qint64(5));
+        QVERIFY(platform::linkStatusOf(dir.filePath("link"), &st));
+        QVERIFY(!st.isRegular && !st.isFolder);
+        QVERIFY(platform::statusOf(dir.path(), &st));
+        QVERIFY(st.isFolder && !st.isRegular);
+        errno = 0;
+        QVERIFY(!platform::statusOf(dir.filePath("gone"), &st));
+        QCOMPARE(errno, ENOENT);
+
+        QVERIFY(platform::isSameFile(file, dir.filePath("link")));
+        QVERIFY(platform::isSameFile(file, dir.filePath("hard")));
+        QVERIFY(!platform::isSameFile(file, dir.filePath("copy")));
+        QVERIFY(!platform::isSameFile(dir.filePath("gone"), dir.filePath("gone")));
+    }
+
+    // A FIFO among the names must not hold the program: opened for reading it answers at once,
+    // and for writing, with nobody reading, it is refused.
+    void fifoNeverWaits()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString fifo = dir.filePath("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+        const platform::FileDescriptor in = platform::openForReadingNoWait(fifo);
+        QVERIFY(in.isOpen());
+        platform::FileStatus st;
+        QVERIFY(platform::statusOf(in, &st));
+        QVERIFY(!st.isRegular);
+        QVERIFY(platform::makeBlocking(in));
+        QVERIFY(!(::fcntl(in.fd(), F_GETFL) & O_NONBLOCK));
+
+        const QString lonely = dir.filePath("no reader");
+        QCOMPARE(::mkfifo(QFile::encodeName(lonely).constData(), 0600), 0);
+        errno = 0;
+        QVERIFY(!platform::openForWritingNoWait(lonely).isOpen());
+        QCOMPARE(errno, ENXIO);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "test_Files.moc"
