@@ -135,17 +135,16 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     setFont(programFont());
     setWindowIcon(programIcon());
 
-    imlDoc = std::make_unique<TImageList>(12, 12,
-                                          QStringList{QStringLiteral(":/glyphs/doc.svg"),
-                                                      QStringLiteral(":/glyphs/cut.svg"),
-                                                      QStringLiteral(":/glyphs/join.svg")});
+    imlDoc =
+        std::make_unique<TImageList>(12, 12,
+                                     QStringList{QStringLiteral(":/glyphs/doc.svg"), QStringLiteral(":/glyphs/cut.svg"),
+                                                 QStringLiteral(":/glyphs/join.svg")});
 
     CreateMenus();
     CreateStatusPanels();
     for (TDragListBox *list : {ui->lstCut, ui->lstPaste}) {
         list->setItemDelegate(new TListRowDelegate(
-            list,
-            [this, list](int index, QPainter &canvas, const QRect &rect) { DrawItem(list, index, canvas, rect); },
+            list, [this, list](int index, QPainter &canvas, const QRect &rect) { DrawItem(list, index, canvas, rect); },
             [this] { return ItemHeight(); }));
     }
 

@@ -22,7 +22,8 @@ TThread::TThread() : m_runner(std::make_unique<Runner>(this))
 {
     // The runner belongs to the thread that created the worker (the main thread), so this
     // queued call is served there once the system thread has really ended.
-    QObject::connect(m_runner.get(), &QThread::finished, m_runner.get(), [this] { ended(); }, Qt::QueuedConnection);
+    QObject::connect(
+        m_runner.get(), &QThread::finished, m_runner.get(), [this] { ended(); }, Qt::QueuedConnection);
 }
 
 TThread::~TThread()

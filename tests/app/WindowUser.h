@@ -86,9 +86,9 @@ inline void addToJoinList(TfrmMain &frm, const QStringList &files)
 struct SizeDialogAnswer {
     int shownNumber = -1;
     int shownRank = -1;
-    int rankFirst = -1;   // the unit chosen before typing; -1: leave it
-    QString typed;        // typed next; empty: leave the number
-    int rank = -1;        // then the unit; -1: leave it
+    int rankFirst = -1; // the unit chosen before typing; -1: leave it
+    QString typed;      // typed next; empty: leave the number
+    int rank = -1;      // then the unit; -1: leave it
     int upPresses = 0;
     bool ok = true;
     QObject guard; // the answer is not given after the test that planned it has ended

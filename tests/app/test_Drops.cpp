@@ -203,7 +203,8 @@ private Q_SLOTS:
         // Every dropped name stays readable, the rejected ones too, until the next drop.
         QCOMPARE(lstPaste->DroppedFiles(), names);
         QCOMPARE(itemsOf(lstPaste), QStringList{path("b.dat")} + resolveAll(appended));
-        const QString total = QStringLiteral("ファイルサイズ : ") + IntToStrComma(10 + added) + QStringLiteral("バイト");
+        const QString total =
+            QStringLiteral("ファイルサイズ : ") + IntToStrComma(10 + added) + QStringLiteral("バイト");
         QCOMPARE(statusPanel(*frm, 1)->text(), IntToStrComma(1 + appended.size()) + QStringLiteral(" ファイル"));
         QCOMPARE(statusPanel(*frm, 2)->text(), total);
         QCOMPARE(redrawnJoinTotal(*frm), total);

@@ -132,9 +132,12 @@ class TestSplitCommand : public QObject {
     // The six commands a running split locks.
     QList<bool> splitCommandsEnabled()
     {
-        return {child<QAction>("mnuCutOpen")->isEnabled(),      child<QAction>("mnuCut")->isEnabled(),
-                child<QMenu>("mnuCutSize")->menuAction()->isEnabled(), child<QPushButton>("btnCutOpen")->isEnabled(),
-                btnCut()->isEnabled(),                           child<QPushButton>("btnCutSize")->isEnabled()};
+        return {child<QAction>("mnuCutOpen")->isEnabled(),
+                child<QAction>("mnuCut")->isEnabled(),
+                child<QMenu>("mnuCutSize")->menuAction()->isEnabled(),
+                child<QPushButton>("btnCutOpen")->isEnabled(),
+                btnCut()->isEnabled(),
+                child<QPushButton>("btnCutSize")->isEnabled()};
     }
 
     QString makeFile(const QString &name, const QByteArray &content)
@@ -435,9 +438,7 @@ private Q_SLOTS:
             drive.setFreeBytes(1 << 20); // another disk, with room
         });
         boxes.expect("エラー", CannotClose, ErrorFlags, IDOK);
-        boxes.expect("注意", NotCompleted, MB_ICONWARNING | MB_OK, IDOK, [&] {
-            QVERIFY(!progressDialog());
-        });
+        boxes.expect("注意", NotCompleted, MB_ICONWARNING | MB_OK, IDOK, [&] { QVERIFY(!progressDialog()); });
         FolderAnswer picker(true);
         btnCut()->click();
         QVERIFY(picker.shown);
