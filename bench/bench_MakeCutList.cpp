@@ -18,18 +18,19 @@ private Q_SLOTS:
         m_source = m_dir.filePath(QStringLiteral("source.bin"));
         QFile f(m_source);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.resize(32767));
+        // 32767 pieces of the window's first size, 1.44 MB; the file is sparse, so it takes no
+        // room on the disk.
+        QVERIFY(f.resize(qint64(32767) * 1457664));
     }
 
     void makeCutList32767()
     {
         TfrmMain window;
-        window.FSourceFile = m_source;
-        window.FSplitSize = 1;
         auto *list = window.findChild<TDragListBox *>(QStringLiteral("lstCut"));
         QVERIFY(list);
         QBENCHMARK {
-            window.MakeCutList();
+            // The file opened as "Open with" hands it over: the window plans it at once.
+            window.OpenCommandLineFiles({m_source});
         }
         QCOMPARE(list->count(), 32767);
     }
@@ -38,9 +39,7 @@ private Q_SLOTS:
     {
         QBENCHMARK {
             TfrmMain window;
-            window.FSourceFile = m_source;
-            window.FSplitSize = 1;
-            window.MakeCutList();
+            window.OpenCommandLineFiles({m_source});
             window.show();
             // grab() paints the whole window now, as its first expose would.
             const QPixmap shot = window.grab();

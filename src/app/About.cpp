@@ -1,7 +1,7 @@
 #include "About.h"
 #include "ui_About.h"
 
-#include "Main.h"
+#include "components/ProgramLook.h"
 #include "common/Version.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
@@ -103,7 +103,7 @@ void TTextLabel::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------------------------------------
 
-TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmAbout)
+TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAbout>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -124,13 +124,13 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmAbout)
     Timer1->start();
 }
 
-TfrmAbout::~TfrmAbout() { delete ui; }
+TfrmAbout::~TfrmAbout() = default;
 
 void TfrmAbout::FormCreate()
 {
-    const QFont programFont = TfrmMain::ProgramFont();
-    setFont(programFont);
-    QFont bold = programFont;
+    const QFont font = programFont();
+    setFont(font);
+    QFont bold = font;
     bold.setBold(true);
     ui->ProductName->setFont(bold);
     SetTextColor(ui->ProductName, Qt::black);
@@ -172,7 +172,7 @@ void TfrmAbout::FormCreate()
 
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())
-        icon = TfrmMain::ProgramIcon();
+        icon = programIcon();
     ui->imgBitmap->setPixmap(icon.pixmap(ui->imgBitmap->size(), devicePixelRatio()));
 
     struct Link {
@@ -182,7 +182,7 @@ void TfrmAbout::FormCreate()
     };
     for (const Link &link : {Link{ui->lblMailto, MailtoCaption, QStringLiteral("製作者へメールを送ります。")},
                              Link{ui->lblURL, URLCaption, QStringLiteral("最新バージョンのダウンロードができます。")}}) {
-        QFont underlined = programFont;
+        QFont underlined = font;
         underlined.setUnderline(true);
         link.label->setFont(underlined);
         link.label->setText(link.caption);

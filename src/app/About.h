@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLocale;
 class QPainter;
@@ -53,19 +54,9 @@ public:
     explicit TfrmAbout(QWidget *parent = nullptr);
     ~TfrmAbout() override;
 
-    Ui::TfrmAbout *ui;
-    QTimer *Timer1 = nullptr;
-
     static const QString ProductNameCaption;
     static const QString MailtoCaption;
     static const QString URLCaption;
-
-    void FormCreate();
-    void PaintBox1Paint(QPainter &canvas);
-    void Timer1Timer();
-    void InternetClick(QLabel *sender);
-    void InternetMouseDown(QLabel *sender);
-    void InternetMouseUp(QLabel *sender);
 
     // The shaded band as PaintBox1Paint draws it on a screen of the given colour depth.
     static void PaintBand(QPainter &canvas, const QSize &size, int bitsPerPixel);
@@ -77,8 +68,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
+private Q_SLOTS:
+    void Timer1Timer();
+
 private:
+    void FormCreate();
+    void PaintBox1Paint(QPainter &canvas);
+    void InternetClick(QLabel *sender);
+    void InternetMouseDown(QLabel *sender);
+    void InternetMouseUp(QLabel *sender);
     void CenterOnScreen();
     void PlaceCopyright();
+
+    std::unique_ptr<Ui::TfrmAbout> ui;
+    QTimer *Timer1 = nullptr; // a child of the dialog
     QLabel *m_pressedLink = nullptr;
 };

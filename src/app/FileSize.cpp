@@ -1,16 +1,16 @@
 #include "FileSize.h"
 #include "ui_FileSize.h"
 
-#include "Main.h"
+#include "components/ProgramLook.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 
-TdlgFileSize::TdlgFileSize(QWidget *parent) : QDialog(parent), ui(new Ui::TdlgFileSize)
+TdlgFileSize::TdlgFileSize(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TdlgFileSize>())
 {
     ui->setupUi(this);
-    setFont(TfrmMain::ProgramFont());
+    setFont(programFont());
     // Lone CRs break the lines; the leading spaces indent the reference lines.
     ui->Label1->setText(QStringLiteral("分割するサイズを指定してください。\r\r   参考:\r     1,024バイト = 1KB\r     1,024KB = 1MB"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -26,9 +26,23 @@ TdlgFileSize::TdlgFileSize(QWidget *parent) : QDialog(parent), ui(new Ui::TdlgFi
     ui->OKBtn->setFocus();
 }
 
-TdlgFileSize::~TdlgFileSize()
+TdlgFileSize::~TdlgFileSize() = default;
+
+void TdlgFileSize::setSize(int number, int unit)
 {
-    delete ui;
+    // The unit first: it sets how far the number may go.
+    ui->cmbRank->setCurrentIndex(unit);
+    ui->upCutSize->setValue(number);
+}
+
+int TdlgFileSize::number() const
+{
+    return ui->upCutSize->value();
+}
+
+int TdlgFileSize::unit() const
+{
+    return ui->cmbRank->currentIndex();
 }
 
 void TdlgFileSize::cmbRankChange(int rank)

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class TdlgFileSize;
 }
@@ -19,11 +21,17 @@ public:
     // 2048 MB and more would not fit a piece size, so in MB the number stops at 2047.
     static const int MaxMegabytes = 2047;
 
-    Ui::TdlgFileSize *ui;
+    // The unit is 0 for bytes, 1 for KB, 2 for MB; the size is number << (10 * unit).
+    void setSize(int number, int unit);
+    int number() const;
+    int unit() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
-private:
+private Q_SLOTS:
     void cmbRankChange(int rank);
+
+private:
+    std::unique_ptr<Ui::TdlgFileSize> ui;
 };

@@ -4,7 +4,9 @@
 
 #include "common/MyData.h"
 #include "components/DragList.h"
+#include "components/ProgramLook.h"
 #include "components/SHBFFEX.h"
+#include "ListStrings.h"
 #include "NowCut.h"
 #include "NowPaste.h"
 #include "platform/Thread.h"
@@ -67,8 +69,10 @@ protected:
 // state and draws the focus frame afterwards.
 class TListRowDelegate : public QStyledItemDelegate {
 public:
-    TListRowDelegate(TfrmMain *form, TDragListBox *list)
-        : QStyledItemDelegate(list), m_form(form), m_list(list)
+    using DrawRow = std::function<void(int index, QPainter &canvas, const QRect &rect)>;
+
+    TListRowDelegate(QObject *parent, DrawRow drawRow, std::function<int()> rowHeight)
+        : QStyledItemDelegate(parent), m_drawRow(std::move(drawRow)), m_rowHeight(std::move(rowHeight))
     {
     }
 
@@ -82,7 +86,7 @@ public:
         painter->setBrush(option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
-        m_form->DrawItem(m_list, index.row(), *painter, option.rect);
+        m_drawRow(index.row(), *painter, option.rect);
         painter->restore();
 
         if (option.state & QStyle::State_HasFocus) {
@@ -98,26 +102,15 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        return QSize(option.rect.width(), m_form->ItemHeight(m_list));
+        return QSize(option.rect.width(), m_rowHeight());
     }
 
 private:
-    TfrmMain *m_form;
-    TDragListBox *m_list;
+    DrawRow m_drawRow;
+    std::function<int()> m_rowHeight;
 };
 
 } // namespace
-
-// The pictures are linked into a static library; nothing would pull them into the program
-// unless someone asks for them by name.
-static void LoadResources()
-{
-    static const bool loaded = [] {
-        Q_INIT_RESOURCE(zorvik);
-        return true;
-    }();
-    Q_UNUSED(loaded);
-}
 
 TImageList::TImageList(int width, int height, const QStringList &files) : Width(width), Height(height)
 {
@@ -135,21 +128,25 @@ void TImageList::Draw(QPainter &canvas, int x, int y, int index) const
         m_glyphs[index]->render(&canvas, QRectF(x, y, Width, Height));
 }
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::TfrmMain)
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>())
 {
-    LoadResources();
+    loadProgramPictures();
     ui->setupUi(this);
-    setFont(ProgramFont());
-    setWindowIcon(ProgramIcon());
+    setFont(programFont());
+    setWindowIcon(programIcon());
 
-    imlDoc = new TImageList(12, 12,
-                            {QStringLiteral(":/glyphs/doc.svg"), QStringLiteral(":/glyphs/cut.svg"),
-                             QStringLiteral(":/glyphs/join.svg")});
+    imlDoc =
+        std::make_unique<TImageList>(12, 12,
+                                     QStringList{QStringLiteral(":/glyphs/doc.svg"), QStringLiteral(":/glyphs/cut.svg"),
+                                                 QStringLiteral(":/glyphs/join.svg")});
 
     CreateMenus();
     CreateStatusPanels();
-    ui->lstCut->setItemDelegate(new TListRowDelegate(this, ui->lstCut));
-    ui->lstPaste->setItemDelegate(new TListRowDelegate(this, ui->lstPaste));
+    for (TDragListBox *list : {ui->lstCut, ui->lstPaste}) {
+        list->setItemDelegate(new TListRowDelegate(
+            list, [this, list](int index, QPainter &canvas, const QRect &rect) { DrawItem(list, index, canvas, rect); },
+            [this] { return ItemHeight(); }));
+    }
 
     const QString allFiles = QStringLiteral("すべてのファイル(*.*)|*.*");
     dlgCut.title = QStringLiteral("分割するファイルを選択する");
@@ -163,6 +160,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::TfrmMain)
     dlgSaveBat.defaultExt = QStringLiteral("bat");
     dlgSaveBat.overwritePrompt = true;
     dlgFolder = new TSHBrowseForFolderEx(this);
+    dlgFolder->setObjectName(QStringLiteral("dlgFolder"));
     dlgFolder->Caption = QStringLiteral("分割したファイルの保存先フォルダを指定してください。");
     dlgFolder->ShowStyle = ssCenterScreen;
 
@@ -219,35 +217,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::TfrmMain)
     resize(474, 378 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
 }
 
-TfrmMain::~TfrmMain()
-{
-    delete imlDoc;
-    delete ui;
-}
-
-QFont TfrmMain::ProgramFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAexGothic"), QStringLiteral("VL PGothic"),
-                      QStringLiteral("TakaoPGothic"), QStringLiteral("Source Han Sans JP"),
-                      QStringLiteral("Noto Sans CJK")});
-    font.setPixelSize(12);
-    return font;
-}
-
-QIcon TfrmMain::ProgramIcon()
-{
-    LoadResources();
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        const QString file = QStringLiteral(":/icons/zorvik-%1.png").arg(size);
-        if (QFileInfo::exists(file))
-            icon.addFile(file, QSize(size, size));
-    }
-    return icon;
-}
+// Out of line, where the types the members own are complete.
+TfrmMain::~TfrmMain() = default;
 
 QString TfrmMain::FindHelpFile(const QString &programDir)
 {
@@ -355,15 +326,15 @@ static void SetPanelMinimumWidth(QLabel *panel, int width)
 
 void TfrmMain::CreateStatusPanels()
 {
-    auto *glyphPanel = new TOwnerDrawPanel(QStringLiteral("結合"));
+    auto *glyphPanel = new TOwnerDrawPanel(QStringLiteral("結合"), ui->StatusBar);
     glyphPanel->OnDrawPanel = [this](QPainter &canvas, QLabel *panel, const QRect &rect) {
         StatusBarDrawPanel(canvas, panel, rect);
     };
     glyphPanel->setFixedWidth(32);
     m_statusPanels[0] = glyphPanel;
-    m_statusPanels[1] = new QLabel(QStringLiteral("0 ファイル"));
+    m_statusPanels[1] = new QLabel(QStringLiteral("0 ファイル"), ui->StatusBar);
     SetPanelMinimumWidth(m_statusPanels[1], 80);
-    m_statusPanels[2] = new QLabel(QStringLiteral("ファイルサイズ : 0 バイト"));
+    m_statusPanels[2] = new QLabel(QStringLiteral("ファイルサイズ : 0 バイト"), ui->StatusBar);
     // A long path must not widen the window: the last panel shows what fits.
     m_statusPanels[2]->setMinimumWidth(1);
     m_statusPanels[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -432,7 +403,7 @@ void TfrmMain::StatusBarDrawPanel(QPainter &canvas, QLabel *panel, const QRect &
                  panel->text() == JoinPageCaption ? GlyphJoinPage : GlyphSplitPage);
 }
 
-int TfrmMain::ItemHeight(const TDragListBox *) const
+int TfrmMain::ItemHeight() const
 {
     return m_rowHeight;
 }
@@ -440,7 +411,7 @@ int TfrmMain::ItemHeight(const TDragListBox *) const
 void TfrmMain::DrawItem(TDragListBox *control, int index, QPainter &canvas, const QRect &rect)
 {
     canvas.fillRect(rect, canvas.brush());
-    const int rowHeight = ItemHeight(control);
+    const int rowHeight = ItemHeight();
     imlDoc->Draw(canvas, rect.left() + 2, rect.top() + (rowHeight - imlDoc->Height) / 2, GlyphDocument);
 
     // The text is placed by its character height, as the rows were measured. Japanese fonts
@@ -509,11 +480,11 @@ void TfrmMain::mnuCutExitClick()
 
 void TfrmMain::EndSession()
 {
-    FQuitWhenIdle = true;
-    if (dlgNowCut && dlgNowCut->FThread)
-        dlgNowCut->FThread->Terminate();
-    if (dlgNowPaste && dlgNowPaste->FThread)
-        dlgNowPaste->FThread->Terminate();
+    m_quitWhenIdle = true;
+    if (dlgNowCut)
+        dlgNowCut->stopWorker();
+    if (dlgNowPaste)
+        dlgNowPaste->stopWorker();
     // Otherwise the completion handlers call again once their worker is done.
     if (ui->btnCut->isEnabled() && ui->btnPaste->isEnabled())
         close();

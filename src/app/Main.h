@@ -2,7 +2,6 @@
 
 #include "platform/FileDialogs.h"
 
-#include <QIcon>
 #include <QList>
 #include <QSharedPointer>
 #include <QMainWindow>
@@ -10,6 +9,8 @@
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QtGlobal>
+
+#include <memory>
 
 class QAction;
 class QActionGroup;
@@ -20,6 +21,7 @@ class QMenuBar;
 class QPainter;
 class QStyleOptionViewItem;
 class TDragListBox;
+class TListBoxStrings;
 class TSHBrowseForFolderEx;
 class TdlgNowCut;
 class TdlgNowPaste;
@@ -50,7 +52,9 @@ private:
 };
 
 // The main window: the split page and the join page, each with its list, its buttons and its
-// own main menu, and the status bar that reports on the active page.
+// own main menu, and the status bar that reports on the active page. Everything else is
+// reached through the window itself: its controls by name, its commands by their buttons and
+// menus.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -58,10 +62,6 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // "ＭＳ Ｐゴシック" at 12 pixels, falling back to the Japanese UI fonts a Linux desktop has.
-    static QFont ProgramFont();
-    // The program's icon, from pictures drawn for each common size.
-    static QIcon ProgramIcon();
     // The help page beside the program, or where an install puts it; empty when there is none.
     static QString FindHelpFile(const QString &programDir);
 
@@ -70,51 +70,21 @@ public:
     // Names that are no file are left out and said so; nothing given changes nothing.
     void OpenCommandLineFiles(const QStringList &files);
 
-    // Every control of the window's layout, by the names the handlers use (ui->lstCut, ...).
-    Ui::TfrmMain *ui;
+public Q_SLOTS:
+    // The session is ending (logout, kill): running workers stop after the piece or file in
+    // progress, as with their abort buttons, and the window closes as soon as both pages are
+    // idle. A split cut off mid-piece would leave a short piece that looks whole.
+    void EndSession();
 
-    // The two main menus; only the active page's one is shown, and with it its shortcuts.
-    QMenuBar *mmCut = nullptr;
-    QMenuBar *mmPaste = nullptr;
-    QMenu *mnuCutFile = nullptr;
-    QMenu *mnuCutSize = nullptr;
-    QMenu *Help2 = nullptr;
-    QMenu *mnuFilePaste = nullptr;
-    QMenu *KS4 = nullptr;
-    QMenu *Help1 = nullptr;
-    QMenu *popSize = nullptr;
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
-    // Status bar panels: 0 shows the page glyph, 1 the size or count, 2 the source or total.
-    QLabel *StatusPanel(int index) const { return m_statusPanels[index]; }
-
-    TImageList *imlDoc = nullptr;
-
-    // The dialogs' settings; each keeps what the user chose last, as the dialogs did.
-    platform::OpenDialogRequest dlgCut;
-    platform::OpenDialogRequest dlgAdd;
-    platform::SaveDialogRequest dlgPaste;
-    platform::SaveDialogRequest dlgSaveBat;
-    TSHBrowseForFolderEx *dlgFolder = nullptr;
-    TdlgNowCut *dlgNowCut = nullptr;
-    TdlgNowPaste *dlgNowPaste = nullptr;
-
-    // State of the two pages; nothing of it is saved.
-    bool FHasHelp = false;
-    QString FHelpFile;
-    qint64 FPasteTotalSize = 0;
-    QString FSourceFile;
-    qint32 FSplitSize = 1457664;
-
-    // Start-up and the window itself
-    void FormCreate();
+private Q_SLOTS:
+    // The window itself
     void PageControlChange();
-    void UpdateStatusBar();
-    bool IsJoinPageActive() const;
-    void StatusBarDrawPanel(QPainter &canvas, QLabel *panel, const QRect &rect);
-    void DrawItem(TDragListBox *control, int index, QPainter &canvas, const QRect &rect);
-    int ItemHeight(const TDragListBox *control) const;
-    void WMGetMinMaxInfo();
-    void FormCloseQuery(bool &canClose);
     void mnuCutExitClick();
     void SearchforHelpOnClick();
     void AboutClick();
@@ -127,12 +97,9 @@ public:
     void mnu720Click();
     void mnu000Click();
     void btnCutSizeClick();
-    void MakeCutList();
 
-    // Split command and its completion, the join batch file
+    // Split command
     void btnCutClick();
-    void CutThreadTerminate(platform::TThread *sender);
-    void MakeBatchFile(const QString &destFolder, const QStringList &pieceNames);
 
     // Join list and join command
     void btnAddClick();
@@ -141,7 +108,22 @@ public:
     void btnDownClick();
     void btnSortClick();
     void btnPasteClick();
+
+private:
+    void FormCreate();
+    void UpdateStatusBar();
+    bool IsJoinPageActive() const;
+    void StatusBarDrawPanel(QPainter &canvas, QLabel *panel, const QRect &rect);
+    void DrawItem(TDragListBox *control, int index, QPainter &canvas, const QRect &rect);
+    int ItemHeight() const;
+    void WMGetMinMaxInfo();
+    void FormCloseQuery(bool &canClose);
+    void MakeCutList();
+
+    // Completion handlers, called on the main thread while their worker waits
+    void CutThreadTerminate(platform::TThread *sender);
     void PasteThreadTerminate(platform::TThread *sender);
+    void MakeBatchFile(const QString &destFolder, const QStringList &pieceNames);
 
     // Files dropped onto the lists
     void lstCutDropFiles(TDragListBox *sender, int x, int y, bool inClient);
@@ -149,19 +131,6 @@ public:
     // A page that is running refuses drops onto its list until it is idle again.
     void SetPageDropsAccepted(TDragListBox *list, bool accepted);
 
-    // The session is ending (logout, kill): running workers stop after the piece or file in
-    // progress, as with their abort buttons, and the window closes as soon as both pages are
-    // idle. A split cut off mid-piece would leave a short piece that looks whole.
-    void EndSession();
-    bool FQuitWhenIdle = false;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
     // Shows the error box for the first name that may stand for a file whose name is not UTF-8
     // (see platform/Paths.h) and returns true; such a name is never acted on.
     bool refuseLookAlike(const QStringList &names);
@@ -169,6 +138,44 @@ private:
     void CreateMenus();
     void CreateStatusPanels();
     void ShowMenu(QMenuBar *menu);
+
+    // Every control of the window's layout, by the names the handlers use (ui->lstCut, ...).
+    std::unique_ptr<Ui::TfrmMain> ui;
+
+    // The two main menus; only the active page's one is shown, and with it its shortcuts. All
+    // of them are the window's children.
+    QMenuBar *mmCut = nullptr;
+    QMenuBar *mmPaste = nullptr;
+    QMenu *mnuCutFile = nullptr;
+    QMenu *mnuCutSize = nullptr;
+    QMenu *Help2 = nullptr;
+    QMenu *mnuFilePaste = nullptr;
+    QMenu *KS4 = nullptr;
+    QMenu *Help1 = nullptr;
+    QMenu *popSize = nullptr;
+
+    std::unique_ptr<TImageList> imlDoc;
+
+    // The dialogs' settings; each keeps what the user chose last, as the dialogs did.
+    platform::OpenDialogRequest dlgCut;
+    platform::OpenDialogRequest dlgAdd;
+    platform::SaveDialogRequest dlgPaste;
+    platform::SaveDialogRequest dlgSaveBat;
+    TSHBrowseForFolderEx *dlgFolder = nullptr; // a child of the window
+    // On the screen while its page runs; gone when the page is idle.
+    std::unique_ptr<TdlgNowCut> dlgNowCut;
+    std::unique_ptr<TdlgNowPaste> dlgNowPaste;
+    // The join worker's view of the join list, for the run in progress only.
+    std::unique_ptr<TListBoxStrings> m_pasteSources;
+
+    // State of the two pages; nothing of it is saved.
+    bool FHasHelp = false;
+    QString FHelpFile;
+    qint64 FPasteTotalSize = 0;
+    QString FSourceFile;
+    qint32 FSplitSize = 1457664;
+    // Set when the session ends while a page runs: its completion then closes the window.
+    bool m_quitWhenIdle = false;
 
     QLabel *m_statusPanels[3] = {nullptr, nullptr, nullptr};
     QActionGroup *m_sizeGroup = nullptr;

@@ -5,7 +5,6 @@
 void TfrmMain::AboutClick()
 {
     // A new dialog each time, so the system, user and memory figures are read afresh.
-    auto *frmAbout = new TfrmAbout(this);
-    frmAbout->exec();
-    delete frmAbout;
+    TfrmAbout frmAbout(this);
+    frmAbout.exec();
 }

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -154,28 +155,28 @@ void TfrmMain::btnPasteClick()
     if (refuseLookAlike({target}))
         return;
 
-    SetJoinCommandsEnabled(ui, false);
+    SetJoinCommandsEnabled(ui.get(), false);
     // A file dropped now would not be joined, and the success would then clear it from the list
     // unseen; the list takes no drops until the join is over.
     SetPageDropsAccepted(ui->lstPaste, false);
 
-    dlgNowPaste = new TdlgNowPaste(this);
-
-    auto *thread = new TPasteThread;
+    auto thread = std::make_unique<TPasteThread>();
+    m_pasteSources = std::make_unique<TListBoxStrings>(list);
     thread->FDestFile = target;
-    thread->FSourceFiles = new TListBoxStrings(list);
+    thread->FSourceFiles = m_pasteSources.get();
     thread->OnTerminate = [this](platform::TThread *sender) { PasteThreadTerminate(sender); };
-    thread->FProgressForm = dlgNowPaste;
-    dlgNowPaste->FThread = thread;
+    dlgNowPaste = std::make_unique<TdlgNowPaste>(thread.get(), this);
+    thread->FProgressForm = dlgNowPaste.get();
 
     dlgNowPaste->Show();
-    thread->Resume();
+    // From here the worker owns itself: it is freed on the main thread once its completion
+    // handler has run.
+    thread.release()->Resume();
 }
 
 void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
 {
-    delete dlgNowPaste;
-    dlgNowPaste = nullptr;
+    dlgNowPaste.reset();
 
     auto *thread = static_cast<TPasteThread *>(sender);
     if (thread->FSucceeded) {
@@ -189,12 +190,12 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
                                 platform::MB_ICONWARNING | platform::MB_OK);
     }
     // The worker is done with the list; the reader over it was made for this run only.
-    delete thread->FSourceFiles;
     thread->FSourceFiles = nullptr;
+    m_pasteSources.reset();
 
-    SetJoinCommandsEnabled(ui, true);
+    SetJoinCommandsEnabled(ui.get(), true);
     SetPageDropsAccepted(ui->lstPaste, true);
     // Queued, so the worker has let go of this handler before the window may close.
-    if (FQuitWhenIdle)
+    if (m_quitWhenIdle)
         QTimer::singleShot(0, this, &TfrmMain::EndSession);
 }

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 void ShowRefusal(const Refusal &refusal)
@@ -61,27 +63,26 @@ void TfrmMain::btnCutClick()
     // A drop now would change the source under the running split and the batch file's target.
     SetPageDropsAccepted(ui->lstCut, false);
 
-    dlgNowCut = new TdlgNowCut(this);
-
-    auto *cutThread = new TCutThread;
+    auto cutThread = std::make_unique<TCutThread>();
     cutThread->FreeOnTerminate = true;
     cutThread->OnTerminate = [this](platform::TThread *sender) { CutThreadTerminate(sender); };
     cutThread->FSourceFile = FSourceFile;
     cutThread->FSplitSize = FSplitSize;
     cutThread->FDestFolder = folder;
     cutThread->FRemovable = removable;
-    cutThread->FProgressForm = dlgNowCut;
-    dlgNowCut->FThread = cutThread;
+    dlgNowCut = std::make_unique<TdlgNowCut>(cutThread.get(), this);
+    cutThread->FProgressForm = dlgNowCut.get();
 
     dlgNowCut->Show();
-    cutThread->Resume();
+    // From here the worker owns itself: it is freed on the main thread once its completion
+    // handler has run.
+    cutThread.release()->Resume();
 }
 
 void TfrmMain::CutThreadTerminate(platform::TThread *sender)
 {
     // The dialog goes first: nothing may press its abort button once the worker is done.
-    delete dlgNowCut;
-    dlgNowCut = nullptr;
+    dlgNowCut.reset();
 
     auto *cutThread = dynamic_cast<TCutThread *>(sender);
     if (cutThread && cutThread->FAllWritten) {
@@ -105,7 +106,7 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
     ui->btnCutSize->setEnabled(true);
     SetPageDropsAccepted(ui->lstCut, true);
     // Queued, so the worker has let go of this handler before the window may close.
-    if (FQuitWhenIdle)
+    if (m_quitWhenIdle)
         QTimer::singleShot(0, this, &TfrmMain::EndSession);
 }
 

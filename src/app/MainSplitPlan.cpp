@@ -2,7 +2,6 @@
 #include "ui_Main.h"
 
 #include "FileSize.h"
-#include "ui_FileSize.h"
 
 #include "common/MyData.h"
 #include "common/SplitRequest.h"
@@ -88,13 +87,12 @@ void TfrmMain::mnu000Click()
         number /= 1024;
         ++rank;
     }
-    dlgFileSize.ui->cmbRank->setCurrentIndex(rank);
-    dlgFileSize.ui->upCutSize->setValue(int(number));
+    dlgFileSize.setSize(int(number), rank);
 
     if (dlgFileSize.exec() != QDialog::Accepted)
         return;
 
-    const qint64 size = qint64(dlgFileSize.ui->upCutSize->value()) << (10 * dlgFileSize.ui->cmbRank->currentIndex());
+    const qint64 size = qint64(dlgFileSize.number()) << (10 * dlgFileSize.unit());
     // The box already stops at the largest whole number of MB that fits; this only guards it.
     FSplitSize = qint32(qBound(qint64(1), size, qint64(2147483647)));
     UpdateStatusBar();

@@ -1,13 +1,11 @@
 #include "NowCut.h"
 #include "ui_NowCut.h"
 
-TdlgNowCut::TdlgNowCut(QWidget *parent) : TdlgNowWorking(parent), ui(new Ui::TdlgNowCut)
+TdlgNowCut::TdlgNowCut(platform::TThread *thread, QWidget *parent)
+    : TdlgNowWorking(thread, parent), ui(std::make_unique<Ui::TdlgNowCut>())
 {
     ui->setupUi(this);
     attach(ui->lblMessage, ui->btnAbort, QStringLiteral("ファイルの分割を中断しています..."));
 }
 
-TdlgNowCut::~TdlgNowCut()
-{
-    delete ui;
-}
+TdlgNowCut::~TdlgNowCut() = default;

@@ -2,6 +2,8 @@
 
 #include "NowWorking.h"
 
+#include <memory>
+
 namespace Ui {
 class TdlgNowCut;
 }
@@ -11,9 +13,10 @@ class TdlgNowCut : public TdlgNowWorking {
     Q_OBJECT
 
 public:
-    explicit TdlgNowCut(QWidget *parent = nullptr);
+    // thread: the worker the abort button stops; not owned.
+    explicit TdlgNowCut(platform::TThread *thread, QWidget *parent = nullptr);
     ~TdlgNowCut() override;
 
 private:
-    Ui::TdlgNowCut *ui;
+    std::unique_ptr<Ui::TdlgNowCut> ui;
 };

@@ -1,13 +1,11 @@
 #include "NowPaste.h"
 #include "ui_NowPaste.h"
 
-TdlgNowPaste::TdlgNowPaste(QWidget *parent) : TdlgNowWorking(parent), ui(new Ui::TdlgNowPaste)
+TdlgNowPaste::TdlgNowPaste(platform::TThread *thread, QWidget *parent)
+    : TdlgNowWorking(thread, parent), ui(std::make_unique<Ui::TdlgNowPaste>())
 {
     ui->setupUi(this);
     attach(ui->lblMessage, ui->btnAbort, QStringLiteral("ファイルの結合を中断しています..."));
 }
 
-TdlgNowPaste::~TdlgNowPaste()
-{
-    delete ui;
-}
+TdlgNowPaste::~TdlgNowPaste() = default;

@@ -2,6 +2,8 @@
 
 #include "NowWorking.h"
 
+#include <memory>
+
 namespace Ui {
 class TdlgNowPaste;
 }
@@ -11,9 +13,10 @@ class TdlgNowPaste : public TdlgNowWorking {
     Q_OBJECT
 
 public:
-    explicit TdlgNowPaste(QWidget *parent = nullptr);
+    // thread: the worker the abort button stops; not owned.
+    explicit TdlgNowPaste(platform::TThread *thread, QWidget *parent = nullptr);
     ~TdlgNowPaste() override;
 
 private:
-    Ui::TdlgNowPaste *ui;
+    std::unique_ptr<Ui::TdlgNowPaste> ui;
 };

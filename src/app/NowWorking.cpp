@@ -1,6 +1,6 @@
 #include "NowWorking.h"
 
-#include "Main.h"
+#include "components/ProgramLook.h"
 #include "platform/Thread.h"
 
 #include <QCloseEvent>
@@ -9,14 +9,14 @@
 #include <QPushButton>
 #include <QScreen>
 
-TdlgNowWorking::TdlgNowWorking(QWidget *parent) : QDialog(parent) {}
+TdlgNowWorking::TdlgNowWorking(platform::TThread *thread, QWidget *parent) : QDialog(parent), FThread(thread) {}
 
 void TdlgNowWorking::attach(QLabel *message, QPushButton *abort, const QString &abortText)
 {
     lblMessage = message;
     btnAbort = abort;
     m_abortText = abortText;
-    setFont(TfrmMain::ProgramFont());
+    setFont(programFont());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(313, 74);
@@ -30,12 +30,17 @@ void TdlgNowWorking::Hide() { hide(); }
 
 void TdlgNowWorking::Show() { show(); }
 
+void TdlgNowWorking::stopWorker()
+{
+    if (FThread)
+        FThread->Terminate();
+}
+
 void TdlgNowWorking::btnAbortClick()
 {
     lblMessage->setText(m_abortText);
     lblMessage->adjustSize();
-    if (FThread)
-        FThread->Terminate();
+    stopWorker();
 }
 
 void TdlgNowWorking::FormClose(QCloseEvent *event)

@@ -20,17 +20,16 @@ class TdlgNowWorking : public QDialog, public platform::TProgressForm {
     Q_OBJECT
 
 public:
-    QLabel *lblMessage = nullptr;
-    QPushButton *btnAbort = nullptr;
-    platform::TThread *FThread = nullptr; // not owned; set before the dialog is shown
-
     void Hide() override;
     void Show() override;
 
-    void btnAbortClick();
+    // Asks the worker to stop after the piece or file in progress, without a word on the
+    // dialog: the session is ending, nobody pressed the button.
+    void stopWorker();
 
 protected:
-    explicit TdlgNowWorking(QWidget *parent);
+    // thread: the worker this dialog stops; not owned, and it outlives the dialog.
+    TdlgNowWorking(platform::TThread *thread, QWidget *parent);
     // Called by the subclass once its layout is set up.
     void attach(QLabel *message, QPushButton *abort, const QString &abortText);
 
@@ -39,9 +38,15 @@ protected:
     // Esc: the same as the abort button, never a way to close the dialog.
     void reject() override;
 
+private Q_SLOTS:
+    void btnAbortClick();
+
 private:
     void FormClose(QCloseEvent *event);
 
+    QLabel *lblMessage = nullptr;
+    QPushButton *btnAbort = nullptr;
+    platform::TThread *FThread = nullptr;
     QString m_abortText;
     bool m_placed = false;
 };

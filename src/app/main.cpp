@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "components/MediaFolderChooser.h"
+#include "components/ProgramLook.h"
 #include "platform/Descriptors.h"
 #include "platform/MessageBox.h"
 #include "platform/QtFileDialogs.h"
@@ -23,9 +24,9 @@ int main(int argc, char **argv)
     // and the boxes' captions are part of what the user reads. The main window's own caption
     // already names the program.
     QGuiApplication::setDesktopFileName(QStringLiteral("zorvik"));
-    QApplication::setWindowIcon(TfrmMain::ProgramIcon());
+    QApplication::setWindowIcon(programIcon());
     // Every window the program opens takes this font, the dialogs of the other units included.
-    QApplication::setFont(TfrmMain::ProgramFont());
+    QApplication::setFont(programFont());
     // The file dialogs and the standard buttons come from Qt; in a Japanese program they speak
     // Japanese too, whatever the session's language. Without Qt's translations they stay English.
     QTranslator qtTexts;

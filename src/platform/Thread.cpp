@@ -18,18 +18,18 @@ private:
     TThread *m_owner;
 };
 
-TThread::TThread() : m_runner(new Runner(this))
+TThread::TThread() : m_runner(std::make_unique<Runner>(this))
 {
     // The runner belongs to the thread that created the worker (the main thread), so this
     // queued call is served there once the system thread has really ended.
-    QObject::connect(m_runner, &QThread::finished, m_runner, [this] { ended(); }, Qt::QueuedConnection);
+    QObject::connect(
+        m_runner.get(), &QThread::finished, m_runner.get(), [this] { ended(); }, Qt::QueuedConnection);
 }
 
 TThread::~TThread()
 {
     if (m_runner->isRunning())
         m_runner->wait();
-    delete m_runner;
 }
 
 void TThread::Resume() { m_runner->start(); }
@@ -52,7 +52,7 @@ void TThread::ended()
     if (FreeOnTerminate) {
         // Not from inside the runner's own event: deleting the runner there would pull the object
         // out from under the event delivery that is still on the stack.
-        QObject::disconnect(m_runner, nullptr, m_runner, nullptr);
+        QObject::disconnect(m_runner.get(), nullptr, m_runner.get(), nullptr);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
     }
 }

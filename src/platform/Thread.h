@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -44,7 +45,7 @@ private:
 
     void ended();
 
-    Runner *m_runner = nullptr;
+    std::unique_ptr<Runner> m_runner;
     std::atomic<bool> m_terminated{false};
     std::atomic<bool> m_finished{false};
 };

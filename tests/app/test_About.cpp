@@ -5,6 +5,7 @@
 #include "platform/WinConsts.h"
 #include "Scripted.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
@@ -434,7 +435,7 @@ private Q_SLOTS:
                 }
             });
             poll.start(10);
-            frm.AboutClick();
+            frm.findChild<QAction *>(QLatin1String(round == 0 ? "About2" : "About1"))->trigger();
         }
         QCOMPARE(seen.size(), 2);
         QCOMPARE(shell.opened.size(), 2);

@@ -5,6 +5,7 @@
 #include "platform/WinConsts.h"
 #include "Scripted.h"
 #include "TestFiles.h"
+#include "WindowUser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -151,9 +152,7 @@ private Q_SLOTS:
         QFETCH(QString, source);
         ScriptedMessageBox boxes;
         // A plan from before the drop, which a refused drop must leave alone.
-        frm->FSourceFile = path("c.txt");
-        frm->MakeCutList();
-        frm->UpdateStatusBar();
+        openSource(*frm, path("c.txt"));
         frm->showMinimized();
         if (source.isEmpty())
             boxes.expect("エラー", CutError, MB_ICONERROR, IDOK);
@@ -166,9 +165,8 @@ private Q_SLOTS:
         QVERIFY2(!frm->isMinimized(), "the window comes back to the front after a drop");
         QCOMPARE(lstCut->DroppedFiles(), names);
         const QString expected = source.isEmpty() ? path("c.txt") : resolve(source);
-        QCOMPARE(frm->FSourceFile, expected);
+        QCOMPARE(shownSource(*frm), expected);
         QCOMPARE(itemsOf(lstCut), QStringList{PieceName(expected, 0)});
-        QCOMPARE(frm->StatusPanel(2)->text(), QStringLiteral("元ファイル : ") + expected);
     }
 
     void dropOntoJoinList_data()
@@ -193,9 +191,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         frm->findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
         // Something already listed: drops go to the end and add to its total.
-        lstPaste->addItem(path("b.dat"));
-        frm->FPasteTotalSize = 10;
-        frm->UpdateStatusBar();
+        addToJoinList(*frm, {path("b.dat")});
         if (appended.isEmpty())
             boxes.expect("エラー", PasteError, MB_ICONERROR, IDOK);
 
@@ -207,10 +203,11 @@ private Q_SLOTS:
         // Every dropped name stays readable, the rejected ones too, until the next drop.
         QCOMPARE(lstPaste->DroppedFiles(), names);
         QCOMPARE(itemsOf(lstPaste), QStringList{path("b.dat")} + resolveAll(appended));
-        QCOMPARE(frm->FPasteTotalSize, 10 + added);
-        QCOMPARE(frm->StatusPanel(1)->text(), IntToStrComma(1 + appended.size()) + QStringLiteral(" ファイル"));
-        QCOMPARE(frm->StatusPanel(2)->text(),
-                 QStringLiteral("ファイルサイズ : ") + IntToStrComma(10 + added) + QStringLiteral("バイト"));
+        const QString total =
+            QStringLiteral("ファイルサイズ : ") + IntToStrComma(10 + added) + QStringLiteral("バイト");
+        QCOMPARE(statusPanel(*frm, 1)->text(), IntToStrComma(1 + appended.size()) + QStringLiteral(" ファイル"));
+        QCOMPARE(statusPanel(*frm, 2)->text(), total);
+        QCOMPARE(redrawnJoinTotal(*frm), total);
     }
 
     // A file manager sends a name that is not UTF-8 as its exact bytes, percent-encoded. Qt's
@@ -244,7 +241,7 @@ private Q_SLOTS:
         if (withOther)
             uriList += QUrl::fromLocalFile(path("b.dat")).toEncoded() + "\r\n";
 
-        frm->FSourceFile = path("c.txt");
+        openSource(*frm, path("c.txt"));
         ScriptedMessageBox boxes;
         boxes.expect("エラー",
                      QStringLiteral("「%1/caf\\xe9.bin」\r\n").arg(names.path()) + UndecodableNameReason(),
@@ -253,7 +250,7 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         if (ontoSplit) {
-            QCOMPARE(frm->FSourceFile, withOther ? path("b.dat") : path("c.txt"));
+            QCOMPARE(shownSource(*frm), withOther ? path("b.dat") : path("c.txt"));
         } else {
             QCOMPARE(itemsOf(lstPaste), withOther ? QStringList{path("b.dat")} : QStringList{});
         }
@@ -281,22 +278,23 @@ private Q_SLOTS:
         TDragListBox *list = joinPage ? lstPaste : lstCut;
         TDragListBox *other = joinPage ? lstCut : lstPaste;
 
-        frm->SetPageDropsAccepted(list, false);
+        // What a running split or join does to its page's list.
+        list->AcceptingDrops = false;
         QVERIFY(!dropFiles(list, {path("a.bin")}));
         QCOMPARE(list->DroppedFiles(), QStringList());
-        QVERIFY(frm->FSourceFile.isEmpty());
+        QCOMPARE(shownSource(*frm), QString());
         QCOMPARE(lstPaste->count(), 0);
         // The other page is independent and keeps taking files.
         QVERIFY(dropFiles(other, {path("b.dat")}));
 
-        frm->SetPageDropsAccepted(list, true);
+        list->AcceptingDrops = true;
         QVERIFY(dropFiles(list, {path("a.bin")}));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         if (joinPage)
             QCOMPARE(itemsOf(lstPaste), QStringList{path("a.bin")});
         else
-            QCOMPARE(frm->FSourceFile, path("a.bin"));
+            QCOMPARE(shownSource(*frm), path("a.bin"));
     }
 
     void joinListTakesDropsAfterSorting()
@@ -304,12 +302,12 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         QVERIFY(dropFiles(lstPaste, {path("c.txt"), path("b.dat"), path("a.bin")}));
         lstPaste->setCurrentRow(0);
-        frm->btnSortClick();
+        child<QPushButton>(*frm, "btnSort")->click();
         QVERIFY(dropFiles(lstPaste, {path("empty")}));
         const QStringList items = itemsOf(lstPaste);
         QCOMPARE(items.size(), 4);
         QCOMPARE(items.last(), path("empty"));
-        QCOMPARE(frm->FPasteTotalSize, qint64(3015));
+        QCOMPARE(redrawnJoinTotal(*frm), QStringLiteral("ファイルサイズ : 3,015バイト"));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
     }

@@ -6,11 +6,13 @@
 #include "platform/WinConsts.h"
 #include "Scripted.h"
 #include "TestFiles.h"
+#include "WindowUser.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -151,8 +153,8 @@ class TestJoinPage : public QObject {
         return true;
     }
 
-    QString countText() const { return frm->StatusPanel(1)->text(); }
-    QString totalText() const { return frm->StatusPanel(2)->text(); }
+    QString countText() const { return statusPanel(*frm, 1)->text(); }
+    QString totalText() const { return statusPanel(*frm, 2)->text(); }
     static QString totalTextFor(qint64 total)
     {
         return QStringLiteral("ファイルサイズ : ") + IntToStrComma(total) + QStringLiteral("バイト");
@@ -180,7 +182,7 @@ private Q_SLOTS:
         frm->show();
         QVERIFY(QTest::qWaitForWindowExposed(frm));
         frm->findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
-        QVERIFY(frm->IsJoinPageActive());
+        QCOMPARE(statusPanel(*frm, 0)->text(), QStringLiteral("結合"));
         lstPaste = frm->findChild<TDragListBox *>("lstPaste");
         QVERIFY(lstPaste);
     }
@@ -222,9 +224,9 @@ private Q_SLOTS:
             add(paths(batch));
 
         QCOMPARE(itemsOf(lstPaste), paths(listed));
-        QCOMPARE(frm->FPasteTotalSize, total);
         QCOMPARE(countText(), IntToStrComma(listed.size()) + QStringLiteral(" ファイル"));
         QCOMPARE(totalText(), totalTextFor(total));
+        QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(total));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
     }
@@ -246,7 +248,8 @@ private Q_SLOTS:
         QVERIFY2(dialogs.verify(&why), qPrintable(why));
     }
 
-    // Rows are named by index in a list "0", "1", ...; each row runs its command `times` times.
+    // Rows are files named by index "0", "1", ... of 7 bytes each; each row runs its command
+    // `times` times.
     void moveKeepsSelectionOnTheMovedRows_data()
     {
         QTest::addColumn<int>("count");
@@ -287,20 +290,21 @@ private Q_SLOTS:
         QFETCH(QList<int>, selectedAfter);
         ScriptedMessageBox boxes;
         QStringList rows, expected;
-        for (int i = 0; i < count; ++i)
-            rows << QString::number(i);
+        for (int i = 0; i < count; ++i) {
+            rows << path(QString::number(i));
+            writeFile(rows.last(), "1234567");
+        }
         for (int i : order)
-            expected << QString::number(i);
-        lstPaste->addItems(rows);
+            expected << path(QString::number(i));
+        add(rows);
         select(selected);
-        frm->FPasteTotalSize = 77;
 
         for (int i = 0; i < times; ++i)
             run(qPrintable(command));
 
         QCOMPARE(itemsOf(lstPaste), expected);
         QCOMPARE(selectedRowsOf(lstPaste), selectedAfter);
-        QCOMPARE(frm->FPasteTotalSize, qint64(77));
+        QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(7 * count));
         QVERIFY2(lstPaste->updatesEnabled(), "the list draws again after the move");
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -353,9 +357,9 @@ private Q_SLOTS:
         run("mnuDel");
 
         QCOMPARE(itemsOf(lstPaste), paths(left));
-        QCOMPARE(frm->FPasteTotalSize, total);
         QCOMPARE(countText(), IntToStrComma(left.size()) + QStringLiteral(" ファイル"));
         QCOMPARE(totalText(), totalTextFor(total));
+        QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(total));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
     }
@@ -363,8 +367,8 @@ private Q_SLOTS:
     void removeOnAnEmptyListStillRewritesTheStatusBar()
     {
         ScriptedMessageBox boxes;
-        frm->StatusPanel(1)->setText("stale");
-        frm->StatusPanel(2)->setText("stale");
+        statusPanel(*frm, 1)->setText("stale");
+        statusPanel(*frm, 2)->setText("stale");
         run("btnDel");
         QCOMPARE(countText(), QStringLiteral("0 ファイル"));
         QCOMPARE(totalText(), totalTextFor(0));
@@ -423,12 +427,20 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(QByteArray, expected);
         ScriptedMessageBox boxes;
+        {
+            // A join before, so the save dialog has had a name.
+            add({path("c.txt")});
+            ScriptedFileDialogs dialogs;
+            dialogs.nextSave(path("last time"));
+            boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK);
+            run("btnPaste");
+            QVERIFY(waitForJoin());
+        }
         add(paths(listed));
         ScriptedFileDialogs dialogs;
-        frm->dlgPaste.fileName = path("last time");
         dialogs.nextSave(path(target));
         boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK, [this] {
-            QVERIFY2(!frm->dlgNowPaste, "the progress dialog is gone before the result shows");
+            QVERIFY2(!frm->findChild<TdlgNowPaste *>(), "the progress dialog is gone before the result shows");
         });
 
         run("btnPaste");
@@ -444,9 +456,9 @@ private Q_SLOTS:
 
         QCOMPARE(contentOf(path(target)), expected);
         QCOMPARE(lstPaste->count(), 0);
-        QCOMPARE(frm->FPasteTotalSize, qint64(0));
         QCOMPARE(countText(), QStringLiteral("0 ファイル"));
         QCOMPARE(totalText(), totalTextFor(0));
+        QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(0));
         QVERIFY(commandsEnabled(true));
         QVERIFY(takesDrag(lstPaste, path("a.bin")));
     }
@@ -468,9 +480,16 @@ private Q_SLOTS:
         QFETCH(bool, missingBox);
         QFETCH(bool, saveAsked);
         ScriptedMessageBox boxes;
+        // Files through the add command; what is no file (any more) straight onto the list.
+        qint64 total = 0;
+        for (const QString &name : paths(listed)) {
+            if (QFileInfo(name).isFile())
+                add({name});
+            else
+                lstPaste->addItem(name);
+            total += FileSizeOf(name);
+        }
         ScriptedFileDialogs dialogs;
-        lstPaste->addItems(paths(listed));
-        frm->FPasteTotalSize = 15;
         if (missingBox)
             boxes.expect("エラー", Missing, MB_ICONERROR, IDOK);
         if (saveAsked)
@@ -481,10 +500,10 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QVERIFY2(dialogs.verify(&why), qPrintable(why)); // no save dialog unless scripted
-        QVERIFY(!frm->dlgNowPaste);
+        QVERIFY(!frm->findChild<TdlgNowPaste *>());
         QVERIFY(commandsEnabled(true));
         QCOMPARE(itemsOf(lstPaste), paths(listed));
-        QCOMPARE(frm->FPasteTotalSize, qint64(15));
+        QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(total));
     }
 
     // While the worker waits for the list, which only the main thread serves, the page stays in
@@ -553,10 +572,10 @@ private Q_SLOTS:
         run("btnPaste");
 
         QVERIFY(commandsEnabled(false));
-        QVERIFY(frm->dlgNowPaste);
-        QVERIFY(frm->dlgNowPaste->isVisible());
-        QVERIFY(!frm->dlgNowPaste->isModal());
-        QVERIFY(frm->dlgNowPaste->FThread);
+        auto *progress = frm->findChild<TdlgNowPaste *>();
+        QVERIFY(progress);
+        QVERIFY(progress->isVisible());
+        QVERIFY(!progress->isModal());
         QVERIFY2(!takesDrag(lstPaste, path("b.dat")), "no drops onto the list while it is joined");
         boxes.expect("エラー", CannotClose, MB_ICONERROR, IDOK);
         QVERIFY(!frm->close());
@@ -584,16 +603,18 @@ private Q_SLOTS:
 
         run("btnPaste");
         // Pressed before any event gets through, so the worker cannot have finished yet.
-        frm->dlgNowPaste->btnAbort->click();
-        QCOMPARE(frm->dlgNowPaste->lblMessage->text(), QStringLiteral("ファイルの結合を中断しています..."));
+        auto *progress = frm->findChild<TdlgNowPaste *>();
+        QVERIFY(progress);
+        child<QPushButton>(*progress, "btnAbort")->click();
+        QCOMPARE(child<QLabel>(*progress, "lblMessage")->text(), QStringLiteral("ファイルの結合を中断しています..."));
         QVERIFY(waitForJoin());
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QCOMPARE(contentOf(path("b.dat")), QByteArray("0123456789"));
         QCOMPARE(itemsOf(lstPaste), paths({"a.bin", "c.txt"}));
-        QCOMPARE(frm->FPasteTotalSize, qint64(3005));
-        QVERIFY(!frm->dlgNowPaste);
+        QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(3005));
+        QVERIFY(!frm->findChild<TdlgNowPaste *>());
         QVERIFY(commandsEnabled(true));
         QVERIFY(takesDrag(lstPaste, path("b.dat")));
     }
@@ -621,7 +642,8 @@ private Q_SLOTS:
         ScriptedFileDialogs dialogs;
         dialogs.nextSave(path("a.bin"));
         boxes.expect("エラー", NoTempFolder, MB_ICONERROR, IDOK, [this] {
-            QVERIFY2(frm->dlgNowPaste && !frm->dlgNowPaste->isVisible(), "the progress dialog steps aside");
+            auto *progress = frm->findChild<TdlgNowPaste *>();
+            QVERIFY2(progress && !progress->isVisible(), "the progress dialog steps aside");
         });
         boxes.expect("注意", NotDone, MB_ICONWARNING, IDOK);
 
@@ -632,9 +654,9 @@ private Q_SLOTS:
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QCOMPARE(contentOf(path("a.bin")), QByteArray(3000, 'a'));
         QCOMPARE(itemsOf(lstPaste), paths({"c.txt", "b.dat"}));
-        QCOMPARE(frm->FPasteTotalSize, qint64(15));
         QCOMPARE(totalText(), totalTextFor(15));
-        QVERIFY(!frm->dlgNowPaste);
+        QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(15));
+        QVERIFY(!frm->findChild<TdlgNowPaste *>());
         QVERIFY(commandsEnabled(true));
     }
 };

@@ -4,6 +4,8 @@
 #include "components/DragList.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
+#include "TestFiles.h"
+#include "WindowUser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -40,53 +43,12 @@ QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
     return path;
 }
 
-template <class T>
-T *child(const QObject &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return found;
-}
-
 QStringList listItems(const QListWidget *list)
 {
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
         items << list->item(i)->text();
     return items;
-}
-
-// What the size dialog showed when it opened, and what the test then does with it.
-struct SizeDialogAnswer {
-    int shownNumber = -1;
-    int shownRank = -1;
-    QString typed;        // typed first; empty: leave the number
-    int rank = -1;        // then the unit; -1: leave it
-    int upPresses = 0;
-    bool ok = true;
-    QObject guard; // the answer is not given after the test that planned it has ended
-};
-
-void answerSizeDialog(SizeDialogAnswer *answer)
-{
-    QTimer::singleShot(0, &answer->guard, [answer] {
-        auto *dialog = qobject_cast<TdlgFileSize *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer->shownNumber = child<QSpinBox>(*dialog, "upCutSize")->value();
-        answer->shownRank = child<QComboBox>(*dialog, "cmbRank")->currentIndex();
-        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("edtCutSize"));
-        if (!answer->typed.isEmpty() && edit) {
-            edit->selectAll();
-            QTest::keyClicks(edit, answer->typed);
-        }
-        if (answer->rank >= 0)
-            child<QComboBox>(*dialog, "cmbRank")->setCurrentIndex(answer->rank);
-        for (int i = 0; i < answer->upPresses && edit; ++i)
-            QTest::keyClick(edit, Qt::Key_Up);
-        QTest::mouseClick(child<QPushButton>(*dialog, answer->ok ? "OKBtn" : "CancelBtn"), Qt::LeftButton);
-    });
 }
 
 } // namespace
@@ -108,28 +70,28 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
 
         QCOMPARE(child<QTabWidget>(frm, "PageControl")->currentWidget(), child<QWidget>(frm, "tabCut"));
-        QCOMPARE(frm.menuWidget(), frm.mmCut);
-        QVERIFY(frm.mmPaste->isHidden());
-        QCOMPARE(frm.StatusPanel(0)->text(), SplitPage);
-        QCOMPARE(frm.StatusPanel(1)->text(), QStringLiteral("分割サイズ : 2HD(1.44MB)"));
-        QCOMPARE(frm.StatusPanel(1)->width(), 150);
-        QCOMPARE(frm.StatusPanel(2)->text(), QStringLiteral("元ファイル : "));
+        QCOMPARE(frm.menuWidget(), child<QMenuBar>(frm, "mmCut"));
+        QVERIFY(child<QMenuBar>(frm, "mmPaste")->isHidden());
+        QCOMPARE(statusPanel(frm, 0)->text(), SplitPage);
+        QCOMPARE(statusPanel(frm, 1)->text(), QStringLiteral("分割サイズ : 2HD(1.44MB)"));
+        QCOMPARE(statusPanel(frm, 1)->width(), 150);
+        QCOMPARE(statusPanel(frm, 2)->text(), QStringLiteral("元ファイル : "));
         QVERIFY(child<QAction>(frm, "mnu144")->isChecked());
         QVERIFY(child<QAction>(frm, "pop144")->isChecked());
 
         child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, "tabPast"));
-        QCOMPARE(frm.menuWidget(), frm.mmPaste);
-        QVERIFY(frm.mmCut->isHidden());
-        QCOMPARE(frm.StatusPanel(0)->text(), JoinPage);
-        QCOMPARE(frm.StatusPanel(1)->text(), QStringLiteral("0 ファイル"));
-        QCOMPARE(frm.StatusPanel(2)->text(), QStringLiteral("ファイルサイズ : 0バイト"));
-        QTRY_COMPARE(frm.StatusPanel(1)->width(), 80);
+        QCOMPARE(frm.menuWidget(), child<QMenuBar>(frm, "mmPaste"));
+        QVERIFY(child<QMenuBar>(frm, "mmCut")->isHidden());
+        QCOMPARE(statusPanel(frm, 0)->text(), JoinPage);
+        QCOMPARE(statusPanel(frm, 1)->text(), QStringLiteral("0 ファイル"));
+        QCOMPARE(statusPanel(frm, 2)->text(), QStringLiteral("ファイルサイズ : 0バイト"));
+        QTRY_COMPARE(statusPanel(frm, 1)->width(), 80);
 
         child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, "tabCut"));
-        QCOMPARE(frm.menuWidget(), frm.mmCut);
-        QCOMPARE(frm.StatusPanel(0)->text(), SplitPage);
-        QCOMPARE(frm.StatusPanel(1)->text(), QStringLiteral("分割サイズ : 2HD(1.44MB)"));
-        QTRY_COMPARE(frm.StatusPanel(1)->width(), 150);
+        QCOMPARE(frm.menuWidget(), child<QMenuBar>(frm, "mmCut"));
+        QCOMPARE(statusPanel(frm, 0)->text(), SplitPage);
+        QCOMPARE(statusPanel(frm, 1)->text(), QStringLiteral("分割サイズ : 2HD(1.44MB)"));
+        QTRY_COMPARE(statusPanel(frm, 1)->width(), 150);
     }
 
     // The panels keep their layout widths as a minimum but grow to show their whole text, which
@@ -142,7 +104,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("minimum");
         QTest::newRow("split size of seven digits") << false << 1457152 << 0 << "分割サイズ : 1,457,152バイト" << 150;
-        QTest::newRow("largest split size") << false << 2147483647 << 0 << "分割サイズ : 2,147,483,647バイト" << 150;
+        QTest::newRow("largest split size") << false << 2146435072 << 0 << "分割サイズ : 2,146,435,072バイト" << 150;
         QTest::newRow("thousand files to join") << true << 1457664 << 1000 << "1,000 ファイル" << 80;
     }
     void statusPanelGrowsToFitItsText()
@@ -155,14 +117,15 @@ private Q_SLOTS:
         TfrmMain frm;
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
-        if (joinPage)
-            child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, "tabPast"));
-        frm.FSplitSize = splitSize;
+        ScriptedMessageBox boxes;
+        chooseSplitSize(frm, splitSize);
         auto *list = child<QListWidget>(frm, "lstPaste");
         for (int i = 0; i < files; ++i)
             list->addItem(QStringLiteral("/tmp/f%1").arg(i));
-        frm.UpdateStatusBar();
-        QLabel *panel = frm.StatusPanel(1);
+        // Showing the page draws its status bar afresh.
+        if (joinPage)
+            showPage(frm, "tabPast");
+        QLabel *panel = statusPanel(frm, 1);
         QCOMPARE(panel->text(), text);
         const int needed = panel->fontMetrics().horizontalAdvance(text) + panel->indent();
         QTRY_VERIFY2(panel->contentsRect().width() >= needed,
@@ -253,7 +216,7 @@ private Q_SLOTS:
         QTest::keyClick(&frm, Qt::Key_S, Qt::AltModifier);
         QTRY_COMPARE(size.count(), 1);
         QCOMPARE(sort.count(), 0);
-        frm.popSize->close();
+        child<QMenu>(frm, "popSize")->close();
 
         child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, "tabPast"));
         QTest::keyClick(&frm, Qt::Key_S, Qt::AltModifier);
@@ -345,21 +308,20 @@ private Q_SLOTS:
         const QString source = makeFile(dir, QStringLiteral("report.doc"), sourceSize);
         QVERIFY(!source.isEmpty());
         TfrmMain frm;
+        ScriptedMessageBox boxes;
+        chooseSplitSize(frm, splitSize);
         auto *lstCut = child<QListWidget>(frm, "lstCut");
         lstCut->addItems({QStringLiteral("stale.000"), QStringLiteral("stale.001")});
-        frm.FSourceFile = source;
-        frm.FSplitSize = splitSize;
 
-        ScriptedMessageBox boxes;
         if (refused)
             boxes.expect(QStringLiteral("エラー"), QStringLiteral("32768以上には分割できません。"),
                          MB_ICONERROR | MB_OK, IDOK);
-        frm.MakeCutList();
+        openSource(frm, source);
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QCOMPARE(lstCut->count(), pieces);
-        QCOMPARE(frm.FSourceFile, source);
+        QCOMPARE(shownSource(frm), source);
         if (pieces > 0) {
             QCOMPARE(lstCut->item(0)->text(), QStringLiteral("report.000"));
             QCOMPARE(lstCut->item(pieces - 1)->text(), lastName);
@@ -373,18 +335,18 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString source = makeFile(dir, QStringLiteral("report.doc"), 70000);
         TfrmMain frm;
-        frm.FSplitSize = 1;
-        ScriptedFileDialogs dialogs;
         ScriptedMessageBox boxes;
+        chooseSplitSize(frm, 1);
+        ScriptedFileDialogs dialogs;
         const QString refused = QStringLiteral("32768以上には分割できません。");
         boxes.expect(QStringLiteral("エラー"), refused, MB_ICONERROR | MB_OK, IDOK,
-                     [&] { QCOMPARE(frm.StatusPanel(2)->text(), QStringLiteral("元ファイル : ")); });
+                     [&] { QCOMPARE(statusPanel(frm, 2)->text(), QStringLiteral("元ファイル : ")); });
         boxes.expect(QStringLiteral("エラー"), refused, MB_ICONERROR | MB_OK, IDOK,
-                     [&] { QCOMPARE(frm.StatusPanel(1)->text(), QStringLiteral("分割サイズ : 2バイト")); });
+                     [&] { QCOMPARE(statusPanel(frm, 1)->text(), QStringLiteral("分割サイズ : 2バイト")); });
 
         dialogs.nextOpen({source});
         child<QPushButton>(frm, "btnCutOpen")->click();
-        QCOMPARE(frm.StatusPanel(2)->text(), QStringLiteral("元ファイル : ") + source);
+        QCOMPARE(statusPanel(frm, 2)->text(), QStringLiteral("元ファイル : ") + source);
 
         SizeDialogAnswer answer;
         answer.typed = QStringLiteral("2");
@@ -394,7 +356,7 @@ private Q_SLOTS:
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QCOMPARE(frm.FSplitSize, 2);
+        QCOMPARE(statusPanel(frm, 1)->text(), QStringLiteral("分割サイズ : 2バイト"));
     }
 
     void openSourceRefusesEmptyFileAndKeepsThePlan()
@@ -411,20 +373,20 @@ private Q_SLOTS:
         QCOMPARE(dialogs.lastOpen.title, QStringLiteral("分割するファイルを選択する"));
         QCOMPARE(dialogs.lastOpen.filter, QStringLiteral("すべてのファイル(*.*)|*.*"));
         QVERIFY(!dialogs.lastOpen.multiSelect);
-        QCOMPARE(frm.FSourceFile, good);
+        QCOMPARE(shownSource(frm), good);
         QCOMPARE(listItems(child<QListWidget>(frm, "lstCut")), QStringList({"data.tar.000", "data.tar.001"}));
-        QCOMPARE(frm.StatusPanel(2)->text(), QStringLiteral("元ファイル : ") + good);
+        QCOMPARE(statusPanel(frm, 2)->text(), QStringLiteral("元ファイル : ") + good);
 
         dialogs.nextOpen({empty});
         boxes.expect(QStringLiteral("注意"), QStringLiteral("ファイルサイズが0バイトなので分割することができません。"),
                      MB_ICONWARNING | MB_OK, IDOK);
         child<QAction>(frm, "mnuCutOpen")->trigger();
-        QCOMPARE(frm.FSourceFile, good);
+        QCOMPARE(shownSource(frm), good);
         QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 2);
 
         dialogs.nextOpen({});
         child<QPushButton>(frm, "btnCutOpen")->click();
-        QCOMPARE(frm.FSourceFile, good);
+        QCOMPARE(shownSource(frm), good);
         QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 2);
 
         QString why;
@@ -435,32 +397,28 @@ private Q_SLOTS:
     void presetSize_data()
     {
         QTest::addColumn<QString>("item");
-        QTest::addColumn<int>("size");
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("status"); // a preset's name shows only for its exact size
         QTest::addColumn<QString>("mark");
-        QTest::newRow("720 KB from the main menu") << "mnu720" << 730112 << "分割サイズ : 2DD(720KB)" << "pop720";
-        QTest::newRow("1.25 MB from the popup") << "pop125" << 1250304 << "分割サイズ : 2HD(1.25MB)" << "mnu125";
-        QTest::newRow("1.44 MB") << "mnu144" << 1457664 << "分割サイズ : 2HD(1.44MB)" << "pop144";
+        QTest::newRow("720 KB from the main menu") << "mnu720" << "分割サイズ : 2DD(720KB)" << "pop720";
+        QTest::newRow("1.25 MB from the popup") << "pop125" << "分割サイズ : 2HD(1.25MB)" << "mnu125";
+        QTest::newRow("1.44 MB") << "mnu144" << "分割サイズ : 2HD(1.44MB)" << "pop144";
     }
     // Before any source there is nothing to plan; the size still shows, and both menus mark it.
     void presetSize()
     {
         QFETCH(QString, item);
-        QFETCH(int, size);
         QFETCH(QString, status);
         QFETCH(QString, mark);
 
         TfrmMain frm;
         ScriptedMessageBox boxes;
-        frm.FSplitSize = 1000;
-        frm.UpdateStatusBar();
-        QCOMPARE(frm.StatusPanel(1)->text(), QStringLiteral("分割サイズ : 1,000バイト"));
+        chooseSplitSize(frm, 1000);
+        QCOMPARE(statusPanel(frm, 1)->text(), QStringLiteral("分割サイズ : 1,000バイト"));
 
         frm.findChild<QAction *>(item)->trigger();
-        QCOMPARE(frm.FSplitSize, size);
-        QCOMPARE(frm.StatusPanel(1)->text(), status);
+        QCOMPARE(statusPanel(frm, 1)->text(), status);
         QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 0);
-        emit frm.mnuCutSize->aboutToShow();
+        emit child<QMenu>(frm, "mnuCutSize")->aboutToShow();
         QVERIFY(frm.findChild<QAction *>(mark)->isChecked());
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -472,15 +430,13 @@ private Q_SLOTS:
         const QString source = makeFile(dir, QStringLiteral("movie.avi"), 2000000);
         TfrmMain frm;
         ScriptedMessageBox boxes;
-        ScriptedFileDialogs dialogs;
-        dialogs.nextOpen({source});
-        frm.btnCutOpenClick();
+        openSource(frm, source);
         QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 2);
 
         QVERIFY(QFile::remove(source));
         child<QAction>(frm, "mnu720")->trigger();
         QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 0);
-        QCOMPARE(frm.FSourceFile, source);
+        QCOMPARE(shownSource(frm), source);
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
     }
@@ -509,12 +465,12 @@ private Q_SLOTS:
         QTest::newRow("32768 bytes shows as 32 KB")
             << 32768 << 32 << 1 << none << keep << 0 << true << 32768 << "mnu000" << "分割サイズ : 32,768バイト";
         QTest::newRow("largest KB count stays in KB")
-            << 33554431 << 32767 << 1 << none << keep << 0 << true << 33553408 << "mnu000"
+            << 33553408 << 32767 << 1 << none << keep << 0 << true << 33553408 << "mnu000"
             << "分割サイズ : 33,553,408バイト";
         QTest::newRow("32 MB")
             << 33554432 << 32 << 2 << none << keep << 0 << true << 33554432 << "mnu000" << "分割サイズ : 33,554,432バイト";
         QTest::newRow("MB stop below 2048")
-            << 2147483647 << 2047 << 2 << none << keep << 3 << true << 2146435072 << "mnu000"
+            << 2146435072 << 2047 << 2 << none << keep << 3 << true << 2146435072 << "mnu000"
             << "分割サイズ : 2,146,435,072バイト";
         QTest::newRow("switching a large KB count to MB keeps it in range")
             << 1000 << 1000 << 0 << "9999" << 2 << 0 << true << 2146435072 << "mnu000"
@@ -538,9 +494,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         TfrmMain frm;
         ScriptedMessageBox boxes;
-        frm.FSourceFile = makeFile(dir, QStringLiteral("disk.img"), 4 * 1024 * 1024);
-        frm.FSplitSize = startSize;
-        frm.UpdateStatusBar();
+        openSource(frm, makeFile(dir, QStringLiteral("disk.img"), 4 * 1024 * 1024));
+        chooseSplitSize(frm, startSize);
 
         SizeDialogAnswer answer;
         answer.rank = rank;
@@ -552,13 +507,12 @@ private Q_SLOTS:
 
         QCOMPARE(answer.shownNumber, shownNumber);
         QCOMPARE(answer.shownRank, shownRank);
-        QCOMPARE(frm.FSplitSize, newSize);
-        QCOMPARE(frm.StatusPanel(1)->text(), status);
+        QCOMPARE(statusPanel(frm, 1)->text(), status);
         if (ok) {
             const qint64 size = 4 * 1024 * 1024;
             QCOMPARE(qint64(child<QListWidget>(frm, "lstCut")->count()), size / newSize + (size % newSize ? 1 : 0));
         }
-        emit frm.mnuCutSize->aboutToShow();
+        emit child<QMenu>(frm, "mnuCutSize")->aboutToShow();
         QVERIFY(frm.findChild<QAction *>(mark)->isChecked());
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -574,10 +528,11 @@ private Q_SLOTS:
 
         auto *btnCutSize = child<QPushButton>(frm, "btnCutSize");
         btnCutSize->click();
-        QTRY_VERIFY(frm.popSize->isVisible());
+        auto *popSize = child<QMenu>(frm, "popSize");
+        QTRY_VERIFY(popSize->isVisible());
         QVERIFY(child<QAction>(frm, "pop720")->isChecked());
-        QCOMPARE(frm.popSize->pos(), btnCutSize->mapToGlobal(QPoint(0, btnCutSize->height())));
-        frm.popSize->close();
+        QCOMPARE(popSize->pos(), btnCutSize->mapToGlobal(QPoint(0, btnCutSize->height())));
+        popSize->close();
     }
 
     void closeIsRefusedWhileAPageRuns_data()
@@ -624,26 +579,26 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         TfrmMain frm;
-        frm.FSourceFile = makeFile(dir, QStringLiteral("report.doc"), 10);
-        frm.MakeCutList();
+        ScriptedMessageBox boxes;
+        openSource(frm, makeFile(dir, QStringLiteral("report.doc"), 10));
+        auto *lstPaste = child<TDragListBox>(frm, "lstPaste");
+        lstPaste->addItem(QStringLiteral("/tmp/report.000"));
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
         auto *lstCut = child<TDragListBox>(frm, "lstCut");
         QCOMPARE(lstCut->visualItemRect(lstCut->item(0)).height(), 14);
-        QCOMPARE(frm.ItemHeight(child<TDragListBox>(frm, "lstPaste")), 14);
+        showPage(frm, "tabPast");
+        QCOMPARE(lstPaste->visualItemRect(lstPaste->item(0)).height(), 14);
+        showPage(frm, "tabCut");
 
-        QImage row(160, 14, QImage::Format_RGB32);
-        row.fill(Qt::white);
-        {
-            QPainter canvas(&row);
-            canvas.setBrush(Qt::white);
-            canvas.setPen(Qt::black);
-            canvas.setFont(lstCut->font());
-            frm.DrawItem(lstCut, 0, canvas, row.rect());
-        }
-        auto columnIsBlank = [&row](int x) {
+        // The row as it is on the screen, neither selected nor framed for the focus.
+        lstCut->selectionModel()->clear();
+        const QImage row = lstCut->viewport()->grab(lstCut->visualItemRect(lstCut->item(0))).toImage();
+        QCOMPARE(row.height(), 14);
+        const QRgb base = lstCut->palette().color(QPalette::Base).rgb();
+        auto columnIsBlank = [&row, base](int x) {
             for (int y = 0; y < row.height(); ++y)
-                if (row.pixel(x, y) != qRgb(255, 255, 255))
+                if (row.pixel(x, y) != base)
                     return false;
             return true;
         };
@@ -669,17 +624,26 @@ private Q_SLOTS:
         const QString beside = makeFile(dir, QStringLiteral("bin/zorvik.html"), 10);
         QCOMPARE(TfrmMain::FindHelpFile(dir.filePath(QStringLiteral("bin"))), beside);
 
+        // The window looks beside the program that runs it: this test.
+        const QString programDir = QCoreApplication::applicationDirPath();
+        if (!TfrmMain::FindHelpFile(programDir).isEmpty())
+            QSKIP("a help page is already installed where the window looks for one");
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+        auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
         m_openedUrls.clear();
-        TfrmMain frm;
-        frm.FHasHelp = false;
-        frm.FHelpFile = beside;
-        child<QAction>(frm, "SearchforHelpOn2")->trigger();
+        {
+            TfrmMain frm;
+            child<QAction>(frm, "SearchforHelpOn2")->trigger();
+            child<QAction>(frm, "SearchforHelpOn1")->trigger();
+        }
         QVERIFY(m_openedUrls.isEmpty());
-        frm.FHasHelp = true;
+
+        const QString page = QDir(programDir).filePath(QStringLiteral("zorvik.html"));
+        auto removePage = qScopeGuard([&page] { QFile::remove(page); });
+        QVERIFY(writeFile(page, "<html></html>"));
+        TfrmMain frm;
         child<QAction>(frm, "SearchforHelpOn1")->trigger();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(m_openedUrls, QList<QUrl>({QUrl::fromLocalFile(beside)}));
+        QCOMPARE(m_openedUrls, QList<QUrl>({QUrl::fromLocalFile(page)}));
     }
 };
 

@@ -27,9 +27,9 @@ struct Dialog {
 template <typename T>
 Dialog make(platform::TThread *thread)
 {
-    auto *dialog = new T;
-    dialog->FThread = thread;
-    return Dialog{std::unique_ptr<QDialog>(dialog), dialog, dialog->lblMessage, dialog->btnAbort};
+    auto *dialog = new T(thread);
+    return Dialog{std::unique_ptr<QDialog>(dialog), dialog, dialog->template findChild<QLabel *>("lblMessage"),
+                  dialog->template findChild<QPushButton *>("btnAbort")};
 }
 
 Dialog make(const QString &kind, platform::TThread *thread)

@@ -10,6 +10,7 @@
 #include "Scripted.h"
 #include "TestDisks.h"
 #include "TestFiles.h"
+#include "WindowUser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,9 +132,12 @@ class TestSplitCommand : public QObject {
     // The six commands a running split locks.
     QList<bool> splitCommandsEnabled()
     {
-        return {child<QAction>("mnuCutOpen")->isEnabled(),      child<QAction>("mnuCut")->isEnabled(),
-                frm().mnuCutSize->menuAction()->isEnabled(),     child<QPushButton>("btnCutOpen")->isEnabled(),
-                btnCut()->isEnabled(),                           child<QPushButton>("btnCutSize")->isEnabled()};
+        return {child<QAction>("mnuCutOpen")->isEnabled(),
+                child<QAction>("mnuCut")->isEnabled(),
+                child<QMenu>("mnuCutSize")->menuAction()->isEnabled(),
+                child<QPushButton>("btnCutOpen")->isEnabled(),
+                btnCut()->isEnabled(),
+                child<QPushButton>("btnCutSize")->isEnabled()};
     }
 
     QString makeFile(const QString &name, const QByteArray &content)
@@ -148,18 +152,19 @@ class TestSplitCommand : public QObject {
     // Chooses the source through the open command, as a user would, with 100-byte pieces.
     void openSource(const QString &path)
     {
-        ScriptedFileDialogs dialogs;
-        dialogs.nextOpen({path});
-        frm().FSplitSize = 100;
-        child<QPushButton>("btnCutOpen")->click();
+        chooseSplitSize(frm(), 100);
+        ::openSource(frm(), path);
         m_source = path;
     }
 
     void presetFolder(const QString &folder)
     {
-        frm().dlgFolder->SelectFolder = sfManual;
-        frm().dlgFolder->SelectFolderName = folder;
+        auto *chooser = child<TSHBrowseForFolderEx>("dlgFolder");
+        chooser->SelectFolder = sfManual;
+        chooser->SelectFolderName = folder;
     }
+
+    TdlgNowCut *progressDialog() { return m_frm->findChild<TdlgNowCut *>(); }
 
     QStringList destFiles() const { return QDir(m_dest).entryList(QDir::Files, QDir::Name); }
 
@@ -246,9 +251,9 @@ private Q_SLOTS:
         QCOMPARE(picker.shown, pickerShown);
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(!frm().dlgNowCut);
+        QVERIFY(!progressDialog());
         QCOMPARE(splitCommandsEnabled(), QList<bool>(6, true));
-        QCOMPARE(frm().FSourceFile, m_source);
+        QCOMPARE(shownSource(frm()), m_source);
         QCOMPARE(itemsOf(lstCut()), plan);
         QCOMPARE(destFiles(), QStringList());
     }
@@ -259,16 +264,16 @@ private Q_SLOTS:
         makeFile("big.dat", QByteArray(32768, 'x'));
         {
             ScriptedMessageBox boxes;
+            chooseSplitSize(frm(), 1);
             boxes.expect("エラー", TooManyPieces, ErrorFlags, IDOK);
             ScriptedFileDialogs dialogs;
             dialogs.nextOpen({m_dir->filePath("big.dat")});
-            frm().FSplitSize = 1;
             child<QPushButton>("btnCutOpen")->click();
             QString why;
             QVERIFY2(boxes.verify(&why), qPrintable(why));
         }
         QCOMPARE(lstCut()->count(), 0);
-        QVERIFY(!frm().FSourceFile.isEmpty());
+        QCOMPARE(shownSource(frm()), m_dir->filePath("big.dat"));
 
         FakeDrive drive;
         drive.setFreeBytes(1 << 20);
@@ -338,7 +343,7 @@ private Q_SLOTS:
         QPointer<TdlgNowCut> progress;
         ScriptedMessageBox boxes;
         boxes.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, answer, [&] {
-            QVERIFY2(!progress && !frm().dlgNowCut, "the progress dialog is freed before the question");
+            QVERIFY2(!progress && !progressDialog(), "the progress dialog is freed before the question");
             QCOMPARE(splitCommandsEnabled(), QList<bool>(6, false));
         });
         if (afterwards == 1)
@@ -367,10 +372,9 @@ private Q_SLOTS:
         btnCut()->click();
         QVERIFY(picker.shown);
         QCOMPARE(picker.caption, QStringLiteral("分割したファイルの保存先フォルダを指定してください。"));
-        progress = frm().dlgNowCut;
+        progress = progressDialog();
         QVERIFY(progress);
         QVERIFY(progress->isVisible());
-        QVERIFY(progress->FThread);
         QVERIFY(waitForIdle());
 
         QString why;
@@ -379,9 +383,8 @@ private Q_SLOTS:
         QVERIFY(!progress);
 
         // Every path of a completed split resets the page.
-        QCOMPARE(frm().FSourceFile, QString());
+        QCOMPARE(shownSource(frm()), QString());
         QCOMPARE(lstCut()->count(), 0);
-        QCOMPARE(frm().StatusPanel(2)->text(), QStringLiteral("元ファイル : "));
         QCOMPARE(splitCommandsEnabled(), QList<bool>(6, true));
 
         const QString stem = QFileInfo(sourceName).completeBaseName();
@@ -429,15 +432,13 @@ private Q_SLOTS:
             QVERIFY(!frm().close());
             QVERIFY(frm().isVisible());
             QVERIFY(!dropFiles(lstCut(), {other}));
-            QCOMPARE(frm().FSourceFile, m_source);
-            QVERIFY(frm().dlgNowCut);
-            frm().dlgNowCut->btnAbort->click();
+            QCOMPARE(shownSource(frm()), m_source);
+            QVERIFY(progressDialog());
+            ::child<QPushButton>(*progressDialog(), "btnAbort")->click();
             drive.setFreeBytes(1 << 20); // another disk, with room
         });
         boxes.expect("エラー", CannotClose, ErrorFlags, IDOK);
-        boxes.expect("注意", NotCompleted, MB_ICONWARNING | MB_OK, IDOK, [&] {
-            QVERIFY(!frm().dlgNowCut);
-        });
+        boxes.expect("注意", NotCompleted, MB_ICONWARNING | MB_OK, IDOK, [&] { QVERIFY(!progressDialog()); });
         FolderAnswer picker(true);
         btnCut()->click();
         QVERIFY(picker.shown);
@@ -446,11 +447,11 @@ private Q_SLOTS:
         QVERIFY2(boxes.verify(&why), qPrintable(why));
 
         QCOMPARE(destFiles(), QStringList({"src.000"}));
-        QCOMPARE(frm().FSourceFile, m_source);
+        QCOMPARE(shownSource(frm()), m_source);
         QCOMPARE(itemsOf(lstCut()), plan);
         QCOMPARE(splitCommandsEnabled(), QList<bool>(6, true));
         QVERIFY(dropFiles(lstCut(), {other}));
-        QCOMPARE(frm().FSourceFile, other);
+        QCOMPARE(shownSource(frm()), other);
 
         // Back to the first source; "実行(&G)..." runs again at once and overwrites with consent.
         openSource(m_source);
@@ -464,7 +465,7 @@ private Q_SLOTS:
         QVERIFY(waitForIdle());
         QVERIFY2(again.verify(&why), qPrintable(why));
         QCOMPARE(destFiles(), QStringList({"src.000", "src.001", "src.002"}));
-        QCOMPARE(frm().FSourceFile, QString());
+        QCOMPARE(shownSource(frm()), QString());
     }
 
     // The session ends while a split waits for another disk: the worker stops after the piece in
@@ -492,7 +493,7 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QCOMPARE(destFiles(), QStringList({"src.000"}));
-        QCOMPARE(readAll(m_dest + "/src.000"), m_content.left(frm().FSplitSize));
+        QCOMPARE(readAll(m_dest + "/src.000"), m_content.left(100));
     }
     // Disks mounted each at a path of its own, in the window: two that came at once are offered
     // in the folder chooser, which starts at the first of them; a single one is followed at once
