@@ -63,7 +63,7 @@ QStringList TTextLabel::Lines() const
     return text.split(QLatin1Char('\r'));
 }
 
-int TTextLabel::LinePitch() const
+int TTextLabel::linePitch() const
 {
     // One character height per line, as the layout's line positions assume; the font's own
     // leading would push the last lines out of their boxes.
@@ -86,7 +86,7 @@ void TTextLabel::paintEvent(QPaintEvent *)
     canvas.setFont(font());
     canvas.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const QFontMetrics metrics(font());
-    const int pitch = LinePitch();
+    const int pitch = linePitch();
     // The baseline sits low in the line, where the ideographs fill the cell without spilling.
     const int baseline = qMin(qRound(pitch * 0.9), height() - 1);
     const QStringList lines = Lines();
@@ -143,14 +143,14 @@ void TfrmAbout::FormCreate()
     ui->Label7->setText(QStringLiteral("©"));
 
     ui->Label8->setText(NoticeText);
-    PlaceCopyright();
+    placeCopyright();
 
     // Platform: the kernel and its version, then the distribution as it names itself.
     ui->lblPlatform->setText(QStringLiteral("Linux"));
     ui->lblCSDVersion->clear();
     platform::KernelVersion kernel;
     if (platform::GetKernelVersion(&kernel)) {
-        ui->lblPlatform->setText(platform::PlatformText(kernel));
+        ui->lblPlatform->setText(platform::platformText(kernel));
         // The fullest name of the distribution that fits the line; the last one shortened if
         // even that is too long.
         const QStringList names = platform::GetOsNames();
@@ -168,7 +168,7 @@ void TfrmAbout::FormCreate()
     }
 
     ui->lblUserName->setText(platform::GetUserName());
-    ui->lblMemory->setText(MemoryLine());
+    ui->lblMemory->setText(memoryLine());
 
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())
@@ -197,7 +197,7 @@ void TfrmAbout::FormCreate()
     ui->OKButton->setFocus();
 }
 
-void TfrmAbout::PlaceCopyright()
+void TfrmAbout::placeCopyright()
 {
     // Spaces open a gap after the first word just wide enough for the sign, which then sits in it
     // on the same baseline as the words around it.
@@ -217,7 +217,7 @@ void TfrmAbout::PlaceCopyright()
 
 // ---------------------------------------------------------------------------------------------
 
-void TfrmAbout::PaintBand(QPainter &canvas, const QSize &size, int bitsPerPixel)
+void TfrmAbout::paintBand(QPainter &canvas, const QSize &size, int bitsPerPixel)
 {
     // With a palette of 256 colours or fewer the steps would band badly; the panel shows plain.
     if (bitsPerPixel <= 8)
@@ -239,12 +239,12 @@ void TfrmAbout::PaintBox1Paint(QPainter &canvas)
     QScreen *display = ui->PaintBox1->screen();
     if (!display)
         display = QGuiApplication::primaryScreen();
-    PaintBand(canvas, ui->PaintBox1->size(), display ? display->depth() : 0);
+    paintBand(canvas, ui->PaintBox1->size(), display ? display->depth() : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-QString TfrmAbout::MemoryLine(const platform::MemoryStatus &status, const QLocale &locale)
+QString TfrmAbout::memoryLine(const platform::MemoryStatus &status, const QLocale &locale)
 {
     // "#,##0" always groups, also in locales (like C) that leave grouping off by default.
     QLocale grouped = locale;
@@ -253,14 +253,14 @@ QString TfrmAbout::MemoryLine(const platform::MemoryStatus &status, const QLocal
            + grouped.toString(qulonglong(status.totalPhys / 1024)) + QStringLiteral("KB");
 }
 
-QString TfrmAbout::MemoryLine()
+QString TfrmAbout::memoryLine()
 {
     platform::MemoryStatus status;
     platform::GlobalMemoryStatus(&status);
-    return MemoryLine(status, QLocale());
+    return memoryLine(status, QLocale());
 }
 
-void TfrmAbout::Timer1Timer() { ui->lblMemory->setText(MemoryLine()); }
+void TfrmAbout::Timer1Timer() { ui->lblMemory->setText(memoryLine()); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -33,7 +33,7 @@ class TTextLabel : public QLabel {
 public:
     explicit TTextLabel(QWidget *parent = nullptr);
     QStringList Lines() const;
-    int LinePitch() const;
+    int linePitch() const;
     // Width of the widest line, trailing spaces included.
     int TextWidth() const;
 
@@ -59,10 +59,10 @@ public:
     static const QString URLCaption;
 
     // The shaded band as PaintBox1Paint draws it on a screen of the given colour depth.
-    static void PaintBand(QPainter &canvas, const QSize &size, int bitsPerPixel);
+    static void paintBand(QPainter &canvas, const QSize &size, int bitsPerPixel);
     // "#,##0KB / #,##0KB": available and total physical memory in KB, grouped as the locale does.
-    static QString MemoryLine(const platform::MemoryStatus &status, const QLocale &locale);
-    static QString MemoryLine();
+    static QString memoryLine(const platform::MemoryStatus &status, const QLocale &locale);
+    static QString memoryLine();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,7 +78,7 @@ private:
     void InternetMouseDown(QLabel *sender);
     void InternetMouseUp(QLabel *sender);
     void CenterOnScreen();
-    void PlaceCopyright();
+    void placeCopyright();
 
     std::unique_ptr<Ui::TfrmAbout> ui;
     QTimer *Timer1 = nullptr; // a child of the dialog

@@ -140,12 +140,12 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
                                      QStringList{QStringLiteral(":/glyphs/doc.svg"), QStringLiteral(":/glyphs/cut.svg"),
                                                  QStringLiteral(":/glyphs/join.svg")});
 
-    CreateMenus();
-    CreateStatusPanels();
+    createMenus();
+    createStatusPanels();
     for (TDragListBox *list : {ui->lstCut, ui->lstPaste}) {
         list->setItemDelegate(new TListRowDelegate(
             list, [this, list](int index, QPainter &canvas, const QRect &rect) { DrawItem(list, index, canvas, rect); },
-            [this] { return ItemHeight(); }));
+            [this] { return itemHeight(); }));
     }
 
     const QString allFiles = QStringLiteral("すべてのファイル(*.*)|*.*");
@@ -220,7 +220,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
 // Out of line, where the types the members own are complete.
 TfrmMain::~TfrmMain() = default;
 
-QString TfrmMain::FindHelpFile(const QString &programDir)
+QString TfrmMain::findHelpFile(const QString &programDir)
 {
     const QString name = QStringLiteral("zorvik.html");
     const QStringList places = {
@@ -238,7 +238,7 @@ QString TfrmMain::FindHelpFile(const QString &programDir)
     return QString();
 }
 
-void TfrmMain::CreateMenus()
+void TfrmMain::createMenus()
 {
     auto separator = [](QMenu *menu, const char *name = nullptr) {
         QAction *line = menu->addSeparator();
@@ -300,13 +300,13 @@ void TfrmMain::CreateMenus()
     for (QAction *item : {ui->pop144, ui->pop125, ui->pop720, ui->pop000})
         m_popSizeGroup->addAction(item);
 
-    ShowMenu(mmCut);
+    showMenu(mmCut);
 }
 
 // Only the shown menu bar's shortcuts are live, so Ctrl+G runs the active page's command.
 // The window's own menu-bar slot would delete the bar it replaces; both bars live as long as
 // the window, so they are swapped in the layout directly.
-void TfrmMain::ShowMenu(QMenuBar *menu)
+void TfrmMain::showMenu(QMenuBar *menu)
 {
     QMenuBar *other = menu == mmCut ? mmPaste : mmCut;
     if (layout()->menuBar() == menu)
@@ -324,7 +324,7 @@ static void SetPanelMinimumWidth(QLabel *panel, int width)
     panel->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
-void TfrmMain::CreateStatusPanels()
+void TfrmMain::createStatusPanels()
 {
     auto *glyphPanel = new TOwnerDrawPanel(QStringLiteral("結合"), ui->StatusBar);
     glyphPanel->OnDrawPanel = [this](QPainter &canvas, QLabel *panel, const QRect &rect) {
@@ -351,7 +351,7 @@ void TfrmMain::CreateStatusPanels()
 
 void TfrmMain::FormCreate()
 {
-    FHelpFile = FindHelpFile(QCoreApplication::applicationDirPath());
+    FHelpFile = findHelpFile(QCoreApplication::applicationDirPath());
     FHasHelp = !FHelpFile.isEmpty();
     FPasteTotalSize = 0;
     int rowHeight = 2 + CharacterHeight(ui->lstPaste->font());
@@ -361,18 +361,18 @@ void TfrmMain::FormCreate()
     m_rowHeight = rowHeight;
     ui->lstCut->doItemsLayout();
     ui->lstPaste->doItemsLayout();
-    ShowMenu(IsJoinPageActive() ? mmPaste : mmCut);
+    showMenu(isJoinPageActive() ? mmPaste : mmCut);
     UpdateStatusBar();
 }
 
-bool TfrmMain::IsJoinPageActive() const
+bool TfrmMain::isJoinPageActive() const
 {
     return ui->PageControl->tabText(ui->PageControl->currentIndex()) == JoinPageCaption;
 }
 
 void TfrmMain::PageControlChange()
 {
-    ShowMenu(IsJoinPageActive() ? mmPaste : mmCut);
+    showMenu(isJoinPageActive() ? mmPaste : mmCut);
     UpdateStatusBar();
 }
 
@@ -380,7 +380,7 @@ void TfrmMain::UpdateStatusBar()
 {
     m_statusPanels[0]->setText(ui->PageControl->tabText(ui->PageControl->currentIndex()));
     m_statusPanels[0]->update();
-    if (IsJoinPageActive()) {
+    if (isJoinPageActive()) {
         SetPanelMinimumWidth(m_statusPanels[1], 80);
         m_statusPanels[1]->setText(IntToStrComma(ui->lstPaste->count()) + QStringLiteral(" ファイル"));
         m_statusPanels[2]->setText(QStringLiteral("ファイルサイズ : ") + IntToStrComma(FPasteTotalSize)
@@ -389,7 +389,7 @@ void TfrmMain::UpdateStatusBar()
     }
     SetPanelMinimumWidth(m_statusPanels[1], 150);
     QString size = IntToStrComma(FSplitSize) + QStringLiteral("バイト");
-    for (const SplitPreset &preset : SplitPresets())
+    for (const SplitPreset &preset : splitPresets())
         if (preset.size == FSplitSize)
             size = preset.label;
     m_statusPanels[1]->setText(QStringLiteral("分割サイズ : ") + size);
@@ -403,7 +403,7 @@ void TfrmMain::StatusBarDrawPanel(QPainter &canvas, QLabel *panel, const QRect &
                  panel->text() == JoinPageCaption ? GlyphJoinPage : GlyphSplitPage);
 }
 
-int TfrmMain::ItemHeight() const
+int TfrmMain::itemHeight() const
 {
     return m_rowHeight;
 }
@@ -411,7 +411,7 @@ int TfrmMain::ItemHeight() const
 void TfrmMain::DrawItem(TDragListBox *control, int index, QPainter &canvas, const QRect &rect)
 {
     canvas.fillRect(rect, canvas.brush());
-    const int rowHeight = ItemHeight();
+    const int rowHeight = itemHeight();
     imlDoc->Draw(canvas, rect.left() + 2, rect.top() + (rowHeight - imlDoc->Height) / 2, GlyphDocument);
 
     // The text is placed by its character height, as the rows were measured. Japanese fonts
@@ -478,7 +478,7 @@ void TfrmMain::mnuCutExitClick()
     close();
 }
 
-void TfrmMain::EndSession()
+void TfrmMain::endSession()
 {
     m_quitWhenIdle = true;
     if (dlgNowCut)
@@ -500,8 +500,8 @@ bool TfrmMain::refuseLookAlike(const QStringList &names)
 {
     for (const QString &name : names) {
         QString shown;
-        if (platform::HasLookAlike(name, &shown)) {
-            platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::UndecodableNameReason(),
+        if (platform::hasLookAlike(name, &shown)) {
+            platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason(),
                                     QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
             return true;
         }

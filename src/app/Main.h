@@ -63,18 +63,18 @@ public:
     ~TfrmMain() override;
 
     // The help page beside the program, or where an install puts it; empty when there is none.
-    static QString FindHelpFile(const QString &programDir);
+    static QString findHelpFile(const QString &programDir);
 
     // Files named on the command line ("Open with Zorvik"): one file becomes the split source,
     // as if chosen with the open command; several go onto the join list, whose page is shown.
     // Names that are no file are left out and said so; nothing given changes nothing.
-    void OpenCommandLineFiles(const QStringList &files);
+    void openCommandLineFiles(const QStringList &files);
 
 public Q_SLOTS:
     // The session is ending (logout, kill): running workers stop after the piece or file in
     // progress, as with their abort buttons, and the window closes as soon as both pages are
     // idle. A split cut off mid-piece would leave a short piece that looks whole.
-    void EndSession();
+    void endSession();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -112,10 +112,10 @@ private Q_SLOTS:
 private:
     void FormCreate();
     void UpdateStatusBar();
-    bool IsJoinPageActive() const;
+    bool isJoinPageActive() const;
     void StatusBarDrawPanel(QPainter &canvas, QLabel *panel, const QRect &rect);
     void DrawItem(TDragListBox *control, int index, QPainter &canvas, const QRect &rect);
-    int ItemHeight() const;
+    int itemHeight() const;
     void WMGetMinMaxInfo();
     void FormCloseQuery(bool &canClose);
     void MakeCutList();
@@ -129,15 +129,15 @@ private:
     void lstCutDropFiles(TDragListBox *sender, int x, int y, bool inClient);
     void lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClient);
     // A page that is running refuses drops onto its list until it is idle again.
-    void SetPageDropsAccepted(TDragListBox *list, bool accepted);
+    void setPageDropsAccepted(TDragListBox *list, bool accepted);
 
     // Shows the error box for the first name that may stand for a file whose name is not UTF-8
     // (see platform/Paths.h) and returns true; such a name is never acted on.
     bool refuseLookAlike(const QStringList &names);
 
-    void CreateMenus();
-    void CreateStatusPanels();
-    void ShowMenu(QMenuBar *menu);
+    void createMenus();
+    void createStatusPanels();
+    void showMenu(QMenuBar *menu);
 
     // Every control of the window's layout, by the names the handlers use (ui->lstCut, ...).
     std::unique_ptr<Ui::TfrmMain> ui;

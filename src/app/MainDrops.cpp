@@ -23,9 +23,9 @@ bool IsExistingFile(const QString &name)
 // there was one. Those names are skipped: the text the drop gave for them is a look-alike.
 bool RefuseUndecodable(const TDragListBox *list)
 {
-    for (const QString &shown : list->UndecodableFiles()) {
+    for (const QString &shown : list->undecodableFiles()) {
         if (!shown.isEmpty()) {
-            platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::UndecodableNameReason(),
+            platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason(),
                                     QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
             return true;
         }
@@ -35,7 +35,7 @@ bool RefuseUndecodable(const TDragListBox *list)
 
 bool IsUndecodable(const TDragListBox *list, int index)
 {
-    return index < list->UndecodableFiles().size() && !list->UndecodableFiles().at(index).isEmpty();
+    return index < list->undecodableFiles().size() && !list->undecodableFiles().at(index).isEmpty();
 }
 
 } // namespace
@@ -105,13 +105,13 @@ void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClie
     UpdateStatusBar();
 }
 
-void TfrmMain::SetPageDropsAccepted(TDragListBox *list, bool accepted)
+void TfrmMain::setPageDropsAccepted(TDragListBox *list, bool accepted)
 {
     if (list)
         list->AcceptingDrops = accepted;
 }
 
-void TfrmMain::OpenCommandLineFiles(const QStringList &files)
+void TfrmMain::openCommandLineFiles(const QStringList &files)
 {
     if (files.isEmpty())
         return;

@@ -129,7 +129,7 @@ void TfrmMain::btnSortClick()
     for (int index = 0; index < list->count(); ++index)
         names << list->item(index)->text();
     // Numbers by their value: pieces after .999 are named .1000 on, and must follow it.
-    SortNumerically(&names);
+    sortNumerically(&names);
     list->clear();
     list->addItems(names);
 }
@@ -158,7 +158,7 @@ void TfrmMain::btnPasteClick()
     SetJoinCommandsEnabled(ui.get(), false);
     // A file dropped now would not be joined, and the success would then clear it from the list
     // unseen; the list takes no drops until the join is over.
-    SetPageDropsAccepted(ui->lstPaste, false);
+    setPageDropsAccepted(ui->lstPaste, false);
 
     auto thread = std::make_unique<TPasteThread>();
     m_pasteSources = std::make_unique<TListBoxStrings>(list);
@@ -194,8 +194,8 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
     m_pasteSources.reset();
 
     SetJoinCommandsEnabled(ui.get(), true);
-    SetPageDropsAccepted(ui->lstPaste, true);
+    setPageDropsAccepted(ui->lstPaste, true);
     // Queued, so the worker has let go of this handler before the window may close.
     if (m_quitWhenIdle)
-        QTimer::singleShot(0, this, &TfrmMain::EndSession);
+        QTimer::singleShot(0, this, &TfrmMain::endSession);
 }

@@ -24,7 +24,7 @@ namespace {
 
 void ShowRefusal(const Refusal &refusal)
 {
-    platform::AppMessageBox(BoxText(refusal), refusal.caption, refusal.flags);
+    platform::AppMessageBox(boxText(refusal), refusal.caption, refusal.flags);
 }
 
 } // namespace
@@ -33,12 +33,12 @@ void TfrmMain::btnCutClick()
 {
     if (FSourceFile.isEmpty())
         return;
-    Refusal refusal = CheckSourceExists(FSourceFile);
+    Refusal refusal = checkSourceExists(FSourceFile);
     // After the plan said it cannot be done the list is empty; splitting anyway would write a
     // flood of pieces the user was just told would not come. The size is taken anew, since the
     // file may have changed since the plan was made.
     if (!refusal.refused())
-        refusal = CheckPieceCount(FileSizeOf(FSourceFile), FSplitSize);
+        refusal = checkPieceCount(FileSizeOf(FSourceFile), FSplitSize);
     if (refusal.refused()) {
         ShowRefusal(refusal);
         return;
@@ -48,7 +48,7 @@ void TfrmMain::btnCutClick()
     if (folder.isEmpty() || refuseLookAlike({folder}))
         return;
     bool removable = false;
-    refusal = CheckSplitDestination(folder, FileSizeOf(FSourceFile), &removable);
+    refusal = checkSplitDestination(folder, FileSizeOf(FSourceFile), &removable);
     if (refusal.refused()) {
         ShowRefusal(refusal);
         return;
@@ -61,7 +61,7 @@ void TfrmMain::btnCutClick()
     ui->btnCut->setEnabled(false);
     ui->btnCutSize->setEnabled(false);
     // A drop now would change the source under the running split and the batch file's target.
-    SetPageDropsAccepted(ui->lstCut, false);
+    setPageDropsAccepted(ui->lstCut, false);
 
     auto cutThread = std::make_unique<TCutThread>();
     cutThread->FreeOnTerminate = true;
@@ -104,21 +104,21 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
     ui->btnCutOpen->setEnabled(true);
     ui->btnCut->setEnabled(true);
     ui->btnCutSize->setEnabled(true);
-    SetPageDropsAccepted(ui->lstCut, true);
+    setPageDropsAccepted(ui->lstCut, true);
     // Queued, so the worker has let go of this handler before the window may close.
     if (m_quitWhenIdle)
-        QTimer::singleShot(0, this, &TfrmMain::EndSession);
+        QTimer::singleShot(0, this, &TfrmMain::endSession);
 }
 
 void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &pieceNames)
 {
-    Refusal refusal = CheckBatchNamesUsable(pieceNames, FSourceFile);
+    Refusal refusal = checkBatchNamesUsable(pieceNames, FSourceFile);
     if (refusal.refused()) {
         ShowRefusal(refusal);
         return;
     }
 
-    dlgSaveBat.fileName = DefaultBatchName(FSourceFile);
+    dlgSaveBat.fileName = defaultBatchName(FSourceFile);
     dlgSaveBat.initialDir = destFolder;
     QString fileName;
     // A name that cannot be used brings the dialog back after the box, so the user still gets a
@@ -128,13 +128,13 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
         if (fileName.isEmpty())
             return;
         QString shown;
-        if (platform::HasLookAlike(fileName, &shown)) {
+        if (platform::hasLookAlike(fileName, &shown)) {
             ShowRefusal(Refusal{texts::BatchCannotMake, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK,
-                                {}, 0, QStringLiteral("「%1」\r\n").arg(shown) + platform::UndecodableNameReason()});
+                                {}, 0, QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason()});
         } else {
             // The dialog's overwrite question does not say that the file chosen is the source,
             // a piece just written or a name the batch file's own commands overwrite.
-            refusal = CheckBatchTarget(fileName, FSourceFile, destFolder, pieceNames);
+            refusal = checkBatchTarget(fileName, FSourceFile, destFolder, pieceNames);
             if (!refusal.refused())
                 break;
             ShowRefusal(refusal);
@@ -142,7 +142,7 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
         dlgSaveBat.fileName = ExtractFileName(fileName);
         dlgSaveBat.initialDir = QFileInfo(fileName).absolutePath();
     }
-    refusal = WriteBatchFor(fileName, FSourceFile, pieceNames);
+    refusal = writeBatchFor(fileName, FSourceFile, pieceNames);
     if (refusal.refused()) {
         ShowRefusal(refusal);
         return;

@@ -14,9 +14,9 @@
 
 namespace {
 // The presets in the menus' order: 2HD(1.44MB), 2HD(1.25MB), 2DD(720KB).
-const qint32 Size144 = SplitPresets().at(0).size;
-const qint32 Size125 = SplitPresets().at(1).size;
-const qint32 Size720 = SplitPresets().at(2).size;
+const qint32 Size144 = splitPresets().at(0).size;
+const qint32 Size125 = splitPresets().at(1).size;
+const qint32 Size720 = splitPresets().at(2).size;
 } // namespace
 
 void TfrmMain::btnCutOpenClick()
@@ -112,15 +112,15 @@ void TfrmMain::MakeCutList()
     const qint64 size = FileSizeOf(FSourceFile);
     const qint64 count = PieceCount(size, FSplitSize);
     ui->lstCut->clear();
-    const Refusal refusal = CheckPieceCount(size, FSplitSize);
+    const Refusal refusal = checkPieceCount(size, FSplitSize);
     if (refusal.refused()) {
-        platform::AppMessageBox(BoxText(refusal), refusal.caption, refusal.flags);
+        platform::AppMessageBox(boxText(refusal), refusal.caption, refusal.flags);
         return;
     }
     QStringList names;
     names.reserve(int(count));
     for (int i = 0; i < int(count); ++i)
-        names.append(PieceName(FSourceFile, i));
+        names.append(pieceNameFor(FSourceFile, i));
     // One batch with drawing held back: 32767 names one by one would keep the window busy.
     ui->lstCut->setUpdatesEnabled(false);
     ui->lstCut->addItems(names);

@@ -17,7 +17,7 @@
 
 int main(int argc, char **argv)
 {
-    platform::OpenStandardDescriptors();
+    platform::openStandardDescriptors();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorvik"));
     // No application display name: Qt would append it to every caption ("エラー — ゾルビック"),
@@ -45,10 +45,10 @@ int main(int argc, char **argv)
     {
         TfrmMain frmMain;
         MediaFolderChooser mediaChooser(&frmMain);
-        platform::CatchStopSignals(&frmMain, [&frmMain] { frmMain.EndSession(); });
+        platform::catchStopSignals(&frmMain, [&frmMain] { frmMain.endSession(); });
         frmMain.show();
         // Files from "Open with" or a terminal; without any the window starts as it always did.
-        frmMain.OpenCommandLineFiles(QApplication::arguments().mid(1));
+        frmMain.openCommandLineFiles(QApplication::arguments().mid(1));
         result = app.exec();
     }
     platform::setFileDialogService(nullptr);

@@ -114,8 +114,8 @@ int runJoin(const QStringList &args)
     // The first piece alone stands for the whole split, found in its folder in number order.
     QString stem;
     qint64 number = -1;
-    if (sourceFiles.size() == 1 && ParsePieceName(sourceFiles.first(), &stem, &number) && number == 0) {
-        const QStringList found = FindSplitPieces(sourceFiles.first());
+    if (sourceFiles.size() == 1 && parsePieceName(sourceFiles.first(), &stem, &number) && number == 0) {
+        const QStringList found = findSplitPieces(sourceFiles.first());
         if (!found.isEmpty()) {
             sourceFiles = found;
             printInfo(texts::PiecesFound.arg(found.size()).arg(found.first(), found.last()));
@@ -126,7 +126,7 @@ int runJoin(const QStringList &args)
     // nothing would report. Only a user who says the order is meant gets it.
     int earlier = 0;
     int later = 0;
-    if (!options.flags.contains(QStringLiteral("--as-given")) && FindPiecesOutOfOrder(sourceFiles, &earlier, &later)) {
+    if (!options.flags.contains(QStringLiteral("--as-given")) && findPiecesOutOfOrder(sourceFiles, &earlier, &later)) {
         printError(texts::PiecesOutOfOrder.arg(sourceFiles.at(earlier), sourceFiles.at(later)));
         return ExitUsage;
     }
@@ -135,9 +135,9 @@ int runJoin(const QStringList &args)
 
     // The window's check, in its words: the first listed name that is not a file stops it.
     for (const QString &source : sourceFiles) {
-        const Refusal refusal = CheckSourceExists(source);
+        const Refusal refusal = checkSourceExists(source);
         if (refusal.refused()) {
-            printError(LineText(Refusal{texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR,
+            printError(lineText(Refusal{texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR,
                                         source, refusal.errorNumber, {}}));
             return ExitNotDone;
         }
@@ -146,7 +146,7 @@ int runJoin(const QStringList &args)
     // Checksums: named with --verify, or NAME.sha256 beside the first piece of a split.
     QString checksumFile = options.values.value(QStringLiteral("--verify"));
     const bool verifyAsked = !checksumFile.isEmpty();
-    if (!verifyAsked && ParsePieceName(sourceFiles.first(), &stem, &number)
+    if (!verifyAsked && parsePieceName(sourceFiles.first(), &stem, &number)
         && QFileInfo(stem + QStringLiteral(".sha256")).isFile())
         checksumFile = stem + QStringLiteral(".sha256");
     QStringList expected; // per source, empty where the file does not list it
@@ -155,8 +155,8 @@ int runJoin(const QStringList &args)
     if (!checksumFile.isEmpty()) {
         QList<ChecksumEntry> entries;
         int errorNumber = 0;
-        if (!ReadChecksumFile(checksumFile, &entries, &errorNumber)) {
-            printError(LineText(Refusal{texts::ChecksumUnreadable, texts::CaptionError, platform::MB_ICONERROR,
+        if (!readChecksumFile(checksumFile, &entries, &errorNumber)) {
+            printError(lineText(Refusal{texts::ChecksumUnreadable, texts::CaptionError, platform::MB_ICONERROR,
                                         checksumFile, errorNumber, {}}));
             return ExitNotDone;
         }
@@ -178,7 +178,7 @@ int runJoin(const QStringList &args)
             expectedWhole = entries.last().first;
         if (verified == 0) {
             if (verifyAsked) {
-                printError(LineText(Refusal{texts::ChecksumNothingListed, texts::CaptionError, platform::MB_ICONERROR,
+                printError(lineText(Refusal{texts::ChecksumNothingListed, texts::CaptionError, platform::MB_ICONERROR,
                                             checksumFile, 0, {}}));
                 return ExitNotDone;
             }

@@ -77,7 +77,7 @@ const char kSplitHelp[] = // %1: the options, shared with the program's own help
 
 int refuse(const Refusal &refusal)
 {
-    printError(LineText(refusal));
+    printError(lineText(refusal));
     return ExitNotDone;
 }
 
@@ -97,12 +97,12 @@ bool mayWrite(TerminalMessageBox &boxes, const QString &path)
 int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QString &sourceFile,
                const QString &destFolder, const QStringList &pieceNames)
 {
-    Refusal refusal = CheckBatchNamesUsable(pieceNames, sourceFile);
+    Refusal refusal = checkBatchNamesUsable(pieceNames, sourceFile);
     // --yes allows replacing old files, not what this very run is about: writing the batch text
     // over the source, a piece just written or a name its own commands write would leave a
     // split that no longer joins.
     if (!refusal.refused())
-        refusal = CheckBatchTarget(batchFile, sourceFile, destFolder, pieceNames);
+        refusal = checkBatchTarget(batchFile, sourceFile, destFolder, pieceNames);
     if (refusal.refused())
         return refuse(refusal);
     // Asked before the question, so that nobody is asked to replace what will not be written.
@@ -113,7 +113,7 @@ int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QStrin
                                                         QStringLiteral("通常のファイルではありません。"))});
     if (!mayWrite(boxes, batchFile))
         return ExitNotDone;
-    refusal = WriteBatchFor(batchFile, sourceFile, pieceNames);
+    refusal = writeBatchFor(batchFile, sourceFile, pieceNames);
     if (refusal.refused())
         return refuse(refusal);
     printInfo(texts::BatchDone);
@@ -127,7 +127,7 @@ int writeChecksums(TerminalMessageBox &boxes, StreamChecksums &sums, const QStri
 {
     sums.finish();
     const QString path = destFolder + ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".sha256"));
-    if (IsSplitOwnFile(path, sourceFile, destFolder, pieceNames))
+    if (isSplitOwnFile(path, sourceFile, destFolder, pieceNames))
         return refuse(Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path, 0,
                               texts::BatchIsSplitFile.arg(path)});
     if (!mayWrite(boxes, path))
@@ -137,7 +137,7 @@ int writeChecksums(TerminalMessageBox &boxes, StreamChecksums &sums, const QStri
         entries.append({sums.fileDigests().at(i), pieceNames.at(i)});
     entries.append({sums.wholeDigest(), ExtractFileName(sourceFile)});
     int errorNumber = 0;
-    if (!WriteChecksumFile(path, entries, removable, &errorNumber))
+    if (!writeChecksumFile(path, entries, removable, &errorNumber))
         return refuse(Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path,
                               errorNumber, {}});
     return ExitDone;
@@ -174,7 +174,7 @@ int runSplit(const QStringList &args)
     if (bySize && byParts)
         return usageError(QStringLiteral("--size と --parts は同時に指定できません。"), usage);
     qint32 splitSize = DefaultSplitSize;
-    if (bySize && !ParseSplitSize(options.values.value(QStringLiteral("--size")), &splitSize))
+    if (bySize && !parseSplitSize(options.values.value(QStringLiteral("--size")), &splitSize))
         return usageError(QStringLiteral("--size の値 '%1' が正しくありません (1 から 2147483647 バイト。"
                                          "K、M、G = 1024 の累乗、KB、MB、GB = 1000 の累乗、2HD、1.25MB、2DD)。")
                               .arg(options.values.value(QStringLiteral("--size"))),
@@ -198,9 +198,9 @@ int runSplit(const QStringList &args)
     const QString destFolder = options.positional.at(1);
 
     // The window's checks, in its order and words, from the one place both take them from.
-    Refusal refusal = CheckSourceExists(sourceFile);
+    Refusal refusal = checkSourceExists(sourceFile);
     if (!refusal.refused())
-        refusal = CheckSourceNotEmpty(sourceFile);
+        refusal = checkSourceNotEmpty(sourceFile);
     if (refusal.refused())
         return refuse(refusal);
     const qint64 sourceSize = FileSizeOf(sourceFile);
@@ -212,9 +212,9 @@ int runSplit(const QStringList &args)
         splitSize = qint32(qMin<qint64>((sourceSize + parts - 1) / parts, 2147483647));
     }
     bool removable = false;
-    refusal = CheckPieceCount(sourceSize, splitSize);
+    refusal = checkPieceCount(sourceSize, splitSize);
     if (!refusal.refused())
-        refusal = CheckSplitDestination(destFolder, sourceSize, &removable);
+        refusal = checkSplitDestination(destFolder, sourceSize, &removable);
     if (refusal.refused())
         return refuse(refusal);
 
@@ -239,7 +239,7 @@ int runSplit(const QStringList &args)
     if (showProgress || checksum)
         worker.FCopyObserver = &observers;
     // The worker asks about the piece it is about to write: the next one after those done.
-    boxes.setSubject([&worker, &sourceFile] { return worker.FDestFolder + PieceName(sourceFile, int(worker.FPieceNames.size())); });
+    boxes.setSubject([&worker, &sourceFile] { return worker.FDestFolder + pieceNameFor(sourceFile, int(worker.FPieceNames.size())); });
     if (showProgress)
         progress.start();
     runWorker(&worker);
@@ -249,7 +249,7 @@ int runSplit(const QStringList &args)
         printError(platform::describeFailure(QString(), worker.errorFile(), worker.errorReason(),
                                              platform::FailureLayout::OneLine));
     if (!worker.FAllWritten) {
-        const QString left = PiecesLeftText(worker.FDestFolder, worker.FPieceNames);
+        const QString left = piecesLeftText(worker.FDestFolder, worker.FPieceNames);
         printError((interrupted() ? texts::SplitAborted : texts::SplitNotDone) + left);
         return ExitNotDone;
     }

@@ -16,7 +16,7 @@ QString TerminalMediaChooser::chooseFolder(const QStringList &media, const QStri
     QStringList folders;
     QString list = QStringLiteral("[確認] 次のディスクの保存先を番号で選んでください。");
     for (int i = 0; i < media.size(); ++i) {
-        folders << platform::FolderOnMedium(media.at(i), place);
+        folders << platform::folderOnMedium(media.at(i), place);
         list += QStringLiteral("\n  %1) %2").arg(i + 1).arg(folders.last());
     }
     if (!stdinIsTerminal()) {

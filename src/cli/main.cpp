@@ -61,7 +61,7 @@ const char kUsage[] =
 
 int main(int argc, char *argv[])
 {
-    platform::OpenStandardDescriptors();
+    platform::openStandardDescriptors();
     // A reader of our messages that went away (a pipe into head) must not kill a split or a join
     // halfway; the messages are simply lost.
     std::signal(SIGPIPE, SIG_IGN);
@@ -71,9 +71,9 @@ int main(int argc, char *argv[])
     // another file (or for none). Such a name is refused before anything is read or written.
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
-        if (!platform::IsExactName(raw)) {
-            cli::printError(QStringLiteral("zorvik-cli: %1: %2").arg(platform::EscapedName(raw),
-                                                                       platform::UndecodableNameReason()));
+        if (!platform::isExactName(raw)) {
+            cli::printError(QStringLiteral("zorvik-cli: %1: %2").arg(platform::escapedName(raw),
+                                                                       platform::undecodableNameReason()));
             return cli::ExitNotDone;
         }
     }

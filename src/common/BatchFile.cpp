@@ -183,14 +183,14 @@ bool CheckOneName(Cp932 &codec, const QString &name, QString *reason)
                         .arg(shown, bad));
     if (IsDeviceName(name))
         return fail(QStringLiteral("ファイル名「%1」は Windows のデバイス名なので使えません。").arg(shown));
-    if (WindowsNamesEqual(name, WorkFile1) || WindowsNamesEqual(name, WorkFile2))
+    if (windowsNamesEqual(name, WorkFile1) || windowsNamesEqual(name, WorkFile2))
         return fail(QStringLiteral("ファイル名「%1」はバッチファイルの作業ファイルと同じ名前です。").arg(shown));
     return true;
 }
 
 } // namespace
 
-QString BuildBatchText(const QStringList &pieceNames, const QString &targetName)
+QString buildBatchText(const QStringList &pieceNames, const QString &targetName)
 {
     Cp932 codec;
     QString text;
@@ -226,7 +226,7 @@ QString BuildBatchText(const QStringList &pieceNames, const QString &targetName)
     return text;
 }
 
-bool CheckBatchNames(const QStringList &pieceNames, const QString &targetName, QString *reason)
+bool checkBatchNames(const QStringList &pieceNames, const QString &targetName, QString *reason)
 {
     Cp932 codec;
     for (const QString &name : pieceNames)
@@ -237,7 +237,7 @@ bool CheckBatchNames(const QStringList &pieceNames, const QString &targetName, Q
     // A target named like a later piece, as Windows compares names, is overwritten before
     // "copy /b" reads it, and the pieces would be joined wrongly.
     for (const QString &name : pieceNames) {
-        if (WindowsNamesEqual(name, targetName)) {
+        if (windowsNamesEqual(name, targetName)) {
             if (reason)
                 *reason = QStringLiteral("結合後のファイル名「%1」が分割したファイルの名前と同じです。").arg(Printable(targetName));
             return false;
@@ -246,19 +246,19 @@ bool CheckBatchNames(const QStringList &pieceNames, const QString &targetName, Q
     return true;
 }
 
-bool WindowsNamesEqual(const QString &a, const QString &b)
+bool windowsNamesEqual(const QString &a, const QString &b)
 {
     return WindowsKey(a) == WindowsKey(b);
 }
 
-bool CheckBatchFileName(const QString &batchName, const QStringList &pieceNames, const QString &targetName,
+bool checkBatchFileName(const QString &batchName, const QStringList &pieceNames, const QString &targetName,
                         QString *reason)
 {
     const QString name = ExtractFileName(batchName);
     QStringList written = pieceNames;
     written << targetName << WorkFile1 << WorkFile2;
     for (const QString &other : written) {
-        if (WindowsNamesEqual(name, other)) {
+        if (windowsNamesEqual(name, other)) {
             if (reason)
                 *reason = QStringLiteral("バッチファイルの名前「%1」が、バッチファイルで結合するファイルか作成するファイル「%2」と"
                                          "同じです (Windows では大文字と小文字、末尾のピリオドと空白を区別しません)。")
@@ -269,33 +269,33 @@ bool CheckBatchFileName(const QString &batchName, const QStringList &pieceNames,
     return true;
 }
 
-QString DefaultBatchName(const QString &sourceFile)
+QString defaultBatchName(const QString &sourceFile)
 {
     return ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".bat"));
 }
 
-bool EncodeCp932(const QString &text, QByteArray *out)
+bool encodeCp932(const QString &text, QByteArray *out)
 {
     Cp932 codec;
     return codec.encode(text, out);
 }
 
-int Cp932Length(const QString &text)
+int cp932Length(const QString &text)
 {
     Cp932 codec;
     return codec.length(text);
 }
 
-bool WriteBatchFile(const QString &path, const QString &text, QString *errorText)
+bool writeBatchFile(const QString &path, const QString &text, QString *errorText)
 {
     auto fail = [&](int error) {
         if (errorText)
-            *errorText = platform::SystemErrorText(error);
+            *errorText = platform::systemErrorText(error);
         return false;
     };
 
     QByteArray bytes;
-    if (!EncodeCp932(text + CrLf, &bytes)) {
+    if (!encodeCp932(text + CrLf, &bytes)) {
         if (errorText)
             *errorText = QStringLiteral("シフト JIS (コード ページ 932) で表せない文字が含まれています。");
         return false;
@@ -308,7 +308,7 @@ bool WriteBatchFile(const QString &path, const QString &text, QString *errorText
     platform::FileStatus before;
     if (platform::statusOf(path, &before) && !before.isRegular) {
         if (errorText)
-            *errorText = before.isFolder ? platform::SystemErrorText(EISDIR) : notRegular;
+            *errorText = before.isFolder ? platform::systemErrorText(EISDIR) : notRegular;
         return false;
     }
     platform::FileDescriptor file = platform::openForWritingNoWait(path);
@@ -329,7 +329,7 @@ bool WriteBatchFile(const QString &path, const QString &text, QString *errorText
     if (!platform::truncateToEmpty(file))
         return fail(errno);
     int error = 0;
-    if (!platform::WriteAll(file.fd(), bytes.constData(), bytes.size()))
+    if (!platform::writeAll(file.fd(), bytes.constData(), bytes.size()))
         error = errno;
     // Some file systems report a full disk only when the data reaches it. One that cannot sync
     // this file at all (EINVAL) has nothing to wait for.
@@ -348,7 +348,7 @@ bool WriteBatchFile(const QString &path, const QString &text, QString *errorText
     return true;
 }
 
-bool IsSplitOwnFile(const QString &path, const QString &sourceFile, const QString &destFolder,
+bool isSplitOwnFile(const QString &path, const QString &sourceFile, const QString &destFolder,
                     const QStringList &pieceNames)
 {
     if (platform::isSameFile(path, sourceFile))

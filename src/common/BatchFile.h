@@ -8,16 +8,16 @@
 // machine without Zorvik. The text lives as a QString; only the file on disk is in code page 932,
 // the code page the receiving cmd.exe reads it in.
 //
-// Use: CheckBatchNames first (a name cmd.exe cannot use gives no batch file at all), then
-// BuildBatchText, then WriteBatchFile.
+// Use: checkBatchNames first (a name cmd.exe cannot use gives no batch file at all), then
+// buildBatchText, then writeBatchFile.
 
 // The commands that join pieceNames, in order, into targetName: bare names in double quotes, one
 // "copy /b" per line with lines closed into the work files "_zvwork1"/"_zvwork2" once they pass
 // 200 bytes, and the two "Del" lines when work files were used. Commands are separated by CR LF;
-// no CR LF follows the last one (WriteBatchFile adds it). A '%' in a name is written "%%", since
+// no CR LF follows the last one (writeBatchFile adds it). A '%' in a name is written "%%", since
 // cmd.exe would otherwise expand it in a batch file; the 200-byte rule counts the bytes as they are
 // written to the file, so "%%" counts 2. An empty list gives an empty text.
-QString BuildBatchText(const QStringList &pieceNames, const QString &targetName);
+QString buildBatchText(const QStringList &pieceNames, const QString &targetName);
 
 // True when every piece name and the target name can be written into the batch file and mean
 // the same file to cmd.exe. Otherwise false, with *reason (Japanese, for an error box) naming the
@@ -26,40 +26,40 @@ QString BuildBatchText(const QStringList &pieceNames, const QString &targetName)
 // code page 932 would turn into another character), a device name such as CON or NUL, a name
 // taken by the work files, or a target named like one of the pieces (the join would overwrite
 // a piece before reading it).
-bool CheckBatchNames(const QStringList &pieceNames, const QString &targetName, QString *reason);
+bool checkBatchNames(const QStringList &pieceNames, const QString &targetName, QString *reason);
 
 // Whether Windows takes a and b for the same file name in one folder: letter case does not count,
 // nor do dots and blanks at the end of a name (Windows drops them when it opens a file), and the
 // names are compared as code page 932 gives them back.
-bool WindowsNamesEqual(const QString &a, const QString &b);
+bool windowsNamesEqual(const QString &a, const QString &b);
 
 // True when a batch file named batchName (its file name part counts: the batch runs in the
 // pieces' folder) would not be written over by its own commands: it must not be the joined file,
 // a piece or a work file, as Windows compares names. A batch file that its own "copy" overwrites
 // goes on running lines of the joined data as commands. Otherwise false with *reason.
-bool CheckBatchFileName(const QString &batchName, const QStringList &pieceNames, const QString &targetName,
+bool checkBatchFileName(const QString &batchName, const QStringList &pieceNames, const QString &targetName,
                         QString *reason);
 
 // The default file name of the batch file for a split of sourceFile: the source's file name with
 // its extension replaced by ".bat" (archive.tar.gz -> archive.tar.bat, README -> README.bat).
-QString DefaultBatchName(const QString &sourceFile);
+QString defaultBatchName(const QString &sourceFile);
 
 // text in code page 932. False (and *out untouched) when a character has no code in it or would
 // come back as another character.
-bool EncodeCp932(const QString &text, QByteArray *out);
+bool encodeCp932(const QString &text, QByteArray *out);
 
 // Number of bytes text takes in code page 932: one for ASCII and half-width katakana, two for a
 // double-byte character. A character without a code counts two.
-int Cp932Length(const QString &text);
+int cp932Length(const QString &text);
 
 // Writes text followed by one CR LF to path, in code page 932, replacing what was there. On
 // failure returns false with *errorText holding the system's reason (full or read-only disk,
 // a name the file system refuses, ...) and leaves no partly written file behind. Only a regular
 // file is written: a FIFO, a device or a folder under the name is refused without waiting on it.
-bool WriteBatchFile(const QString &path, const QString &text, QString *errorText);
+bool writeBatchFile(const QString &path, const QString &text, QString *errorText);
 
 // True when path is the split's source or one of the pieces it wrote (the same file, whatever
 // the name it is reached by). The batch file must never be written over them: the split would
 // no longer join.
-bool IsSplitOwnFile(const QString &path, const QString &sourceFile, const QString &destFolder,
+bool isSplitOwnFile(const QString &path, const QString &sourceFile, const QString &destFolder,
                     const QStringList &pieceNames);

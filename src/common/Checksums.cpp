@@ -221,7 +221,7 @@ QString escapedLine(const ChecksumEntry &entry)
 
 } // namespace
 
-bool WriteChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable, int *errorNumber)
+bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable, int *errorNumber)
 {
     QByteArray bytes;
     for (const ChecksumEntry &entry : entries)
@@ -230,8 +230,8 @@ bool WriteChecksumFile(const QString &path, const QList<ChecksumEntry> &entries,
     // one is complete, and a crash never leaves half a list.
     platform::PendingFile file;
     errno = 0;
-    if (!file.openIn(QFileInfo(path).absolutePath()) || !platform::WriteAll(file.fd(), bytes.constData(), bytes.size())
-        || !platform::ReplaceFileWith(file, path, durable)) {
+    if (!file.openIn(QFileInfo(path).absolutePath()) || !platform::writeAll(file.fd(), bytes.constData(), bytes.size())
+        || !platform::replaceFileWith(file, path, durable)) {
         *errorNumber = errno ? errno : EIO;
         return false;
     }
@@ -242,7 +242,7 @@ bool WriteChecksumFile(const QString &path, const QList<ChecksumEntry> &entries,
     return true;
 }
 
-bool ReadChecksumFile(const QString &path, QList<ChecksumEntry> *entries, int *errorNumber)
+bool readChecksumFile(const QString &path, QList<ChecksumEntry> *entries, int *errorNumber)
 {
     QFile file(path);
     errno = 0;

@@ -97,8 +97,8 @@ using ChecksumEntry = QPair<QString, QString>;
 
 // Writes the entries to path, replacing it only once the new file is whole; durable forces it to
 // the disk first (a removable medium about to be taken out). On failure false with *errorNumber set.
-bool WriteChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable, int *errorNumber);
+bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable, int *errorNumber);
 
 // Reads a checksum file; lines that are no SHA-256 line are skipped. False (with *errorNumber)
 // when the file cannot be read.
-bool ReadChecksumFile(const QString &path, QList<ChecksumEntry> *entries, int *errorNumber);
+bool readChecksumFile(const QString &path, QList<ChecksumEntry> *entries, int *errorNumber);

@@ -65,7 +65,7 @@ QString ChangeFileExt(const QString &name, const QString &ext)
     return (dot > slash ? name.left(dot) : name) + ext;
 }
 
-QString PieceName(const QString &sourceFile, int index)
+QString pieceNameFor(const QString &sourceFile, int index)
 {
     const QString name = ExtractFileName(sourceFile);
     const int dot = name.lastIndexOf(QLatin1Char('.'));

@@ -31,4 +31,4 @@ QString ChangeFileExt(const QString &name, const QString &ext);
 
 // Name of piece index of a split of sourceFile: the source's file name without its last
 // extension, then ".%.3d" (report.doc -> report.000, data.tar.gz -> data.tar.000).
-QString PieceName(const QString &sourceFile, int index);
+QString pieceNameFor(const QString &sourceFile, int index);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-bool ParsePieceName(const QString &path, QString *stem, qint64 *number)
+bool parsePieceName(const QString &path, QString *stem, qint64 *number)
 {
     const int dot = int(path.lastIndexOf(QLatin1Char('.')));
     if (dot < 0)
@@ -24,14 +24,14 @@ bool ParsePieceName(const QString &path, QString *stem, qint64 *number)
     return true;
 }
 
-bool FindPiecesOutOfOrder(const QStringList &files, int *earlier, int *later)
+bool findPiecesOutOfOrder(const QStringList &files, int *earlier, int *later)
 {
     QHash<QString, int> lastOfStem; // stem -> index in files of its latest piece
     QHash<QString, qint64> lastNumber;
     for (int i = 0; i < files.size(); ++i) {
         QString stem;
         qint64 number = 0;
-        if (!ParsePieceName(files.at(i), &stem, &number))
+        if (!parsePieceName(files.at(i), &stem, &number))
             continue;
         const auto seen = lastOfStem.constFind(stem);
         if (seen != lastOfStem.constEnd() && lastNumber.value(stem) > number) {
@@ -45,11 +45,11 @@ bool FindPiecesOutOfOrder(const QStringList &files, int *earlier, int *later)
     return false;
 }
 
-QStringList FindSplitPieces(const QString &firstPiece)
+QStringList findSplitPieces(const QString &firstPiece)
 {
     QString stem;
     qint64 number = 0;
-    if (!ParsePieceName(firstPiece, &stem, &number) || number != 0)
+    if (!parsePieceName(firstPiece, &stem, &number) || number != 0)
         return {};
     QStringList pieces;
     for (qint64 i = 0;; ++i) {
@@ -61,7 +61,7 @@ QStringList FindSplitPieces(const QString &firstPiece)
     return pieces;
 }
 
-int CompareNumerically(const QString &a, const QString &b)
+int compareNumerically(const QString &a, const QString &b)
 {
     int i = 0;
     int j = 0;
@@ -100,8 +100,8 @@ int CompareNumerically(const QString &a, const QString &b)
     return (a.size() - i) - (b.size() - j) < 0 ? -1 : (a.size() - i) == (b.size() - j) ? 0 : 1;
 }
 
-void SortNumerically(QStringList *names)
+void sortNumerically(QStringList *names)
 {
     std::stable_sort(names->begin(), names->end(),
-                     [](const QString &a, const QString &b) { return CompareNumerically(a, b) < 0; });
+                     [](const QString &a, const QString &b) { return compareNumerically(a, b) < 0; });
 }

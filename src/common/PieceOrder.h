@@ -10,20 +10,20 @@
 
 // True when path ends in "." and a piece number as a split writes it (three digits zero-padded,
 // or more digits without a leading zero); *stem is path without that suffix.
-bool ParsePieceName(const QString &path, QString *stem, qint64 *number);
+bool parsePieceName(const QString &path, QString *stem, qint64 *number);
 
 // The first place in files where a piece follows a piece of the same split with a higher
 // number: true with *earlier and *later set to their indexes. Other files do not count.
-bool FindPiecesOutOfOrder(const QStringList &files, int *earlier, int *later);
+bool findPiecesOutOfOrder(const QStringList &files, int *earlier, int *later);
 
 // Given the first piece of a split (name.000), every piece of that split in its folder, in
 // order, up to the first missing number. Empty when firstPiece is no first piece.
-QStringList FindSplitPieces(const QString &firstPiece);
+QStringList findSplitPieces(const QString &firstPiece);
 
 // Compares as a person reads: runs of digits by their value ("a.1000" after "a.999", whatever
 // the locale offers), everything else character by character without regard to case.
-int CompareNumerically(const QString &a, const QString &b);
+int compareNumerically(const QString &a, const QString &b);
 
 // Orders names as a person reads them: numbers by their value ("a.1000" after "a.999"),
 // letters without regard to case. The sort is stable.
-void SortNumerically(QStringList *names);
+void sortNumerically(QStringList *names);

@@ -31,7 +31,7 @@ int notAFileReason(const QString &path)
 
 } // namespace
 
-const QList<SplitPreset> &SplitPresets()
+const QList<SplitPreset> &splitPresets()
 {
     static const QList<SplitPreset> presets = {
         {1457664, QStringLiteral("2HD(1.44MB)")},
@@ -48,11 +48,11 @@ qint64 PieceCount(qint64 size, qint32 splitSize)
     return size / splitSize + (size % splitSize ? 1 : 0);
 }
 
-bool ParseSplitSize(const QString &text, qint32 *size)
+bool parseSplitSize(const QString &text, qint32 *size)
 {
     const QString typed = text.trimmed();
     // The presets first: "1.44MB" names a floppy, not 1.44 million bytes.
-    for (const SplitPreset &preset : SplitPresets()) {
+    for (const SplitPreset &preset : splitPresets()) {
         const QString label = preset.label;                                  // 2HD(1.44MB)
         const QString kind = label.section(QLatin1Char('('), 0, 0);           // 2HD
         const QString capacity = label.section(QLatin1Char('('), 1).chopped(1); // 1.44MB
@@ -83,14 +83,14 @@ bool ParseSplitSize(const QString &text, qint32 *size)
     return true;
 }
 
-Refusal CheckSourceExists(const QString &path)
+Refusal checkSourceExists(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return error(texts::SourceGone, path, notAFileReason(path));
     return {};
 }
 
-Refusal CheckSourceNotEmpty(const QString &path)
+Refusal checkSourceNotEmpty(const QString &path)
 {
     if (FileSizeOf(path) == 0)
         return Refusal{texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK,
@@ -98,14 +98,14 @@ Refusal CheckSourceNotEmpty(const QString &path)
     return {};
 }
 
-Refusal CheckPieceCount(qint64 sourceSize, qint32 splitSize)
+Refusal checkPieceCount(qint64 sourceSize, qint32 splitSize)
 {
     if (splitSize < 1 || PieceCount(sourceSize, splitSize) > MaxPieces)
         return error(texts::TooManyPieces);
     return {};
 }
 
-Refusal CheckSplitDestination(const QString &folder, qint64 sourceSize, bool *removable)
+Refusal checkSplitDestination(const QString &folder, qint64 sourceSize, bool *removable)
 {
     if (!FolderExists(folder))
         return error(texts::FolderNotReady, folder, QFileInfo::exists(folder) ? ENOTDIR : ENOENT);
@@ -117,12 +117,12 @@ Refusal CheckSplitDestination(const QString &folder, qint64 sourceSize, bool *re
     return {};
 }
 
-Refusal CheckBatchNamesUsable(const QStringList &pieceNames, const QString &sourceFile)
+Refusal checkBatchNamesUsable(const QStringList &pieceNames, const QString &sourceFile)
 {
     // A name cmd.exe would read as something else must not end up in a file that joins and
     // deletes files on the receiver's machine; say why instead of writing a wrong batch file.
     QString reason;
-    if (!CheckBatchNames(pieceNames, ExtractFileName(sourceFile), &reason)) {
+    if (!checkBatchNames(pieceNames, ExtractFileName(sourceFile), &reason)) {
         Refusal refusal = error(texts::BatchCannotMake);
         refusal.detail = reason;
         return refusal;
@@ -130,17 +130,17 @@ Refusal CheckBatchNamesUsable(const QStringList &pieceNames, const QString &sour
     return {};
 }
 
-Refusal CheckBatchTarget(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
+Refusal checkBatchTarget(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
                          const QStringList &pieceNames)
 {
     // A batch file that its own commands overwrite runs on into the joined data.
     QString reason;
-    if (!CheckBatchFileName(batchFile, pieceNames, ExtractFileName(sourceFile), &reason)) {
+    if (!checkBatchFileName(batchFile, pieceNames, ExtractFileName(sourceFile), &reason)) {
         Refusal refusal = error(texts::BatchCannotMake);
         refusal.detail = reason;
         return refusal;
     }
-    if (IsSplitOwnFile(batchFile, sourceFile, destFolder, pieceNames)) {
+    if (isSplitOwnFile(batchFile, sourceFile, destFolder, pieceNames)) {
         Refusal refusal = error(texts::BatchCannotMake);
         refusal.detail = texts::BatchIsSplitFile.arg(batchFile);
         return refusal;
@@ -148,10 +148,10 @@ Refusal CheckBatchTarget(const QString &batchFile, const QString &sourceFile, co
     return {};
 }
 
-Refusal WriteBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames)
+Refusal writeBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames)
 {
     QString errorText;
-    if (!WriteBatchFile(batchFile, BuildBatchText(pieceNames, ExtractFileName(sourceFile)), &errorText)) {
+    if (!writeBatchFile(batchFile, buildBatchText(pieceNames, ExtractFileName(sourceFile)), &errorText)) {
         Refusal refusal = error(texts::BatchWriteFailed);
         refusal.detail = platform::describeFailure(QString(), batchFile, errorText);
         return refusal;
@@ -159,7 +159,7 @@ Refusal WriteBatchFor(const QString &batchFile, const QString &sourceFile, const
     return {};
 }
 
-QString PiecesLeftText(const QString &destFolder, const QStringList &pieceNames)
+QString piecesLeftText(const QString &destFolder, const QStringList &pieceNames)
 {
     if (pieceNames.isEmpty())
         return QString();
@@ -167,16 +167,16 @@ QString PiecesLeftText(const QString &destFolder, const QStringList &pieceNames)
                                                              pieceNames.first(), pieceNames.last());
 }
 
-QString BoxText(const Refusal &refusal)
+QString boxText(const Refusal &refusal)
 {
     return refusal.detail.isEmpty() ? refusal.text : refusal.text + QStringLiteral("\r\n") + refusal.detail;
 }
 
-QString LineText(const Refusal &refusal)
+QString lineText(const Refusal &refusal)
 {
     QStringList reasons;
     if (refusal.errorNumber != 0)
-        reasons << platform::SystemErrorText(refusal.errorNumber);
+        reasons << platform::systemErrorText(refusal.errorNumber);
     if (!refusal.detail.isEmpty())
         reasons << QString(refusal.detail).replace(QStringLiteral("\r\n"), QStringLiteral(": "));
     return platform::describeFailure(refusal.text, refusal.path, reasons.join(QStringLiteral(": ")),

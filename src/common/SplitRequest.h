@@ -25,7 +25,7 @@ struct SplitPreset {
     qint32 size;
     QString label;     // as the status bar and the size menus show it, without the access key
 };
-const QList<SplitPreset> &SplitPresets();
+const QList<SplitPreset> &splitPresets();
 constexpr qint32 DefaultSplitSize = 1457664;
 
 // The plan holds at most this many names; neither front end splits into more.
@@ -37,32 +37,32 @@ qint64 PieceCount(qint64 size, qint32 splitSize);
 // A piece size as a person types it: plain bytes; K, M, G (or KiB, MiB, GiB) for powers of
 // 1024; KB, MB, GB for powers of 1000; or a preset as the menu shows it ("2HD(1.44MB)", "2HD",
 // "1.44MB", "1.25MB", "2DD", "720KB"). Letters in any case. False unless 1..2147483647 bytes.
-bool ParseSplitSize(const QString &text, qint32 *size);
+bool parseSplitSize(const QString &text, qint32 *size);
 
 // The source must be a file (not a folder, not gone).
-Refusal CheckSourceExists(const QString &path);
+Refusal checkSourceExists(const QString &path);
 // ... and hold something to split.
-Refusal CheckSourceNotEmpty(const QString &path);
+Refusal checkSourceNotEmpty(const QString &path);
 // The plan's limit: more than MaxPieces pieces are refused.
-Refusal CheckPieceCount(qint64 sourceSize, qint32 splitSize);
+Refusal checkPieceCount(qint64 sourceSize, qint32 splitSize);
 // The destination must be a folder, and on a disk that cannot be swapped the whole source must
 // fit at once. *removable tells whether the worker may ask for the next disk.
-Refusal CheckSplitDestination(const QString &folder, qint64 sourceSize, bool *removable);
+Refusal checkSplitDestination(const QString &folder, qint64 sourceSize, bool *removable);
 
 // The batch-file step: the names must be usable by cmd.exe, and the file chosen must not be the
 // source or a piece just written (the split would no longer join), nor a name that its own
 // commands write (the joined file, a piece, a work file, as Windows compares names).
-Refusal CheckBatchNamesUsable(const QStringList &pieceNames, const QString &sourceFile);
-Refusal CheckBatchTarget(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
+Refusal checkBatchNamesUsable(const QStringList &pieceNames, const QString &sourceFile);
+Refusal checkBatchTarget(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
                          const QStringList &pieceNames);
 // Writes the batch text for the pieces to batchFile; a refusal says why it could not.
-Refusal WriteBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames);
+Refusal writeBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames);
 
 // What is left after a split that did not complete: the pieces written and where, or empty
 // when there are none.
-QString PiecesLeftText(const QString &destFolder, const QStringList &pieceNames);
+QString piecesLeftText(const QString &destFolder, const QStringList &pieceNames);
 
 // The window's box text: the text, then the program's further reason on its own line.
-QString BoxText(const Refusal &refusal);
+QString boxText(const Refusal &refusal);
 // One terminal line: the text, then the file and the system's reason, GNU style.
-QString LineText(const Refusal &refusal);
+QString lineText(const Refusal &refusal);

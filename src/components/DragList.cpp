@@ -16,7 +16,7 @@ TDragListBox::TDragListBox(QWidget *parent) : QListWidget(parent)
     setDragDropMode(QAbstractItemView::DropOnly);
 }
 
-QStringList TDragListBox::FileNamesOf(const QMimeData *data, QStringList *undecodable)
+QStringList TDragListBox::fileNamesOf(const QMimeData *data, QStringList *undecodable)
 {
     QStringList names;
     if (undecodable)
@@ -32,7 +32,7 @@ QStringList TDragListBox::FileNamesOf(const QMimeData *data, QStringList *undeco
             // The address carries the name's exact bytes, percent-encoded; toLocalFile has
             // already turned any that are not UTF-8 into U+FFFD.
             const QByteArray raw = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-            *undecodable << (platform::IsExactName(raw) ? QString() : platform::EscapedName(raw));
+            *undecodable << (platform::isExactName(raw) ? QString() : platform::escapedName(raw));
         }
     }
     return names;
@@ -93,7 +93,7 @@ void TDragListBox::dropEvent(QDropEvent *event)
     QStringList names;
     QStringList undecodable;
     if (OnDropFiles || KeepFiles)
-        names = FileNamesOf(event->mimeData(), &undecodable);
+        names = fileNamesOf(event->mimeData(), &undecodable);
     m_droppedFiles = names;
     m_undecodableFiles = undecodable;
 

@@ -20,7 +20,7 @@ public:
     const QStringList &DroppedFiles() const { return m_droppedFiles; }
     // For each entry of DroppedFiles: empty, or the name in \xNN form when its bytes are not
     // UTF-8. The entry of DroppedFiles is then only a look-alike that must not be acted on.
-    const QStringList &UndecodableFiles() const { return m_undecodableFiles; }
+    const QStringList &undecodableFiles() const { return m_undecodableFiles; }
     bool KeepFiles = true;
 
     // While false, drags are not accepted at all, so the desktop shows the "no drop" cursor over
@@ -34,7 +34,7 @@ public:
 
     // The local file names a drag carries, in its order. Other addresses (web pages, remote
     // files) are not files of this machine and are left out.
-    static QStringList FileNamesOf(const QMimeData *data, QStringList *undecodable = nullptr);
+    static QStringList fileNamesOf(const QMimeData *data, QStringList *undecodable = nullptr);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -21,7 +21,7 @@ QString MediaFolderChooser::chooseFolder(const QStringList &media, const QString
     picker.ShowStyle = ssCenterScreen;
     picker.Options = TSHBrowseOptions{sboReturnOnlyFSDirs, sboStatusTextAndShowPath};
     // The split's folder on the new disk where that disk has it already, else the disk itself.
-    const QString samePlace = platform::FolderOnMedium(media.first(), place);
+    const QString samePlace = platform::folderOnMedium(media.first(), place);
     picker.SelectFolder = sfManual;
     picker.SelectFolderName = QFileInfo(samePlace).isDir() ? samePlace : media.first();
     return picker.Execute() ? picker.FolderPath() : QString();

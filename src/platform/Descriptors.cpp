@@ -6,7 +6,7 @@
 
 namespace platform {
 
-void OpenStandardDescriptors()
+void openStandardDescriptors()
 {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)

@@ -6,6 +6,6 @@ namespace platform {
 // a program started with them closed would otherwise hand those numbers to the first files it
 // opens, and a message meant for stderr would land in one of them (the stop-signal pipe, say,
 // where it reads as Ctrl+C, or a piece being written).
-void OpenStandardDescriptors();
+void openStandardDescriptors();
 
 } // namespace platform

@@ -21,7 +21,7 @@ DriveService *g_service = nullptr;
 } // namespace
 
 // The flag sits on the whole disk; a partition's sysfs folder is a child of the disk's.
-bool SysfsRemovable(const QString &device, const QString &sysfs)
+bool sysfsRemovable(const QString &device, const QString &sysfs)
 {
     const QString devDir = QFileInfo(sysfs + QStringLiteral("/dev/block/") + device).canonicalFilePath();
     if (devDir.isEmpty())
@@ -84,22 +84,22 @@ unsigned SystemDrives::driveType(const QString &root)
     const QFileInfo info(root);
     if (!info.isDir())
         return DRIVE_NO_ROOT_DIR;
-    return DriveTypeOf(currentMounts(), info.canonicalFilePath(),
-                       [](const QString &device) { return SysfsRemovable(device); });
+    return driveTypeOf(currentMounts(), info.canonicalFilePath(),
+                       [](const QString &device) { return sysfsRemovable(device); });
 }
 
 QString SystemDrives::mediumRoot(const QString &folder)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     MountEntry mount;
-    if (canonical.isEmpty() || !FindMount(currentMounts(), canonical, &mount))
+    if (canonical.isEmpty() || !findMount(currentMounts(), canonical, &mount))
         return QString();
     return mount.mountPoint;
 }
 
 QList<MountEntry> SystemDrives::removableMedia()
 {
-    return RemovableMounts(currentMounts(), [](const QString &device) { return SysfsRemovable(device); });
+    return removableMounts(currentMounts(), [](const QString &device) { return sysfsRemovable(device); });
 }
 
 void setDriveService(DriveService *service) { g_service = service; }
@@ -122,7 +122,7 @@ int SyncFile(int fd, const QString &path)
         errno = result;
         return result;
     }
-    NoteDiskEvent(DiskEvent::FileSynced, path);
+    noteDiskEvent(DiskEvent::FileSynced, path);
     return 0;
 }
 
@@ -135,7 +135,7 @@ int SyncFolder(const QByteArray &folder)
         errno = result;
         return result;
     }
-    NoteDiskEvent(DiskEvent::FolderSynced, QFile::decodeName(folder));
+    noteDiskEvent(DiskEvent::FolderSynced, QFile::decodeName(folder));
     return 0;
 }
 

@@ -49,7 +49,7 @@ public:
 
 // The "removable" flag of the whole disk behind a device ("major:minor"), read from sysfs (a
 // partition has none of its own: its disk's counts).
-bool SysfsRemovable(const QString &device, const QString &sysfs = QStringLiteral("/sys"));
+bool sysfsRemovable(const QString &device, const QString &sysfs = QStringLiteral("/sys"));
 
 // Tests swap in a fake (not owned); nullptr goes back to the real disks.
 void setDriveService(DriveService *service);

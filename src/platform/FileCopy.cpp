@@ -43,7 +43,7 @@ CopyResult bufferedCopy(int inFd, int outFd, qint64 count, CopyObserver *observe
             errno = ENODATA;
             return CopyResult::ReadFailed;
         }
-        if (!WriteAll(outFd, buffer, got))
+        if (!writeAll(outFd, buffer, got))
             return CopyResult::WriteFailed;
         if (observer)
             observer->copied(buffer, got);
@@ -170,7 +170,7 @@ CopyResult copyWhole(int inFd, int outFd, qint64 count)
 
 } // namespace
 
-CopyResult CopyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer)
+CopyResult copyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer)
 {
     if (count <= 0)
         return CopyResult::Ok;
@@ -202,7 +202,7 @@ DiskEventHook &diskEventHook()
 
 void setDiskEventHook(DiskEventHook hook) { diskEventHook() = std::move(hook); }
 
-void NoteDiskEvent(DiskEvent event, const QString &path)
+void noteDiskEvent(DiskEvent event, const QString &path)
 {
     if (const DiskEventHook &hook = diskEventHook())
         hook(event, path);

@@ -43,7 +43,7 @@ public:
     virtual void settle() {}
 };
 
-CopyResult CopyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer = nullptr);
+CopyResult copyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer = nullptr);
 
 // What a run did to the disk that decides what survives a crash, in the order it happened.
 enum class DiskEvent {
@@ -57,6 +57,6 @@ enum class DiskEvent {
 // The syncs are noted by SyncFile and SyncFolder of the drive service (Drives.h).
 using DiskEventHook = std::function<void(DiskEvent event, const QString &path)>;
 void setDiskEventHook(DiskEventHook hook);
-void NoteDiskEvent(DiskEvent event, const QString &path);
+void noteDiskEvent(DiskEvent event, const QString &path);
 
 } // namespace platform

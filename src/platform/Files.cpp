@@ -122,7 +122,7 @@ bool isFatFileSystem(const QString &folder)
     return type == kFat || type == kExFat;
 }
 
-bool WriteAll(int fd, const char *data, qint64 size)
+bool writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(size));
@@ -141,7 +141,7 @@ bool WriteAll(int fd, const char *data, qint64 size)
     return true;
 }
 
-QString SystemErrorText(int errorNumber)
+QString systemErrorText(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
@@ -161,7 +161,7 @@ QString describeFailure(const QString &what, const QString &path, const QString 
 
 QString describeFailure(const QString &what, const QString &path, int errorNumber, FailureLayout layout)
 {
-    return describeFailure(what, path, SystemErrorText(errorNumber), layout);
+    return describeFailure(what, path, systemErrorText(errorNumber), layout);
 }
 
 bool isTerminal(StandardStream stream) { return ::isatty(int(stream)) == 1; }

@@ -76,10 +76,10 @@ bool isFatFileSystem(const QString &folder);
 
 // Writes all size bytes to fd, going on after a short write or an interrupted call. A write that
 // takes nothing counts as a full disk (ENOSPC). False with errno set on failure.
-bool WriteAll(int fd, const char *data, qint64 size);
+bool writeAll(int fd, const char *data, qint64 size);
 
 // The system's reason for errno, in the user's language where the system has it.
-QString SystemErrorText(int errorNumber);
+QString systemErrorText(int errorNumber);
 
 // The shapes in which the program tells what failed, on which file, and why:
 // - OwnLines: each on a line of its own (the split's boxes);

@@ -10,12 +10,12 @@ void setMediaChooserService(MediaChooserService *service) { g_service = service;
 
 MediaChooserService *mediaChooserService() { return g_service; }
 
-QString ChooseMediaFolder(const QStringList &media, const QString &place)
+QString chooseMediaFolder(const QStringList &media, const QString &place)
 {
     return g_service ? g_service->chooseFolder(media, place) : QString();
 }
 
-QString FolderOnMedium(const QString &mediumRoot, const QString &place)
+QString folderOnMedium(const QString &mediumRoot, const QString &place)
 {
     if (place.isEmpty())
         return mediumRoot;

@@ -23,9 +23,9 @@ void setMediaChooserService(MediaChooserService *service);
 MediaChooserService *mediaChooserService();
 
 // Must be called on the main thread; workers reach it through Synchronize.
-QString ChooseMediaFolder(const QStringList &media, const QString &place);
+QString chooseMediaFolder(const QStringList &media, const QString &place);
 
 // media root + place, the way the split writes it.
-QString FolderOnMedium(const QString &mediumRoot, const QString &place);
+QString folderOnMedium(const QString &mediumRoot, const QString &place);
 
 } // namespace platform

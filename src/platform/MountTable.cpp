@@ -54,7 +54,7 @@ bool isRemovableMedium(const MountEntry &mount, const RemovableLookup &isRemovab
 
 } // namespace
 
-QList<MountEntry> ParseMountTable(const QByteArray &mountInfo)
+QList<MountEntry> parseMountTable(const QByteArray &mountInfo)
 {
     QList<MountEntry> mounts;
     const QList<QByteArray> lines = mountInfo.split('\n');
@@ -82,10 +82,10 @@ QList<MountEntry> currentMounts()
     QFile file(QStringLiteral("/proc/self/mountinfo"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return ParseMountTable(file.readAll());
+    return parseMountTable(file.readAll());
 }
 
-bool FindMount(const QList<MountEntry> &mounts, const QString &path, MountEntry *found)
+bool findMount(const QList<MountEntry> &mounts, const QString &path, MountEntry *found)
 {
     int bestLength = -1;
     for (const MountEntry &mount : mounts) {
@@ -99,10 +99,10 @@ bool FindMount(const QList<MountEntry> &mounts, const QString &path, MountEntry 
     return bestLength >= 0;
 }
 
-unsigned DriveTypeOf(const QList<MountEntry> &mounts, const QString &path, const RemovableLookup &isRemovable)
+unsigned driveTypeOf(const QList<MountEntry> &mounts, const QString &path, const RemovableLookup &isRemovable)
 {
     MountEntry mount;
-    if (path.isEmpty() || !FindMount(mounts, path, &mount))
+    if (path.isEmpty() || !findMount(mounts, path, &mount))
         return DRIVE_NO_ROOT_DIR;
     if (isRemote(mount.fsType))
         return DRIVE_REMOTE;
@@ -115,7 +115,7 @@ unsigned DriveTypeOf(const QList<MountEntry> &mounts, const QString &path, const
     return DRIVE_FIXED;
 }
 
-QList<MountEntry> RemovableMounts(const QList<MountEntry> &mounts, const RemovableLookup &isRemovable)
+QList<MountEntry> removableMounts(const QList<MountEntry> &mounts, const RemovableLookup &isRemovable)
 {
     QList<MountEntry> media;
     for (const MountEntry &mount : mounts) {
@@ -123,7 +123,7 @@ QList<MountEntry> RemovableMounts(const QList<MountEntry> &mounts, const Removab
             continue;
         // A medium that is mounted over by something else is not where its files can be reached.
         MountEntry top;
-        if (!FindMount(mounts, mount.mountPoint, &top) || top.device != mount.device)
+        if (!findMount(mounts, mount.mountPoint, &top) || top.device != mount.device)
             continue;
         auto same = std::find_if(media.begin(), media.end(),
                                  [&](const MountEntry &m) { return m.device == mount.device; });

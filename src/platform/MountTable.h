@@ -18,7 +18,7 @@ struct MountEntry {
 };
 
 // Reads mountinfo text. Lines that do not have its shape are passed over.
-QList<MountEntry> ParseMountTable(const QByteArray &mountInfo);
+QList<MountEntry> parseMountTable(const QByteArray &mountInfo);
 
 // The running system's mounts, as the kernel lists them (/proc/self/mountinfo), without asking
 // any file system about itself: a hung network mount must not freeze whoever asks. Empty where
@@ -28,7 +28,7 @@ QList<MountEntry> currentMounts();
 // The mount that holds path (absolute, links already resolved): the longest mount point that is
 // the path or one of its parents; of equal ones the later line, since it was mounted on top.
 // False when no line holds it.
-bool FindMount(const QList<MountEntry> &mounts, const QString &path, MountEntry *found);
+bool findMount(const QList<MountEntry> &mounts, const QString &path, MountEntry *found);
 
 // Whether the whole disk behind a device ("major:minor") says it can be taken out.
 using RemovableLookup = std::function<bool(const QString &device)>;
@@ -36,10 +36,10 @@ using RemovableLookup = std::function<bool(const QString &device)>;
 // The drive type (a DRIVE_ constant) of the file system that holds path: network file systems
 // are remote, optical ones CD-ROM, a medium whose disk says it is removable is removable, tmpfs
 // and ramfs are RAM drives, everything else fixed; a path that no mount holds has no root.
-unsigned DriveTypeOf(const QList<MountEntry> &mounts, const QString &path, const RemovableLookup &isRemovable);
+unsigned driveTypeOf(const QList<MountEntry> &mounts, const QString &path, const RemovableLookup &isRemovable);
 
 // The mounted removable media, one entry per device (its first mount point in the table, so a
 // bind mount of the same medium does not count as a second one).
-QList<MountEntry> RemovableMounts(const QList<MountEntry> &mounts, const RemovableLookup &isRemovable);
+QList<MountEntry> removableMounts(const QList<MountEntry> &mounts, const RemovableLookup &isRemovable);
 
 } // namespace platform

@@ -58,7 +58,7 @@ int sequenceLength(const QByteArray &raw, int at)
 
 } // namespace
 
-bool IsExactName(const QByteArray &raw)
+bool isExactName(const QByteArray &raw)
 {
     for (int at = 0; at < raw.size();) {
         const int length = sequenceLength(raw, at);
@@ -69,7 +69,7 @@ bool IsExactName(const QByteArray &raw)
     return true;
 }
 
-QString EscapedName(const QByteArray &raw)
+QString escapedName(const QByteArray &raw)
 {
     QString shown;
     int start = 0;
@@ -86,12 +86,12 @@ QString EscapedName(const QByteArray &raw)
     return shown;
 }
 
-QString UndecodableNameReason()
+QString undecodableNameReason()
 {
     return QStringLiteral("ファイル名に UTF-8 として正しくないバイトが含まれているため扱えません。");
 }
 
-bool HasLookAlike(const QString &path, QString *shown)
+bool hasLookAlike(const QString &path, QString *shown)
 {
     if (!path.contains(kReplacement))
         return false;
@@ -115,7 +115,7 @@ bool HasLookAlike(const QString &path, QString *shown)
                 ::closedir(dir);
                 if (!found.isEmpty()) {
                     if (shown)
-                        *shown = EscapedName(QFile::encodeName(prefix) + found);
+                        *shown = escapedName(QFile::encodeName(prefix) + found);
                     return true;
                 }
             }
@@ -126,7 +126,7 @@ bool HasLookAlike(const QString &path, QString *shown)
     return false;
 }
 
-QByteArray ResolveLinks(const QString &path, int *err)
+QByteArray resolveLinks(const QString &path, int *err)
 {
     QByteArray current = QFile::encodeName(path);
     if (current.isEmpty()) {
@@ -166,7 +166,7 @@ QByteArray ResolveLinks(const QString &path, int *err)
     return QByteArray();
 }
 
-QByteArray FolderOf(const QByteArray &path)
+QByteArray folderOf(const QByteArray &path)
 {
     const QByteArray full = path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
     const int slash = full.lastIndexOf('/');

@@ -10,19 +10,19 @@
 namespace platform {
 
 // True when raw is valid UTF-8, that is when QString holds it without loss.
-bool IsExactName(const QByteArray &raw);
+bool isExactName(const QByteArray &raw);
 
 // raw as a person can read it: the valid UTF-8 parts as text, every other byte as \xNN.
-QString EscapedName(const QByteArray &raw);
+QString escapedName(const QByteArray &raw);
 
 // The reason shown when a name is refused for its bytes.
-QString UndecodableNameReason();
+QString undecodableNameReason();
 
 // Whether path, as a dialog or a list decoded it, may stand for a name whose bytes are not
 // UTF-8: a component holding U+FFFD beside an entry of its folder that decodes to the same text
 // but has other bytes. Then the program cannot tell which file the user meant; returns true with
 // *shown set to that entry's path in \xNN form. Paths without U+FFFD cost nothing.
-bool HasLookAlike(const QString &path, QString *shown);
+bool hasLookAlike(const QString &path, QString *shown);
 
 // Resolves every symbolic link in path the way the kernel does when it opens or creates the file:
 // the folders through their real location (so ".." in a link's target counts from where the link
@@ -30,10 +30,10 @@ bool HasLookAlike(const QString &path, QString *shown);
 // file that creating through it would make. Relative paths count from the current folder.
 // Returns the resolved absolute path as bytes (a link's target may hold any bytes, and those are
 // the file meant), or an empty array with *err set (ELOOP, ENOENT, ...).
-QByteArray ResolveLinks(const QString &path, int *err);
+QByteArray resolveLinks(const QString &path, int *err);
 
 // The folder that holds path, cut as bytes so that no byte of it is lost; relative paths count
 // from the current folder.
-QByteArray FolderOf(const QByteArray &path);
+QByteArray folderOf(const QByteArray &path);
 
 } // namespace platform

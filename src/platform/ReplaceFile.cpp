@@ -51,7 +51,7 @@ QString describe(const char *what, const QString &path, const QString &reason)
 bool fail(QString *errorText, const char *what, const QString &path, int err)
 {
     if (errorText)
-        *errorText = describe(what, path, SystemErrorText(err));
+        *errorText = describe(what, path, systemErrorText(err));
     return false;
 }
 
@@ -78,7 +78,7 @@ bool copyInto(int resultFd, const QByteArray &path, int flags, mode_t mode, bool
         *err = errno;
         return false;
     }
-    bool ok = CopyBytes(resultFd, out.fd(), qint64(st.st_size)) == CopyResult::Ok;
+    bool ok = copyBytes(resultFd, out.fd(), qint64(st.st_size)) == CopyResult::Ok;
     if (ok && durable)
         ok = SyncFile(out.fd(), QFile::decodeName(path)) == 0;
     *err = errno;
@@ -95,12 +95,12 @@ bool syncFolderOf(const QByteArray &folder) { return SyncFolder(folder) == 0; }
 
 } // namespace
 
-bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, QString *errorText)
+bool replaceFileWith(PendingFile &result, const QString &target, bool durable, QString *errorText)
 {
     // Writing to a link writes where it points; replacing the link itself would leave its old
     // target with the old content and surprise whoever made the link.
     int linkError = 0;
-    const QByteArray dst = ResolveLinks(target, &linkError);
+    const QByteArray dst = resolveLinks(target, &linkError);
     if (dst.isEmpty())
         return fail(errorText, kCannotCreate, target, linkError);
     // Only for the hook and for messages; every call on the file takes dst's bytes.
@@ -122,7 +122,7 @@ bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, Q
         if (::access(dst.constData(), W_OK) != 0)
             return fail(errorText, kCannotWrite, target, errno);
     }
-    const QByteArray folder = FolderOf(dst);
+    const QByteArray folder = folderOf(dst);
     struct stat folderStat {};
     if (::stat(folder.constData(), &folderStat) != 0)
         return fail(errorText, kCannotCreate, target, errno);
@@ -140,7 +140,7 @@ bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, Q
         // Only when the target's folder could not hold our file: whatever is written there now
         // is a copy under its final name, removed again if it fails.
         int err = 0;
-        NoteDiskEvent(DiskEvent::WrittenInPlace, realTarget);
+        noteDiskEvent(DiskEvent::WrittenInPlace, realTarget);
         if (!copyInto(fd, dst, O_CREAT | O_EXCL | O_NOFOLLOW, mode, durable, &err))
             return fail(errorText, kCannotWrite, target, err);
         return !durable || syncFolderOf(folder) || fail(errorText, kCannotWrite, target, errno);
@@ -177,7 +177,7 @@ bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, Q
     }
 
     int err = 0;
-    NoteDiskEvent(DiskEvent::WrittenInPlace, realTarget);
+    noteDiskEvent(DiskEvent::WrittenInPlace, realTarget);
     if (!copyInto(fd, dst, O_TRUNC, 0, durable, &err))
         return fail(errorText, kCannotWrite, target, err);
     return true;

@@ -29,6 +29,6 @@ class PendingFile;
 // On failure target is untouched (or, written in place, as a failed copy leaves it), and
 // errorText names what failed, on which file, and the system's reason. result is left to its
 // owner to discard either way.
-bool ReplaceFileWith(PendingFile &result, const QString &target, bool durable, QString *errorText = nullptr);
+bool replaceFileWith(PendingFile &result, const QString &target, bool durable, QString *errorText = nullptr);
 
 } // namespace platform

@@ -54,7 +54,7 @@ QSocketNotifier *listen(int readEnd, QObject *parent, std::function<void()> stop
 
 } // namespace
 
-bool CatchStopSignals(QObject *context, std::function<void()> stop)
+bool catchStopSignals(QObject *context, std::function<void()> stop)
 {
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;

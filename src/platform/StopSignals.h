@@ -11,7 +11,7 @@ namespace platform {
 // Turns the signals that end a session (SIGTERM from a logout or a kill, SIGHUP, SIGINT) into a
 // call of stop on the main thread, through the event loop, so the program can wind down in
 // order instead of dying between two writes. Lives as long as context; one at a time.
-bool CatchStopSignals(QObject *context, std::function<void()> stop);
+bool catchStopSignals(QObject *context, std::function<void()> stop);
 
 // The terminal program's form, for the span of one run: while it lives, the same three signals
 // call stop on the main thread and also interrupt a read that waits on the terminal, so that a

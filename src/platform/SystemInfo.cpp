@@ -59,7 +59,7 @@ bool GetKernelVersion(KernelVersion *out)
     return true;
 }
 
-QString PlatformText(const KernelVersion &kernel)
+QString platformText(const KernelVersion &kernel)
 {
     static const QRegularExpression majorMinor(QStringLiteral("^(\\d+)\\.(\\d+)"));
     const QRegularExpressionMatch m = majorMinor.match(kernel.release);
@@ -69,7 +69,7 @@ QString PlatformText(const KernelVersion &kernel)
     return QStringLiteral("%1 %2.%3").arg(kernel.name).arg(m.captured(1).toULongLong()).arg(m.captured(2).toULongLong());
 }
 
-QStringList OsNamesFrom(const QByteArray &osRelease)
+QStringList osNamesFrom(const QByteArray &osRelease)
 {
     QString pretty, name, versionId;
     const QList<QByteArray> lines = osRelease.split('\n');
@@ -103,7 +103,7 @@ QStringList GetOsNames()
     // The file moved to /usr/lib on some systems; /etc wins where both exist.
     for (const QString &path : {QStringLiteral("/etc/os-release"), QStringLiteral("/usr/lib/os-release")}) {
         if (QFile::exists(path))
-            return OsNamesFrom(readSmallFile(path));
+            return osNamesFrom(readSmallFile(path));
     }
     return {};
 }
@@ -124,7 +124,7 @@ QString GetUserName()
     return QString::fromLocal8Bit(found->pw_name);
 }
 
-bool MemoryStatusFrom(const QByteArray &meminfo, MemoryStatus *out)
+bool memoryStatusFrom(const QByteArray &meminfo, MemoryStatus *out)
 {
     *out = MemoryStatus();
     qint64 totalKb = -1, availableKb = -1, freeKb = -1;
@@ -163,7 +163,7 @@ void setMemInfoFile(const QString &path) { g_memInfoFile = path; }
 bool GlobalMemoryStatus(MemoryStatus *out)
 {
     const QString path = g_memInfoFile.isEmpty() ? QStringLiteral("/proc/meminfo") : g_memInfoFile;
-    return MemoryStatusFrom(readSmallFile(path), out);
+    return memoryStatusFrom(readSmallFile(path), out);
 }
 
 } // namespace platform

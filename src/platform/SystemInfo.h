@@ -18,13 +18,13 @@ bool GetKernelVersion(KernelVersion *out);
 
 // "Linux 6.1": the kernel name, then its major and minor version. A release that does not start
 // with two numbers gives the name alone.
-QString PlatformText(const KernelVersion &kernel);
+QString platformText(const KernelVersion &kernel);
 
 // The distribution's names for itself, fullest first: PRETTY_NAME ("Debian GNU/Linux 12
 // (bookworm)"), then NAME with VERSION_ID ("Debian GNU/Linux 12"), then NAME; duplicates and
 // empty ones left out. Empty when the system has no os-release.
 QStringList GetOsNames();
-QStringList OsNamesFrom(const QByteArray &osRelease);
+QStringList osNamesFrom(const QByteArray &osRelease);
 
 // The name of the user the program runs as; empty when the system does not know it.
 QString GetUserName();
@@ -36,7 +36,7 @@ struct MemoryStatus {
 };
 // False (and zeros) when the figures cannot be read.
 bool GlobalMemoryStatus(MemoryStatus *out);
-bool MemoryStatusFrom(const QByteArray &meminfo, MemoryStatus *out);
+bool memoryStatusFrom(const QByteArray &meminfo, MemoryStatus *out);
 
 // Where GlobalMemoryStatus reads; a test points it at a file of its own. Empty: /proc/meminfo.
 void setMemInfoFile(const QString &path);

@@ -160,7 +160,7 @@ bool PendingFile::openNamed(const QString &path)
     const int fd = ::open(file.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    return adopt(fd, Kind::Named, FolderOf(file), file);
+    return adopt(fd, Kind::Named, folderOf(file), file);
 }
 
 bool PendingFile::openInPlace(const QString &path)
@@ -169,7 +169,7 @@ bool PendingFile::openInPlace(const QString &path)
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    return adopt(fd, Kind::InPlace, FolderOf(file), file);
+    return adopt(fd, Kind::InPlace, folderOf(file), file);
 }
 
 bool PendingFile::commitAs(const QByteArray &finalPath)
@@ -197,7 +197,7 @@ bool PendingFile::commitAs(const QByteArray &finalPath)
     if (!done)
         return false;
     if (m_kind != Kind::InPlace)
-        NoteDiskEvent(DiskEvent::Linked, QFile::decodeName(finalPath));
+        noteDiskEvent(DiskEvent::Linked, QFile::decodeName(finalPath));
     m_kind = Kind::Named;
     m_path = finalPath;
     m_owned = false;
@@ -215,7 +215,7 @@ bool PendingFile::nameHidden(const QByteArray &folder)
             m_folder = folder;
             m_path = path;
             m_owned = true;
-            NoteDiskEvent(DiskEvent::Linked, QFile::decodeName(path));
+            noteDiskEvent(DiskEvent::Linked, QFile::decodeName(path));
             return true;
         }
         if (errno != EEXIST)
@@ -232,7 +232,7 @@ bool PendingFile::commitOver(const QByteArray &finalPath)
     }
     if (::rename(m_path.constData(), finalPath.constData()) != 0)
         return false;
-    NoteDiskEvent(DiskEvent::Renamed, QFile::decodeName(finalPath));
+    noteDiskEvent(DiskEvent::Renamed, QFile::decodeName(finalPath));
     m_kind = Kind::Named;
     m_path = finalPath;
     m_owned = false;

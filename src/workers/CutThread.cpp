@@ -75,7 +75,7 @@ void TCutThread::runError(const QString &message)
 void TCutThread::runFileError(const QString &message, const QString &file, int errorNumber)
 {
     m_errorFile = file;
-    m_errorReason = platform::SystemErrorText(errorNumber);
+    m_errorReason = platform::systemErrorText(errorNumber);
     runError(message);
 }
 
@@ -102,7 +102,7 @@ bool TCutThread::makeRoomForPiece(const QString &piecePath, const platform::File
     return true;
 }
 
-void TCutThread::AskMount()
+void TCutThread::askMount()
 {
     if (FProgressForm)
         FProgressForm->Hide();
@@ -112,7 +112,7 @@ void TCutThread::AskMount()
         FProgressForm->Show();
 }
 
-void TCutThread::ShowNewFolder()
+void TCutThread::showNewFolder()
 {
     if (FProgressForm)
         FProgressForm->Hide();
@@ -126,7 +126,7 @@ void TCutThread::ChooseFolder()
 {
     if (FProgressForm)
         FProgressForm->Hide();
-    m_chosenFolder = platform::ChooseMediaFolder(m_candidates, m_placeOnMedium);
+    m_chosenFolder = platform::chooseMediaFolder(m_candidates, m_placeOnMedium);
     if (FProgressForm)
         FProgressForm->Show();
 }
@@ -169,7 +169,7 @@ bool TCutThread::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
             fresh << medium.mountPoint;
     }
     if (fresh.size() == 1)
-        return moveTo(platform::FolderOnMedium(fresh.first(), m_placeOnMedium), true);
+        return moveTo(platform::folderOnMedium(fresh.first(), m_placeOnMedium), true);
     m_candidates = fresh.isEmpty() ? all : fresh;
     // With no medium at all the caller asks again and says that none is mounted.
     if (m_candidates.isEmpty())
@@ -191,7 +191,7 @@ bool TCutThread::moveTo(const QString &folder, bool tellUser)
     FDestFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     rememberPlaceOnMedium();
     if (tellUser)
-        Synchronize([this] { ShowNewFolder(); });
+        Synchronize([this] { showNewFolder(); });
     return true;
 }
 
@@ -209,7 +209,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
             if (cancelled)
                 return false;
             const QList<platform::MountEntry> before = platform::RemovableMedia();
-            Synchronize([this] { AskMount(); });
+            Synchronize([this] { askMount(); });
             if (FAnswer == platform::IDCANCEL || !followNextDisk(before))
                 return false;
             continue;
@@ -308,7 +308,7 @@ void TCutThread::Execute()
     while (position < size) {
         if (Terminated())
             break;
-        const QString pieceName = PieceName(FSourceFile, index);
+        const QString pieceName = pieceNameFor(FSourceFile, index);
         if (size - position < FSplitSize)
             FSplitSize = qint32(size - position);
         QString piecePath;
@@ -320,7 +320,7 @@ void TCutThread::Execute()
             runFileError(kCannotCreate, piecePath, errno);
             break;
         }
-        const platform::CopyResult copied = platform::CopyBytes(source.fd(), piece.fd(), FSplitSize, FCopyObserver);
+        const platform::CopyResult copied = platform::copyBytes(source.fd(), piece.fd(), FSplitSize, FCopyObserver);
         int copyError = copied == platform::CopyResult::Ok ? 0 : (errno != 0 ? errno : EIO);
         // A removable disk may be pulled as soon as the question comes up: the piece must be on it
         // before it gets its name, and a write-back error is this piece's failure.

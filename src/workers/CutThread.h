@@ -53,8 +53,8 @@ private:
     void ShowError();
     void AskOverwrite();
     void AskDiskChange();
-    void AskMount();
-    void ShowNewFolder();
+    void askMount();
+    void showNewFolder();
     void ChooseFolder();
 
     void runError(const QString &message);

@@ -45,7 +45,7 @@ void TPasteThread::Execute()
 {
     platform::PendingFile result;
     if (openResult(&result))
-        FSucceeded = JoinInto(result);
+        FSucceeded = joinInto(result);
     else
         FSucceeded = false;
 }
@@ -61,15 +61,15 @@ bool TPasteThread::openResult(platform::PendingFile *result)
 
     // Where writing to the target really writes, links followed as the kernel follows them.
     int err = 0;
-    const QByteArray realTarget = platform::ResolveLinks(FDestFile, &err);
+    const QByteArray realTarget = platform::resolveLinks(FDestFile, &err);
     if (realTarget.isEmpty()) {
-        Fail(describe(QStringLiteral("ファイルを作成できませんでした。"), FDestFile, err));
+        failWith(describe(QStringLiteral("ファイルを作成できませんでした。"), FDestFile, err));
         return false;
     }
-    const QByteArray targetFolder = platform::FolderOf(realTarget);
+    const QByteArray targetFolder = platform::folderOf(realTarget);
     const quint64 targetDevice = deviceOf(targetFolder);
     if (targetDevice == ~quint64(0)) {
-        Fail(describe(QStringLiteral("ファイルを作成できませんでした。"), FDestFile, errno));
+        failWith(describe(QStringLiteral("ファイルを作成できませんでした。"), FDestFile, errno));
         return false;
     }
 
@@ -80,12 +80,12 @@ bool TPasteThread::openResult(platform::PendingFile *result)
     if (result->openIn(targetFolder))
         return true;
     if (!tempUsable) {
-        Fail(kTempFolderMessage);
+        failWith(kTempFolderMessage);
         return false;
     }
     if (!tempFirst && openTemporary(result, tempFolder, &err))
         return true;
-    Fail(describe(kCannotCreateTemp, tempFolder, err ? err : EIO));
+    failWith(describe(kCannotCreateTemp, tempFolder, err ? err : EIO));
     return false;
 }
 
@@ -107,7 +107,7 @@ bool TPasteThread::openTemporary(platform::PendingFile *result, const QString &t
     return false;
 }
 
-bool TPasteThread::JoinInto(platform::PendingFile &result)
+bool TPasteThread::joinInto(platform::PendingFile &result)
 {
     // Failures are reported after the result is gone, so that nothing of a failed join is left on
     // the disk while the user reads about it.
@@ -143,7 +143,7 @@ bool TPasteThread::JoinInto(platform::PendingFile &result)
         if (targetExists && st.sameFileAs(targetStat))
             targetIsSource = true;
         platform::makeBlocking(in);
-        const platform::CopyResult copied = platform::CopyBytes(in.fd(), result.fd(), st.size, FCopyObserver);
+        const platform::CopyResult copied = platform::copyBytes(in.fd(), result.fd(), st.size, FCopyObserver);
         if (copied == platform::CopyResult::ReadFailed) {
             failure = describe(QStringLiteral("ファイルを読み込めませんでした。"), source, errno);
             break;
@@ -163,7 +163,7 @@ bool TPasteThread::JoinInto(platform::PendingFile &result)
     bool replaced = false;
     // The last look at the abort: after this the target is written whatever the user presses.
     if (failure.isEmpty() && !Terminated())
-        replaced = platform::ReplaceFileWith(result, FDestFile, targetIsSource, &failure);
+        replaced = platform::replaceFileWith(result, FDestFile, targetIsSource, &failure);
     // A committed result belongs to the target now; anything else goes before any error box
     // comes up. The descriptor's close is where a delayed write error would show.
     const bool closed = result.close();
@@ -171,11 +171,11 @@ bool TPasteThread::JoinInto(platform::PendingFile &result)
         failure = describe(QStringLiteral("ファイルを書き込めませんでした。"), FDestFile, errno);
     result.discard();
     if (!failure.isEmpty())
-        Fail(failure);
+        failWith(failure);
     return replaced && failure.isEmpty();
 }
 
-void TPasteThread::Fail(const QString &message)
+void TPasteThread::failWith(const QString &message)
 {
     FErrorMessage = message;
     Synchronize([this] { ShowError(); });

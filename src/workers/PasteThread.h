@@ -37,8 +37,8 @@ protected:
 private:
     bool openResult(platform::PendingFile *result);
     bool openTemporary(platform::PendingFile *result, const QString &tempFolder, int *err);
-    bool JoinInto(platform::PendingFile &result);
-    void Fail(const QString &message);
+    bool joinInto(platform::PendingFile &result);
+    void failWith(const QString &message);
 
     bool m_resultIsTemporary = false; // the result is built in the temporary folder, not beside the target
     void ShowError();

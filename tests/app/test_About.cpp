@@ -117,7 +117,7 @@ private Q_SLOTS:
         picture.fill(Qt::green);
         {
             QPainter canvas(&picture);
-            TfrmAbout::PaintBand(canvas, picture.size(), depth);
+            TfrmAbout::paintBand(canvas, picture.size(), depth);
         }
         QCOMPARE(picture.pixelColor(94, 10), shaded ? QColor(222, 222, 222) : QColor(Qt::green));
         QCOMPARE(picture.pixelColor(0, 10), shaded ? QColor(128, 128, 128) : QColor(Qt::green));
@@ -148,7 +148,7 @@ private Q_SLOTS:
         MemoryStatus status;
         status.availPhys = available;
         status.totalPhys = total;
-        QCOMPARE(TfrmAbout::MemoryLine(status, QLocale(locale)), line);
+        QCOMPARE(TfrmAbout::memoryLine(status, QLocale(locale)), line);
     }
 
     void meminfoFigures_data()
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QFETCH(quint64, availableKb);
         QFETCH(quint64, totalKb);
         MemoryStatus status;
-        QCOMPARE(MemoryStatusFrom(text, &status), ok);
+        QCOMPARE(memoryStatusFrom(text, &status), ok);
         QCOMPARE(status.availPhys, availableKb * 1024);
         QCOMPARE(status.totalPhys, totalKb * 1024);
     }
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, release);
         QFETCH(QString, line);
-        QCOMPARE(PlatformText(KernelVersion{name, release}), line);
+        QCOMPARE(platformText(KernelVersion{name, release}), line);
     }
 
     void distributionNames_data()
@@ -235,7 +235,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, osRelease);
         QFETCH(QStringList, names);
-        QCOMPARE(OsNamesFrom(osRelease), names);
+        QCOMPARE(osNamesFrom(osRelease), names);
     }
 
     void systemLinesFitTheirPlace()
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("変更しない限り")));
         QVERIFY2(notice->TextWidth() <= notice->width(),
                  qPrintable(QStringLiteral("%1 > %2").arg(notice->TextWidth()).arg(notice->width())));
-        QVERIFY(notice->Lines().size() * notice->LinePitch() <= notice->height());
+        QVERIFY(notice->Lines().size() * notice->linePitch() <= notice->height());
         auto *copyright = dlg.findChild<TTextLabel *>("Label6");
         QVERIFY(copyright->text().endsWith(QStringLiteral("2026 Zorvik developers")));
     }

@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(lstCut->DroppedFiles(), names);
         const QString expected = source.isEmpty() ? path("c.txt") : resolve(source);
         QCOMPARE(shownSource(*frm), expected);
-        QCOMPARE(itemsOf(lstCut), QStringList{PieceName(expected, 0)});
+        QCOMPARE(itemsOf(lstCut), QStringList{pieceNameFor(expected, 0)});
     }
 
     void dropOntoJoinList_data()
@@ -244,7 +244,7 @@ private Q_SLOTS:
         openSource(*frm, path("c.txt"));
         ScriptedMessageBox boxes;
         boxes.expect("エラー",
-                     QStringLiteral("「%1/caf\\xe9.bin」\r\n").arg(names.path()) + UndecodableNameReason(),
+                     QStringLiteral("「%1/caf\\xe9.bin」\r\n").arg(names.path()) + undecodableNameReason(),
                      MB_ICONERROR | MB_OK, IDOK);
         QVERIFY(dropUriList(ontoSplit ? lstCut : lstPaste, uriList));
         QString why;
@@ -343,7 +343,7 @@ private Q_SLOTS:
                          box.startsWith(QStringLiteral("ファイルサイズ")) ? platform::MB_ICONWARNING | platform::MB_OK
                                                                     : platform::MB_ICONERROR | platform::MB_OK,
                          platform::IDOK);
-        frm->OpenCommandLineFiles(resolveAll(files));
+        frm->openCommandLineFiles(resolveAll(files));
         QCOMPARE(frm->findChild<QListWidget *>("lstCut")->count(), source.isEmpty() ? 0 : 1);
         if (!source.isEmpty())
             QCOMPARE(lstCut->item(0)->text(), QStringLiteral("a.000"));

@@ -538,7 +538,7 @@ private Q_SLOTS:
         else
             dialogs.nextOpen({path("c.txt"), lookAlike});
         ScriptedMessageBox boxes;
-        boxes.expect("エラー", QStringLiteral("「%1/r\\xe9.bin」\r\n").arg(dir->path()) + UndecodableNameReason(),
+        boxes.expect("エラー", QStringLiteral("「%1/r\\xe9.bin」\r\n").arg(dir->path()) + undecodableNameReason(),
                      MB_ICONERROR | MB_OK, IDOK);
         run(asTarget ? "btnPaste" : "btnAdd");
         QVERIFY(waitForJoin());

@@ -620,13 +620,13 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("share/zorvik")));
         const QString installed = makeFile(dir, QStringLiteral("share/zorvik/zorvik.html"), 10);
-        QCOMPARE(TfrmMain::FindHelpFile(dir.filePath(QStringLiteral("bin"))), installed);
+        QCOMPARE(TfrmMain::findHelpFile(dir.filePath(QStringLiteral("bin"))), installed);
         const QString beside = makeFile(dir, QStringLiteral("bin/zorvik.html"), 10);
-        QCOMPARE(TfrmMain::FindHelpFile(dir.filePath(QStringLiteral("bin"))), beside);
+        QCOMPARE(TfrmMain::findHelpFile(dir.filePath(QStringLiteral("bin"))), beside);
 
         // The window looks beside the program that runs it: this test.
         const QString programDir = QCoreApplication::applicationDirPath();
-        if (!TfrmMain::FindHelpFile(programDir).isEmpty())
+        if (!TfrmMain::findHelpFile(programDir).isEmpty())
             QSKIP("a help page is already installed where the window looks for one");
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
         auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });

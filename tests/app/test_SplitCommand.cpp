@@ -351,12 +351,12 @@ private Q_SLOTS:
         if (afterwards == 2)
             boxes.expect("エラー",
                          QStringLiteral("バッチファイルを作成できませんでした。\r\n") + m_dir->filePath(saveAs)
-                             + QStringLiteral("\r\n") + SystemErrorText(ENOENT),
+                             + QStringLiteral("\r\n") + systemErrorText(ENOENT),
                          ErrorFlags, IDOK);
         if (afterwards == 4) {
             const QString stem = QFileInfo(sourceName).completeBaseName();
             QString reason;
-            QVERIFY(!CheckBatchFileName(m_dir->filePath(saveAs), {stem + ".000", stem + ".001", stem + ".002"},
+            QVERIFY(!checkBatchFileName(m_dir->filePath(saveAs), {stem + ".000", stem + ".001", stem + ".002"},
                                         sourceName, &reason));
             boxes.expect("エラー", QStringLiteral("バッチファイルを作成できません。\r\n") + reason, ErrorFlags, IDOK);
             if (!saveAgain.isEmpty())
@@ -364,7 +364,7 @@ private Q_SLOTS:
         }
         if (afterwards == 3) {
             QString reason;
-            QVERIFY(!CheckBatchNames({"a:b.000", "a:b.001", "a:b.002"}, "a:b.doc", &reason));
+            QVERIFY(!checkBatchNames({"a:b.000", "a:b.001", "a:b.002"}, "a:b.doc", &reason));
             boxes.expect("エラー", QStringLiteral("バッチファイルを作成できません。\r\n") + reason, ErrorFlags, IDOK);
         }
 
@@ -481,7 +481,7 @@ private Q_SLOTS:
 
         ScriptedMessageBox boxes;
         boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
-            frm().EndSession();
+            frm().endSession();
             QVERIFY2(frm().isVisible(), "the window waits for the running split");
             drive.setFreeBytes(1 << 20);
         });

@@ -160,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("ファイルを作成できませんでした。")), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("zorvik-cli: out/%1.000: %2")
-                                      .arg(stem, platform::SystemErrorText(ENAMETOOLONG))),
+                                      .arg(stem, platform::systemErrorText(ENAMETOOLONG))),
                  qPrintable(run.err));
     }
 

@@ -37,7 +37,7 @@ QString deviceOf(const QString &mountPoint)
     QFile file(QStringLiteral("/proc/self/mountinfo"));
     platform::MountEntry mount;
     if (!file.open(QIODevice::ReadOnly)
-        || !platform::FindMount(platform::ParseMountTable(file.readAll()), mountPoint, &mount))
+        || !platform::findMount(platform::parseMountTable(file.readAll()), mountPoint, &mount))
         return QString();
     return mount.device;
 }

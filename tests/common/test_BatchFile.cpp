@@ -112,7 +112,7 @@ private Q_SLOTS:
         QFETCH(QStringList, pieces);
         QFETCH(QString, target);
         QFETCH(QString, text);
-        QCOMPARE(BuildBatchText(pieces, target), text);
+        QCOMPARE(::buildBatchText(pieces, target), text);
     }
 
     void namesFromTheSource_data()
@@ -130,9 +130,9 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(QString, batchName);
         QFETCH(QString, text);
-        QCOMPARE(DefaultBatchName(source), batchName);
-        const QStringList pieces{PieceName(source, 0), PieceName(source, 1)};
-        QCOMPARE(BuildBatchText(pieces, ExtractFileName(source)), text);
+        QCOMPARE(defaultBatchName(source), batchName);
+        const QStringList pieces{pieceNameFor(source, 0), pieceNameFor(source, 1)};
+        QCOMPARE(::buildBatchText(pieces, ExtractFileName(source)), text);
     }
 
     void checkBatchNames_data()
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(QString, refusal);
         QString reason = QStringLiteral("untouched");
-        const bool ok = CheckBatchNames(pieces, target, &reason);
+        const bool ok = ::checkBatchNames(pieces, target, &reason);
         if (refusal.isEmpty()) {
             QVERIFY2(ok, qPrintable(reason));
         } else {
@@ -206,8 +206,8 @@ private Q_SLOTS:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(bool, equal);
-        QCOMPARE(WindowsNamesEqual(a, b), equal);
-        QCOMPARE(WindowsNamesEqual(b, a), equal);
+        QCOMPARE(::windowsNamesEqual(a, b), equal);
+        QCOMPARE(::windowsNamesEqual(b, a), equal);
     }
 
     void checkBatchFileName_data()
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(bool, allowed);
         QString reason;
-        QCOMPARE(CheckBatchFileName(batch, pieces, target, &reason), allowed);
+        QCOMPARE(::checkBatchFileName(batch, pieces, target, &reason), allowed);
         QCOMPARE(reason.isEmpty(), allowed);
     }
 
@@ -251,10 +251,10 @@ private Q_SLOTS:
         old.close();
 
         QString error;
-        QVERIFY2(WriteBatchFile(path, BuildBatchText(Pieces("表", 0, 2), "表.txt"), &error), qPrintable(error));
+        QVERIFY2(writeBatchFile(path, ::buildBatchText(Pieces("表", 0, 2), "表.txt"), &error), qPrintable(error));
         QCOMPARE(ReadAll(path), QByteArray("copy /b \"\x95\x5c.000\"+\"\x95\x5c.001\" \"\x95\x5c.txt\"\r\n"));
 
-        QVERIFY2(WriteBatchFile(path, BuildBatchText({}, "x"), &error), qPrintable(error));
+        QVERIFY2(writeBatchFile(path, ::buildBatchText({}, "x"), &error), qPrintable(error));
         QCOMPARE(ReadAll(path), QByteArray("\r\n"));
     }
 
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("sub"));
         QString error;
-        QVERIFY(!WriteBatchFile(dir.filePath(path), text, &error));
+        QVERIFY(!writeBatchFile(dir.filePath(path), text, &error));
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY(!QFileInfo(dir.filePath(path)).isFile());
     }
@@ -294,7 +294,7 @@ private Q_SLOTS:
             names << "/dev/full";
         for (const QString &name : names) {
             QString error;
-            QVERIFY2(!WriteBatchFile(name, "copy", &error), qPrintable(name));
+            QVERIFY2(!writeBatchFile(name, "copy", &error), qPrintable(name));
             QCOMPARE(error, QStringLiteral("通常のファイルではありません。"));
         }
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
@@ -309,9 +309,9 @@ private Q_SLOTS:
             QSKIP(qPrintable(disk.why()));
 
         // Far more than the one page the disk holds.
-        const QString text = BuildBatchText(Pieces("report", 0, 2000), "report.doc");
+        const QString text = ::buildBatchText(Pieces("report", 0, 2000), "report.doc");
         QString error;
-        QVERIFY(!WriteBatchFile(dir.filePath("report.bat"), text, &error));
+        QVERIFY(!writeBatchFile(dir.filePath("report.bat"), text, &error));
         QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         QVERIFY(!QFileInfo::exists(dir.filePath("report.bat")));
     }

@@ -128,7 +128,7 @@ private Q_SLOTS:
             QFile piece(name);
             QVERIFY(piece.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
             const qint64 count = qMin<qint64>(pieceSize, bytes.size() - at);
-            QCOMPARE(platform::CopyBytes(source.handle(), piece.handle(), count, &sums), platform::CopyResult::Ok);
+            QCOMPARE(platform::copyBytes(source.handle(), piece.handle(), count, &sums), platform::CopyResult::Ok);
             piece.close();
             QCOMPARE(readFile(name), bytes.mid(at, pieceSize));
             expected << sha(bytes.mid(at, pieceSize));
@@ -156,9 +156,9 @@ private Q_SLOTS:
                                               {sha("three"), QStringLiteral("back\\slash.002")}};
         const QString path = dir.filePath(QStringLiteral("a.sha256"));
         int error = 0;
-        QVERIFY(WriteChecksumFile(path, entries, false, &error));
+        QVERIFY(writeChecksumFile(path, entries, false, &error));
         QList<ChecksumEntry> read;
-        QVERIFY(ReadChecksumFile(path, &read, &error));
+        QVERIFY(readChecksumFile(path, &read, &error));
         QCOMPARE(read, entries);
         QVERIFY(readFile(path).startsWith(sha("one").toLatin1() + "  a.000\n"));
 
@@ -175,7 +175,7 @@ private Q_SLOTS:
     {
         QList<ChecksumEntry> read;
         int error = 0;
-        QVERIFY(!ReadChecksumFile(QStringLiteral("/nonexistent/x.sha256"), &read, &error));
+        QVERIFY(!readChecksumFile(QStringLiteral("/nonexistent/x.sha256"), &read, &error));
         QCOMPARE(error, ENOENT);
     }
 };

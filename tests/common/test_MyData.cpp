@@ -49,7 +49,7 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(int, index);
         QFETCH(QString, piece);
-        QCOMPARE(PieceName(source, index), piece);
+        QCOMPARE(pieceNameFor(source, index), piece);
     }
 
     void hasDiskSpace_data()

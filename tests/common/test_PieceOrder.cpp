@@ -25,7 +25,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, names);
         QFETCH(QStringList, sorted);
-        SortNumerically(&names);
+        sortNumerically(&names);
         QCOMPARE(names, sorted);
     }
 
@@ -51,7 +51,7 @@ private Q_SLOTS:
         QFETCH(qint64, number);
         QString gotStem;
         qint64 gotNumber = -1;
-        QCOMPARE(ParsePieceName(path, &gotStem, &gotNumber), isPiece);
+        QCOMPARE(parsePieceName(path, &gotStem, &gotNumber), isPiece);
         if (isPiece) {
             QCOMPARE(gotStem, stem);
             QCOMPARE(gotNumber, number);
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QFETCH(int, later);
         int gotEarlier = -1;
         int gotLater = -1;
-        QCOMPARE(FindPiecesOutOfOrder(files, &gotEarlier, &gotLater), earlier >= 0);
+        QCOMPARE(findPiecesOutOfOrder(files, &gotEarlier, &gotLater), earlier >= 0);
         QCOMPARE(gotEarlier, earlier);
         QCOMPARE(gotLater, later);
     }
@@ -96,8 +96,8 @@ private Q_SLOTS:
             expected << name;
         }
         QVERIFY(writeFile(dir.filePath(QStringLiteral("big.1003")), "after the gap"));
-        QCOMPARE(FindSplitPieces(dir.filePath(QStringLiteral("big.000"))), expected);
-        QCOMPARE(FindSplitPieces(dir.filePath(QStringLiteral("big.001"))), QStringList());
+        QCOMPARE(findSplitPieces(dir.filePath(QStringLiteral("big.000"))), expected);
+        QCOMPARE(findSplitPieces(dir.filePath(QStringLiteral("big.001"))), QStringList());
     }
 };
 

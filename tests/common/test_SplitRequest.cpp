@@ -46,7 +46,7 @@ private Q_SLOTS:
         QFETCH(bool, valid);
         QFETCH(qint64, bytes);
         qint32 size = -1;
-        QCOMPARE(ParseSplitSize(text, &size), valid);
+        QCOMPARE(parseSplitSize(text, &size), valid);
         if (valid)
             QCOMPARE(qint64(size), bytes);
     }
@@ -72,7 +72,7 @@ private Q_SLOTS:
         QFETCH(qint64, pieces);
         QFETCH(bool, refused);
         QCOMPARE(PieceCount(sourceSize, splitSize), pieces);
-        const Refusal refusal = CheckPieceCount(sourceSize, splitSize);
+        const Refusal refusal = checkPieceCount(sourceSize, splitSize);
         QCOMPARE(refusal.refused(), refused);
         if (refused) {
             QCOMPARE(refusal.text, QStringLiteral("32768以上には分割できません。"));
@@ -103,12 +103,12 @@ private Q_SLOTS:
         if (situation == QLatin1String("empty"))
             QVERIFY(writeFile(path, QByteArray()));
         bool removable = false;
-        const Refusal refusal = situation == QLatin1String("no folder") ? CheckSplitDestination(path, 1, &removable)
-            : situation == QLatin1String("empty")                         ? CheckSourceNotEmpty(path)
-                                                                          : CheckSourceExists(path);
+        const Refusal refusal = situation == QLatin1String("no folder") ? checkSplitDestination(path, 1, &removable)
+            : situation == QLatin1String("empty")                         ? checkSourceNotEmpty(path)
+                                                                          : checkSourceExists(path);
         QVERIFY(refusal.refused());
-        QCOMPARE(BoxText(refusal), box);
-        QCOMPARE(LineText(refusal), box + QStringLiteral(": ") + path + lineEnd);
+        QCOMPARE(boxText(refusal), box);
+        QCOMPARE(lineText(refusal), box + QStringLiteral(": ") + path + lineEnd);
     }
 
     void acceptedRequestsPass()
@@ -117,9 +117,9 @@ private Q_SLOTS:
         const QString source = dir.filePath(QStringLiteral("a.bin"));
         QVERIFY(writeFile(source, "abc"));
         bool removable = true;
-        QVERIFY(!CheckSourceExists(source).refused());
-        QVERIFY(!CheckSourceNotEmpty(source).refused());
-        QVERIFY(!CheckSplitDestination(dir.path(), 3, &removable).refused());
+        QVERIFY(!checkSourceExists(source).refused());
+        QVERIFY(!checkSourceNotEmpty(source).refused());
+        QVERIFY(!checkSplitDestination(dir.path(), 3, &removable).refused());
         QVERIFY(!removable);
     }
 
@@ -132,13 +132,13 @@ private Q_SLOTS:
         const QString folder = dir.path() + QLatin1Char('/');
         // Another name for the first piece is still the piece.
         QVERIFY(QFile::link(folder + QStringLiteral("a.000"), folder + QStringLiteral("link.bat")));
-        const Refusal refusal = CheckBatchTarget(folder + QStringLiteral("link.bat"), source, folder, {QStringLiteral("a.000")});
+        const Refusal refusal = checkBatchTarget(folder + QStringLiteral("link.bat"), source, folder, {QStringLiteral("a.000")});
         QVERIFY(refusal.refused());
-        QCOMPARE(BoxText(refusal), texts::BatchCannotMake + QStringLiteral("\r\n")
+        QCOMPARE(boxText(refusal), texts::BatchCannotMake + QStringLiteral("\r\n")
                                        + texts::BatchIsSplitFile.arg(folder + QStringLiteral("link.bat")));
         // A name the batch file's own commands write is refused too, as Windows compares names.
-        QVERIFY(CheckBatchTarget(folder + QStringLiteral("A.000"), source, folder, {QStringLiteral("a.000")}).refused());
-        QVERIFY(!CheckBatchTarget(folder + QStringLiteral("a.bat"), source, folder, {QStringLiteral("a.000")}).refused());
+        QVERIFY(checkBatchTarget(folder + QStringLiteral("A.000"), source, folder, {QStringLiteral("a.000")}).refused());
+        QVERIFY(!checkBatchTarget(folder + QStringLiteral("a.bat"), source, folder, {QStringLiteral("a.000")}).refused());
     }
 };
 

@@ -75,7 +75,7 @@ class TestMountTable : public QObject {
     RemovableLookup lookup() const
     {
         const QString sys = m_sys.path();
-        return [sys](const QString &device) { return SysfsRemovable(device, sys); };
+        return [sys](const QString &device) { return sysfsRemovable(device, sys); };
     }
 
 private Q_SLOTS:
@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_sys.isValid());
         QVERIFY(makeSysfs());
-        m_mounts = ParseMountTable(Table);
+        m_mounts = parseMountTable(Table);
         QCOMPARE(m_mounts.size(), 14);
     }
 
@@ -115,13 +115,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(unsigned, type);
-        QCOMPARE(DriveTypeOf(m_mounts, path, lookup()), type);
+        QCOMPARE(driveTypeOf(m_mounts, path, lookup()), type);
     }
 
     void noMountNoRoot()
     {
-        QCOMPARE(DriveTypeOf({}, QStringLiteral("/home"), lookup()), unsigned(DRIVE_NO_ROOT_DIR));
-        QCOMPARE(DriveTypeOf(m_mounts, QString(), lookup()), unsigned(DRIVE_NO_ROOT_DIR));
+        QCOMPARE(driveTypeOf({}, QStringLiteral("/home"), lookup()), unsigned(DRIVE_NO_ROOT_DIR));
+        QCOMPARE(driveTypeOf(m_mounts, QString(), lookup()), unsigned(DRIVE_NO_ROOT_DIR));
     }
 
     // Each reachable removable medium once, by its own mount point: not the bind mount of a
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void removableMedia()
     {
         QStringList points;
-        for (const MountEntry &m : RemovableMounts(m_mounts, lookup()))
+        for (const MountEntry &m : removableMounts(m_mounts, lookup()))
             points << m.mountPoint;
         QCOMPARE(points, QStringList({"/media/u/STICK", "/media/u/MY DISK", "/mnt/zip"}));
     }

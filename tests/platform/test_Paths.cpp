@@ -37,8 +37,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, raw);
         QFETCH(bool, exact);
         QFETCH(QString, shown);
-        QCOMPARE(IsExactName(raw), exact);
-        QCOMPARE(EscapedName(raw), shown);
+        QCOMPARE(isExactName(raw), exact);
+        QCOMPARE(escapedName(raw), shown);
     }
 
     // Only a name that Qt could have made out of other bytes in the same folder is suspect.
@@ -52,12 +52,12 @@ private Q_SLOTS:
         auto removeRaw = qScopeGuard([&] { ::rmdir((folder + "/d\xe9").constData()); });
 
         QString shown = QStringLiteral("untouched");
-        QVERIFY(!HasLookAlike(dir.filePath(QStringLiteral("plain/x.bin")), &shown));
-        QVERIFY2(!HasLookAlike(dir.filePath(QStringLiteral("plain/r\ufffd.bin")), &shown),
+        QVERIFY(!hasLookAlike(dir.filePath(QStringLiteral("plain/x.bin")), &shown));
+        QVERIFY2(!hasLookAlike(dir.filePath(QStringLiteral("plain/r\ufffd.bin")), &shown),
                  "the only entry that decodes so is this very name");
-        QVERIFY(!HasLookAlike(dir.filePath(QStringLiteral("missing/r\ufffd.bin")), &shown));
+        QVERIFY(!hasLookAlike(dir.filePath(QStringLiteral("missing/r\ufffd.bin")), &shown));
         QCOMPARE(shown, QStringLiteral("untouched"));
-        QVERIFY(HasLookAlike(dir.filePath(QStringLiteral("d\ufffd/new.bin")), &shown));
+        QVERIFY(hasLookAlike(dir.filePath(QStringLiteral("d\ufffd/new.bin")), &shown));
         QCOMPARE(shown, dir.path() + QStringLiteral("/d\\xe9"));
     }
 
@@ -76,19 +76,19 @@ private Q_SLOTS:
         const QString real = QFileInfo(dir.path()).canonicalFilePath();
 
         int err = 0;
-        QCOMPARE(QFile::decodeName(ResolveLinks(dir.filePath("home/proj/out.bin"), &err)),
+        QCOMPARE(QFile::decodeName(platform::resolveLinks(dir.filePath("home/proj/out.bin"), &err)),
                  real + "/data/shared/out.bin");
-        QCOMPARE(QFile::decodeName(ResolveLinks(dir.filePath("data/up/home/proj/../x"), &err)), real + "/data/x");
-        QCOMPARE(QFile::decodeName(ResolveLinks(dir.filePath("data/up"), &err)), real);
-        QVERIFY(ResolveLinks(dir.filePath("loop"), &err).isEmpty());
+        QCOMPARE(QFile::decodeName(platform::resolveLinks(dir.filePath("data/up/home/proj/../x"), &err)), real + "/data/x");
+        QCOMPARE(QFile::decodeName(platform::resolveLinks(dir.filePath("data/up"), &err)), real);
+        QVERIFY(platform::resolveLinks(dir.filePath("loop"), &err).isEmpty());
         QCOMPARE(err, ELOOP);
-        QVERIFY(ResolveLinks(dir.filePath("missing/x"), &err).isEmpty());
+        QVERIFY(platform::resolveLinks(dir.filePath("missing/x"), &err).isEmpty());
         QCOMPARE(err, ENOENT);
 
         const QString previous = QDir::currentPath();
         auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
         QVERIFY(QDir::setCurrent(dir.filePath("home")));
-        QCOMPARE(QFile::decodeName(ResolveLinks("proj/out.bin", &err)), real + "/data/shared/out.bin");
+        QCOMPARE(QFile::decodeName(platform::resolveLinks("proj/out.bin", &err)), real + "/data/shared/out.bin");
     }
 };
 

@@ -109,7 +109,7 @@ private Q_SLOTS:
 
     void volumeMountPointsOfAUser()
     {
-        const QList<MountEntry> mounts = ParseMountTable(
+        const QList<MountEntry> mounts = parseMountTable(
             "21 1 8:1 / / rw shared:1 - ext4 /dev/sda1 rw\n"
             "22 21 0:5 / /proc rw - proc proc rw\n"
             "23 21 8:2 / /boot rw - ext4 /dev/sda2 rw\n"

@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(finished(&result, dir.path(), "new content"));
 
         QString error;
-        QVERIFY2(platform::ReplaceFileWith(result, link, false, &error), qPrintable(error));
+        QVERIFY2(platform::replaceFileWith(result, link, false, &error), qPrintable(error));
         result.discard();
         QVERIFY(S_ISLNK(statOf(link).st_mode));
         QCOMPARE(readFile(real), QByteArray("new content"));
@@ -85,12 +85,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("a folder") << "folder"
                                   << QStringLiteral("ファイルを書き込めませんでした。 : %1\r\n")
-                                         + platform::SystemErrorText(EISDIR);
+                                         + platform::systemErrorText(EISDIR);
         QTest::newRow("a FIFO") << "fifo"
                                 << QStringLiteral("ファイルを書き込めませんでした。 : %1\r\n通常のファイルではありません。");
         QTest::newRow("in a missing folder") << "missing"
                                              << QStringLiteral("ファイルを作成できませんでした。 : %1\r\n")
-                                                    + platform::SystemErrorText(ENOENT);
+                                                    + platform::systemErrorText(ENOENT);
     }
     void refusedTargets()
     {
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(finished(&result, dir.path(), "new content"));
 
         QString error;
-        QVERIFY(!platform::ReplaceFileWith(result, target, false, &error));
+        QVERIFY(!platform::replaceFileWith(result, target, false, &error));
         QCOMPARE(error, message.arg(target));
         QCOMPARE(statOf(target).st_mode & S_IFMT, typeBefore);
         result.discard();
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QVERIFY(finished(&result, dir.path(), "new content"));
 
         QString error;
-        QVERIFY2(platform::ReplaceFileWith(result, target, false, &error), qPrintable(error));
+        QVERIFY2(platform::replaceFileWith(result, target, false, &error), qPrintable(error));
         QCOMPARE(readFile(target), QByteArray("new content"));
         QCOMPARE(statOf(target).st_uid, uid_t(65534));
         QCOMPARE(statOf(target).st_gid, gid_t(65534));
@@ -169,7 +169,7 @@ private Q_SLOTS:
 
         EventLog log;
         QString error;
-        QVERIFY2(platform::ReplaceFileWith(result, target, durable, &error), qPrintable(error));
+        QVERIFY2(platform::replaceFileWith(result, target, durable, &error), qPrintable(error));
         result.discard();
         for (QString &event : log.events) {
             if (event.startsWith(QLatin1String("linked .zv")))
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
         EventLog log;
         QString error;
-        QVERIFY2(platform::ReplaceFileWith(result, target, false, &error), qPrintable(error));
+        QVERIFY2(platform::replaceFileWith(result, target, false, &error), qPrintable(error));
         result.discard();
         QCOMPARE(log.events, QStringList{QStringLiteral("written in place t")});
         QCOMPARE(readFile(target), QByteArray("new content"));
@@ -243,9 +243,9 @@ private Q_SLOTS:
         QVERIFY(finished(&result, dir.path(), QByteArray(200 * 1024, 'x')));
 
         QString error;
-        QVERIFY(!platform::ReplaceFileWith(result, target, false, &error));
+        QVERIFY(!platform::replaceFileWith(result, target, false, &error));
         QCOMPARE(error, QStringLiteral("ファイルを書き込めませんでした。 : ") + target + QStringLiteral("\r\n")
-                            + platform::SystemErrorText(ENOSPC));
+                            + platform::systemErrorText(ENOSPC));
         QCOMPARE(entries(small), QStringList{QStringLiteral("t")});
     }
 };

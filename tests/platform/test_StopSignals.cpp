@@ -24,7 +24,7 @@ private Q_SLOTS:
         QObject context;
         int calls = 0;
         QThread *calledOn = nullptr;
-        QVERIFY(platform::CatchStopSignals(&context, [&] {
+        QVERIFY(platform::catchStopSignals(&context, [&] {
             ++calls;
             calledOn = QThread::currentThread();
         }));

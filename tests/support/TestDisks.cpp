@@ -17,7 +17,7 @@ namespace {
 QList<platform::MountEntry> mountTable()
 {
     QFile file(QStringLiteral("/proc/self/mountinfo"));
-    return file.open(QIODevice::ReadOnly) ? platform::ParseMountTable(file.readAll())
+    return file.open(QIODevice::ReadOnly) ? platform::parseMountTable(file.readAll())
                                           : QList<platform::MountEntry>();
 }
 
@@ -55,7 +55,7 @@ bool TmpfsDisks::insert(const QString &path, qint64 bytes, bool removable)
         return false;
     m_mounted << path;
     platform::MountEntry mount;
-    if (removable && platform::FindMount(mountTable(), QFileInfo(path).canonicalFilePath(), &mount))
+    if (removable && platform::findMount(mountTable(), QFileInfo(path).canonicalFilePath(), &mount))
         m_removableDevices.insert(mount.device);
     return true;
 }
@@ -78,7 +78,7 @@ unsigned TmpfsDisks::driveType(const QString &root)
     const QFileInfo info(root);
     if (!info.isDir())
         return platform::DRIVE_NO_ROOT_DIR;
-    return platform::DriveTypeOf(mountTable(), info.canonicalFilePath(),
+    return platform::driveTypeOf(mountTable(), info.canonicalFilePath(),
                                  [this](const QString &device) { return m_removableDevices.contains(device); });
 }
 
@@ -86,12 +86,12 @@ QString TmpfsDisks::mediumRoot(const QString &folder)
 {
     platform::MountEntry mount;
     const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return !canonical.isEmpty() && platform::FindMount(mountTable(), canonical, &mount) ? mount.mountPoint : QString();
+    return !canonical.isEmpty() && platform::findMount(mountTable(), canonical, &mount) ? mount.mountPoint : QString();
 }
 
 QList<platform::MountEntry> TmpfsDisks::removableMedia()
 {
-    return platform::RemovableMounts(mountTable(),
+    return platform::removableMounts(mountTable(),
                                      [this](const QString &device) { return m_removableDevices.contains(device); });
 }
 

@@ -301,7 +301,7 @@ private Q_SLOTS:
         QStringList left;
         if (situation == QLatin1String("missing source")) {
             text = QStringLiteral("分割するファイルを開けませんでした。\r\n") + source + QStringLiteral("\r\n")
-                + SystemErrorText(ENOENT);
+                + systemErrorText(ENOENT);
         } else if (situation == QLatin1String("folder in the way")) {
             QVERIFY(writeFile(source, pattern(1500)));
             QVERIFY(QDir().mkpath(m_dest + QStringLiteral("/a.000")));
@@ -337,7 +337,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(mountPoint));
         if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); a full disk needs root")
-                                 .arg(SystemErrorText(errno))));
+                                 .arg(systemErrorText(errno))));
         struct Unmount {
             QByteArray path;
             ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
@@ -352,7 +352,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      QStringLiteral("ファイルに書き込めませんでした。\r\n") + mountPoint + QStringLiteral("/a.001\r\n")
-                         + SystemErrorText(ENOSPC),
+                         + systemErrorText(ENOSPC),
                      MB_ICONERROR, IDOK);
         split.run();
 

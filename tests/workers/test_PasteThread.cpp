@@ -70,7 +70,7 @@ mode_t modeOf(const QString &path)
 
 QString describe(const QString &what, const QString &path, int err)
 {
-    return what + QStringLiteral(" : ") + path + QStringLiteral("\r\n") + platform::SystemErrorText(err);
+    return what + QStringLiteral(" : ") + path + QStringLiteral("\r\n") + platform::systemErrorText(err);
 }
 
 } // namespace
@@ -332,8 +332,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("deleted after the check") << "gone" << platform::SystemErrorText(ENOENT);
-        QTest::newRow("a folder") << "folder" << platform::SystemErrorText(EISDIR);
+        QTest::newRow("deleted after the check") << "gone" << platform::systemErrorText(ENOENT);
+        QTest::newRow("a folder") << "folder" << platform::systemErrorText(EISDIR);
         QTest::newRow("a FIFO nobody writes to") << "fifo" << QStringLiteral("通常のファイルではありません。");
     }
     void unreadableSource()

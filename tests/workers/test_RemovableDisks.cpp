@@ -172,7 +172,7 @@ private Q_SLOTS:
         QFETCH(QString, place);
         TmpfsDisks disks;
         const QString floppy = at("floppy");
-        const QString folder = FolderOnMedium(floppy, place);
+        const QString folder = folderOnMedium(floppy, place);
         QVERIFY(disks.insert(floppy, DiskBytes));
         QVERIFY(QDir().mkpath(folder));
 
@@ -248,7 +248,7 @@ private Q_SLOTS:
 
         ScriptedMediaChooser chooser;
         chooser.answer = [](const QStringList &offered, const QString &place) {
-            return FolderOnMedium(offered.value(1), place);
+            return folderOnMedium(offered.value(1), place);
         };
         ScriptedMessageBox boxes;
         boxes.expect("容量不足", DiskChange, DiskChangeFlags, IDOK, [&] {
@@ -288,7 +288,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         boxes.expect("エラー",
                      QStringLiteral("ファイルに書き込めませんでした。\r\n") + floppy + QStringLiteral("/src.000\r\n")
-                         + SystemErrorText(EIO),
+                         + systemErrorText(EIO),
                      MB_ICONERROR, IDOK);
         auto cut = worker(floppy, true);
         run(cut.get());
