@@ -9,7 +9,7 @@ class TdlgNowCut;
 }
 
 // On the screen while a split runs.
-class TdlgNowCut : public TdlgNowWorking {
+class TdlgNowCut : public NowWorkingDialog {
     Q_OBJECT
 
 public:

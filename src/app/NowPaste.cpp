@@ -2,7 +2,7 @@
 #include "ui_NowPaste.h"
 
 TdlgNowPaste::TdlgNowPaste(platform::TThread *thread, QWidget *parent)
-    : TdlgNowWorking(thread, parent), ui(std::make_unique<Ui::TdlgNowPaste>())
+    : NowWorkingDialog(thread, parent), ui(std::make_unique<Ui::TdlgNowPaste>())
 {
     ui->setupUi(this);
     attach(ui->lblMessage, ui->btnAbort, QStringLiteral("ファイルの結合を中断しています..."));

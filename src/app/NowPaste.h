@@ -9,7 +9,7 @@ class TdlgNowPaste;
 }
 
 // On the screen while a join runs.
-class TdlgNowPaste : public TdlgNowWorking {
+class TdlgNowPaste : public NowWorkingDialog {
     Q_OBJECT
 
 public:

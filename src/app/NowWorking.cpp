@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-TdlgNowWorking::TdlgNowWorking(platform::TThread *thread, QWidget *parent) : QDialog(parent), FThread(thread) {}
+NowWorkingDialog::NowWorkingDialog(platform::TThread *thread, QWidget *parent) : QDialog(parent), FThread(thread) {}
 
-void TdlgNowWorking::attach(QLabel *message, QPushButton *abort, const QString &abortText)
+void NowWorkingDialog::attach(QLabel *message, QPushButton *abort, const QString &abortText)
 {
     lblMessage = message;
     btnAbort = abort;
@@ -22,38 +22,38 @@ void TdlgNowWorking::attach(QLabel *message, QPushButton *abort, const QString &
     setFixedSize(313, 74);
     // The label grows with its text from its top-left corner; the abort text is the longer one.
     lblMessage->adjustSize();
-    connect(btnAbort, &QPushButton::clicked, this, &TdlgNowWorking::btnAbortClick);
+    connect(btnAbort, &QPushButton::clicked, this, &NowWorkingDialog::btnAbortClick);
     btnAbort->setFocus();
 }
 
-void TdlgNowWorking::Hide() { hide(); }
+void NowWorkingDialog::Hide() { hide(); }
 
-void TdlgNowWorking::Show() { show(); }
+void NowWorkingDialog::Show() { show(); }
 
-void TdlgNowWorking::stopWorker()
+void NowWorkingDialog::stopWorker()
 {
     if (FThread)
         FThread->Terminate();
 }
 
-void TdlgNowWorking::btnAbortClick()
+void NowWorkingDialog::btnAbortClick()
 {
     lblMessage->setText(m_abortText);
     lblMessage->adjustSize();
     stopWorker();
 }
 
-void TdlgNowWorking::FormClose(QCloseEvent *event)
+void NowWorkingDialog::FormClose(QCloseEvent *event)
 {
     // The close box and Alt+F4 neither close the dialog nor stop the worker; only the button does.
     event->ignore();
 }
 
-void TdlgNowWorking::closeEvent(QCloseEvent *event) { FormClose(event); }
+void NowWorkingDialog::closeEvent(QCloseEvent *event) { FormClose(event); }
 
-void TdlgNowWorking::reject() { btnAbort->click(); }
+void NowWorkingDialog::reject() { btnAbort->click(); }
 
-void TdlgNowWorking::showEvent(QShowEvent *event)
+void NowWorkingDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // Centred on the screen once; after a worker's message box it comes back where it was.

@@ -16,7 +16,7 @@ class TThread;
 // modeless, while its worker runs; its one button asks the worker to stop after the piece or file
 // in progress. Nothing else closes it: the completion handler deletes it when the worker is
 // done, and the worker hides it while one of its message boxes is up.
-class TdlgNowWorking : public QDialog, public platform::TProgressForm {
+class NowWorkingDialog : public QDialog, public platform::TProgressForm {
     Q_OBJECT
 
 public:
@@ -29,7 +29,7 @@ public:
 
 protected:
     // thread: the worker this dialog stops; not owned, and it outlives the dialog.
-    TdlgNowWorking(platform::TThread *thread, QWidget *parent);
+    NowWorkingDialog(platform::TThread *thread, QWidget *parent);
     // Called by the subclass once its layout is set up.
     void attach(QLabel *message, QPushButton *abort, const QString &abortText);
 

@@ -223,7 +223,7 @@ int runJoin(const QStringList &args)
     worker.FDestFile = destFile;
     worker.FSourceFiles = &list;
     if (showProgress || !checksumFile.isEmpty())
-        worker.FCopyObserver = &observers;
+        worker.copyObserver = &observers;
     if (showProgress)
         progress.start();
     runWorker(&worker);

@@ -237,7 +237,7 @@ int runSplit(const QStringList &args)
     worker.FDestFolder = destFolder;
     worker.FRemovable = removable;
     if (showProgress || checksum)
-        worker.FCopyObserver = &observers;
+        worker.copyObserver = &observers;
     // The worker asks about the piece it is about to write: the next one after those done.
     boxes.setSubject([&worker, &sourceFile] { return worker.FDestFolder + pieceNameFor(sourceFile, int(worker.FPieceNames.size())); });
     if (showProgress)

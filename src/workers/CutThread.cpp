@@ -320,7 +320,7 @@ void TCutThread::Execute()
             runFileError(kCannotCreate, piecePath, errno);
             break;
         }
-        const platform::CopyResult copied = platform::copyBytes(source.fd(), piece.fd(), FSplitSize, FCopyObserver);
+        const platform::CopyResult copied = platform::copyBytes(source.fd(), piece.fd(), FSplitSize, copyObserver);
         int copyError = copied == platform::CopyResult::Ok ? 0 : (errno != 0 ? errno : EIO);
         // A removable disk may be pulled as soon as the question comes up: the piece must be on it
         // before it gets its name, and a write-back error is this piece's failure.

@@ -35,7 +35,7 @@ public:
     bool FRemovable = false; // input: the destination's disk can be swapped
     platform::TProgressForm *FProgressForm = nullptr; // input, not owned, may be null
     // input, not owned, may be null: follows every byte copied into the pieces, in order
-    platform::CopyObserver *FCopyObserver = nullptr;
+    platform::CopyObserver *copyObserver = nullptr;
     bool FAllWritten = false;  // result: every byte of the source went into pieces
     QStringList FPieceNames;   // result: names, without folder, of the pieces written
 

@@ -143,7 +143,7 @@ bool TPasteThread::joinInto(platform::PendingFile &result)
         if (targetExists && st.sameFileAs(targetStat))
             targetIsSource = true;
         platform::makeBlocking(in);
-        const platform::CopyResult copied = platform::copyBytes(in.fd(), result.fd(), st.size, FCopyObserver);
+        const platform::CopyResult copied = platform::copyBytes(in.fd(), result.fd(), st.size, copyObserver);
         if (copied == platform::CopyResult::ReadFailed) {
             failure = describe(QStringLiteral("ファイルを読み込めませんでした。"), source, errno);
             break;
@@ -158,8 +158,8 @@ bool TPasteThread::joinInto(platform::PendingFile &result)
 
     // A checksum that follows the copy may still be summing its last blocks; what it finds can
     // stop the join, so it must have seen every byte before the target is touched.
-    if (FCopyObserver)
-        FCopyObserver->settle();
+    if (copyObserver)
+        copyObserver->settle();
     bool replaced = false;
     // The last look at the abort: after this the target is written whatever the user presses.
     if (failure.isEmpty() && !Terminated())

@@ -29,7 +29,7 @@ public:
     bool FSucceeded = false;
     platform::TProgressForm *FProgressForm = nullptr;
     // Not owned, may be null: follows every byte copied from the sources, in list order.
-    platform::CopyObserver *FCopyObserver = nullptr;
+    platform::CopyObserver *copyObserver = nullptr;
 
 protected:
     void Execute() override;
