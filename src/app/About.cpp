@@ -1,4 +1,6 @@
 #include "About.h"
+
+#include "common/Texts.h"
 #include "ui_About.h"
 
 #include "components/ProgramLook.h"
@@ -271,7 +273,7 @@ void TfrmAbout::InternetClick(QLabel *sender)
     const bool launched = platform::ShellOpen(address);
     QApplication::restoreOverrideCursor();
     if (!launched) {
-        platform::AppMessageBox(QStringLiteral("標準のブラウザが設定してありません。"), QStringLiteral("エラー"),
+        platform::AppMessageBox(QStringLiteral("標準のブラウザが設定してありません。"), texts::CaptionError,
                                 platform::MB_ICONERROR | platform::MB_OK);
         return;
     }

@@ -1,5 +1,7 @@
 #include "Main.h"
+
 #include "common/SplitRequest.h"
+#include "common/Texts.h"
 #include "ui_Main.h"
 
 #include "common/MyData.h"
@@ -459,7 +461,7 @@ void TfrmMain::FormCloseQuery(bool &canClose)
 {
     canClose = ui->btnCut->isEnabled() && ui->btnPaste->isEnabled();
     if (!canClose)
-        platform::AppMessageBox(QStringLiteral("処理を行っている間は終了できません。"), QStringLiteral("エラー"),
+        platform::AppMessageBox(QStringLiteral("処理を行っている間は終了できません。"), texts::CaptionError,
                                 platform::MB_ICONERROR | platform::MB_OK);
 }
 
@@ -502,7 +504,7 @@ bool TfrmMain::refuseLookAlike(const QStringList &names)
         QString shown;
         if (platform::hasLookAlike(name, &shown)) {
             platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason(),
-                                    QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
+                                    texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
             return true;
         }
     }

@@ -26,7 +26,7 @@ bool RefuseUndecodable(const TDragListBox *list)
     for (const QString &shown : list->undecodableFiles()) {
         if (!shown.isEmpty()) {
             platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason(),
-                                    QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
+                                    texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
             return true;
         }
     }

@@ -28,6 +28,15 @@ inline const QString SplitPiecesLeft =
     QStringLiteral("完全な分割ファイル %1 個 (%3 から %4 まで) が %2 に残っています。");
 inline const QString SplitAborted = QStringLiteral("ファイルの分割を中止しました。");
 
+// Split: while the pieces are written.
+inline const QString CannotReplace = QStringLiteral("上書きできませんでした。");
+inline const QString CannotCreatePiece =
+    QStringLiteral("ファイルを作成できませんでした。\r\n分割先のフォルダの属性や容量を確認してください。");
+inline const QString DiskNotMounted =
+    QStringLiteral("分割先のディスクがマウントされていません。ディスクを入れて[OK]を押してください。");
+// %1: the folder on the new disk.
+inline const QString WritingToNewDisk = QStringLiteral("新しいディスクに分割ファイルを書き込みます。\r\n%1");
+
 // Split: the batch file.
 inline const QString BatchCannotMake = QStringLiteral("バッチファイルを作成できません。");
 inline const QString BatchIsSplitFile = QStringLiteral("「%1」は分割したファイルか分割でできたファイルです。");

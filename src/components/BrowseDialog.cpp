@@ -90,19 +90,18 @@ BrowseDialog::BrowseDialog(TSHBrowseForFolderEx *owner, const TItemIDList &root,
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_newFolder);
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(11, 11, 11, 11);
     layout->setSpacing(8);
     layout->addWidget(m_caption);
     layout->addWidget(m_status);
     layout->addWidget(m_tree, 1);
-    layout->addLayout(buttons);
+    auto *buttons = new QHBoxLayout;
+    layout->addLayout(buttons); // the dialog's layout owns the row from here
+    buttons->addWidget(m_newFolder);
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
 
     m_tree->setRootIsDecorated(true);
     m_tree->expand(m_model->rootIndex());

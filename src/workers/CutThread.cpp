@@ -1,6 +1,7 @@
 #include "CutThread.h"
 
 #include "common/MyData.h"
+#include "common/Texts.h"
 #include "platform/Drives.h"
 #include "platform/FileCopy.h"
 #include "platform/Files.h"
@@ -18,18 +19,6 @@
 // the program (a vanished source, a pulled disk, a disk that was fuller than it said).
 using platform::describeFailure;
 
-namespace {
-
-const QString kCaptionError = QStringLiteral("エラー");
-const QString kCannotReplace = QStringLiteral("上書きできませんでした。");
-const QString kNoRoom = QStringLiteral("ディスク容量が足りません。");
-const QString kNotMounted =
-    QStringLiteral("分割先のディスクがマウントされていません。ディスクを入れて[OK]を押してください。");
-const QString kNewFolder = QStringLiteral("新しいディスクに分割ファイルを書き込みます。\r\n%1");
-const QString kCannotCreate =
-    QStringLiteral("ファイルを作成できませんでした。\r\n分割先のフォルダの属性や容量を確認してください。");
-
-} // namespace
 
 TCutThread::TCutThread() { FreeOnTerminate = true; }
 
@@ -39,7 +28,7 @@ void TCutThread::ShowError()
 {
     if (FProgressForm)
         FProgressForm->Hide();
-    platform::AppMessageBox(FErrorMessage, kCaptionError, platform::MB_ICONERROR);
+    platform::AppMessageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR);
     if (FProgressForm)
         FProgressForm->Show();
 }
@@ -49,8 +38,8 @@ void TCutThread::AskOverwrite()
     if (FProgressForm)
         FProgressForm->Hide();
     FAnswer = platform::AppMessageBox(
-        QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。"),
-        QStringLiteral("確認"), platform::MB_ICONQUESTION | platform::MB_YESNO);
+        texts::Overwrite,
+        texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO);
     if (FProgressForm)
         FProgressForm->Show();
 }
@@ -89,14 +78,14 @@ bool TCutThread::makeRoomForPiece(const QString &piecePath, const platform::File
         return true;
     platform::FileStatus target;
     if (platform::statusOf(piecePath, &target) && target.sameFileAs(source)) {
-        runError(describeFailure(kCannotReplace, piecePath, QStringLiteral("分割するファイル自身を上書きすることはできません。")));
+        runError(describeFailure(texts::CannotReplace, piecePath, QStringLiteral("分割するファイル自身を上書きすることはできません。")));
         return false;
     }
     Synchronize([this] { AskOverwrite(); });
     if (FAnswer == platform::IDNO)
         return false;
     if (!platform::removeFile(piecePath)) {
-        runFileError(kCannotReplace, piecePath, errno);
+        runFileError(texts::CannotReplace, piecePath, errno);
         return false;
     }
     return true;
@@ -106,7 +95,7 @@ void TCutThread::askMount()
 {
     if (FProgressForm)
         FProgressForm->Hide();
-    FAnswer = platform::AppMessageBox(kNotMounted, QStringLiteral("注意"),
+    FAnswer = platform::AppMessageBox(texts::DiskNotMounted, texts::CaptionWarning,
                                       platform::MB_ICONWARNING | platform::MB_OKCANCEL);
     if (FProgressForm)
         FProgressForm->Show();
@@ -116,7 +105,7 @@ void TCutThread::showNewFolder()
 {
     if (FProgressForm)
         FProgressForm->Hide();
-    platform::AppMessageBox(kNewFolder.arg(QDir::toNativeSeparators(FDestFolder)), QStringLiteral("確認"),
+    platform::AppMessageBox(texts::WritingToNewDisk.arg(QDir::toNativeSeparators(FDestFolder)), texts::CaptionConfirm,
                             platform::MB_ICONINFORMATION);
     if (FProgressForm)
         FProgressForm->Show();
@@ -185,7 +174,7 @@ bool TCutThread::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
 bool TCutThread::moveTo(const QString &folder, bool tellUser)
 {
     if (!QDir().mkpath(folder)) {
-        runError(describeFailure(kCannotCreate, folder, errno));
+        runError(describeFailure(texts::CannotCreatePiece, folder, errno));
         return false;
     }
     FDestFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -223,7 +212,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
         if (HasDiskSpace(root, FSplitSize))
             return true;
         if (!FRemovable) {
-            runError(kNoRoom);
+            runError(texts::NoRoom);
             return HasDiskSpace(root, FSplitSize);
         }
         if (cancelled)
@@ -317,7 +306,7 @@ void TCutThread::Execute()
 
         platform::PendingFile piece;
         if (!openPiece(&piece, piecePath)) {
-            runFileError(kCannotCreate, piecePath, errno);
+            runFileError(texts::CannotCreatePiece, piecePath, errno);
             break;
         }
         const platform::CopyResult copied = platform::copyBytes(source.fd(), piece.fd(), FSplitSize, copyObserver);
@@ -341,7 +330,7 @@ void TCutThread::Execute()
             // A piece still without its name could not take it (too long, or EEXIST: something
             // took it since the question and is not replaced unasked); a named one failed to close.
             if (piece.kind() != platform::PendingFile::Kind::Named)
-                runFileError(kCannotCreate, piecePath, commitError);
+                runFileError(texts::CannotCreatePiece, piecePath, commitError);
             else
                 runError(describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, commitError));
             break;

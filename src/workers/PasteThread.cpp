@@ -1,6 +1,7 @@
 #include "PasteThread.h"
 
 #include "common/MyData.h"
+#include "common/Texts.h"
 #include "platform/FileCopy.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -186,7 +187,7 @@ void TPasteThread::ShowError()
 {
     if (FProgressForm)
         FProgressForm->Hide();
-    platform::AppMessageBox(FErrorMessage, QStringLiteral("エラー"), platform::MB_ICONERROR | platform::MB_OK);
+    platform::AppMessageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
     if (FProgressForm)
         FProgressForm->Show();
 }
