@@ -91,7 +91,8 @@ SHA_TARGET inline void storeState(uint32_t *state, const Registers &r)
 SHA_TARGET inline void loadBlock(const unsigned char *block, __m128i words[4])
 {
     const __m128i swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
-    _Pragma("GCC unroll 4") for (int i = 0; i < 4; ++i)
+    #pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i)
         words[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i)), swap);
 }
 
@@ -120,7 +121,8 @@ SHA_TARGET void compress(uint32_t *state, const unsigned char *blocks, size_t co
         const Registers before = r;
         __m128i w[4];
         loadBlock(blocks, w);
-        _Pragma("GCC unroll 16") for (int g = 0; g < 16; ++g)
+        #pragma GCC unroll 16
+        for (int g = 0; g < 16; ++g)
             fourRounds(r, g < 4 ? w[g] : nextWords(w, g), g);
         r.abef = _mm_add_epi32(r.abef, before.abef);
         r.cdgh = _mm_add_epi32(r.cdgh, before.cdgh);
@@ -141,7 +143,8 @@ SHA_TARGET void compressTwo(uint32_t *stateA, const unsigned char *a, uint32_t *
         __m128i wb[4];
         loadBlock(a, wa);
         loadBlock(b, wb);
-        _Pragma("GCC unroll 16") for (int g = 0; g < 16; ++g)
+        #pragma GCC unroll 16
+        for (int g = 0; g < 16; ++g)
         {
             const __m128i nextA = g < 4 ? wa[g] : nextWords(wa, g);
             const __m128i nextB = g < 4 ? wb[g] : nextWords(wb, g);
