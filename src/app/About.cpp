@@ -23,13 +23,12 @@ const QString TfrmAbout::URLCaption = QStringLiteral("https://zorvik.example.org
 
 namespace {
 
-const QString NoticeText = QStringLiteral(
-    "このソフトウェアはフリーソフトウェアです。\r"
-    "MIT ライセンスで、自由に使用・変更・再配布できます。\r"
-    "再配布の際は著作権表示とライセンス文を添えてください。\r"
-    "このソフトウェアは無保証です。使用によって生じた\r"
-    "いかなる損害についても、製作者は責任を負いません。\r"
-    "ご意見・ご要望は下記のアドレスまでお寄せください。");
+const QString NoticeText = QStringLiteral("このソフトウェアはフリーソフトウェアです。\r"
+                                          "MIT ライセンスで、自由に使用・変更・再配布できます。\r"
+                                          "再配布の際は著作権表示とライセンス文を添えてください。\r"
+                                          "このソフトウェアは無保証です。使用によって生じた\r"
+                                          "いかなる損害についても、製作者は責任を負いません。\r"
+                                          "ご意見・ご要望は下記のアドレスまでお寄せください。");
 
 // The sign sits in a gap after the first word, as wide as the sign needs.
 const QString CopyrightWord = QStringLiteral("Copyright");
@@ -108,8 +107,8 @@ void TTextLabel::paintEvent(QPaintEvent *)
 TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAbout>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(349, 259);
 
     ui->PaintBox1->OnPaint = [this](QPainter &canvas) { PaintBox1Paint(canvas); };
@@ -182,8 +181,9 @@ void TfrmAbout::FormCreate()
         QString caption;
         QString hint;
     };
-    for (const Link &link : {Link{ui->lblMailto, MailtoCaption, QStringLiteral("製作者へメールを送ります。")},
-                             Link{ui->lblURL, URLCaption, QStringLiteral("最新バージョンのダウンロードができます。")}}) {
+    for (const Link &link :
+         {Link{ui->lblMailto, MailtoCaption, QStringLiteral("製作者へメールを送ります。")},
+          Link{ui->lblURL, URLCaption, QStringLiteral("最新バージョンのダウンロードができます。")}}) {
         QFont underlined = font;
         underlined.setUnderline(true);
         link.label->setFont(underlined);
@@ -252,7 +252,7 @@ QString TfrmAbout::memoryLine(const platform::MemoryStatus &status, const QLocal
     QLocale grouped = locale;
     grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return grouped.toString(qulonglong(status.availPhys / 1024)) + QStringLiteral("KB / ")
-           + grouped.toString(qulonglong(status.totalPhys / 1024)) + QStringLiteral("KB");
+        + grouped.toString(qulonglong(status.totalPhys / 1024)) + QStringLiteral("KB");
 }
 
 QString TfrmAbout::memoryLine()
@@ -262,7 +262,10 @@ QString TfrmAbout::memoryLine()
     return memoryLine(status, QLocale());
 }
 
-void TfrmAbout::Timer1Timer() { ui->lblMemory->setText(memoryLine()); }
+void TfrmAbout::Timer1Timer()
+{
+    ui->lblMemory->setText(memoryLine());
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -280,9 +283,15 @@ void TfrmAbout::InternetClick(QLabel *sender)
     accept();
 }
 
-void TfrmAbout::InternetMouseDown(QLabel *sender) { SetTextColor(sender, Qt::red); }
+void TfrmAbout::InternetMouseDown(QLabel *sender)
+{
+    SetTextColor(sender, Qt::red);
+}
 
-void TfrmAbout::InternetMouseUp(QLabel *sender) { SetTextColor(sender, Qt::blue); }
+void TfrmAbout::InternetMouseUp(QLabel *sender)
+{
+    SetTextColor(sender, Qt::blue);
+}
 
 bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
 {

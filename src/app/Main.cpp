@@ -75,14 +75,13 @@ public:
 
     TListRowDelegate(QObject *parent, DrawRow drawRow, std::function<int()> rowHeight)
         : QStyledItemDelegate(parent), m_drawRow(std::move(drawRow)), m_rowHeight(std::move(rowHeight))
-    {
-    }
+    {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const bool selected = option.state & QStyle::State_Selected;
         const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
-            : (option.state & QStyle::State_Active)                               ? QPalette::Active
+            : (option.state & QStyle::State_Active)                                ? QPalette::Active
                                                                                    : QPalette::Inactive;
         painter->save();
         painter->setBrush(option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));

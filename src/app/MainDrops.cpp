@@ -129,7 +129,8 @@ void TfrmMain::openCommandLineFiles(const QStringList &files)
         if (usable.isEmpty())
             return;
         if (FileSizeOf(usable.first()) == 0) {
-            platform::AppMessageBox(texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
+            platform::AppMessageBox(texts::SourceEmpty, texts::CaptionWarning,
+                                    platform::MB_ICONWARNING | platform::MB_OK);
             return;
         }
         dlgCut.fileName = usable.first();

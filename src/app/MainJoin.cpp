@@ -141,8 +141,8 @@ void TfrmMain::btnPasteClick()
         return;
     for (int index = 0; index < list->count(); ++index) {
         if (!QFileInfo(list->item(index)->text()).isFile()) {
-            platform::AppMessageBox(texts::JoinFileMissing,
-                                    texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+            platform::AppMessageBox(texts::JoinFileMissing, texts::CaptionError,
+                                    platform::MB_ICONERROR | platform::MB_OK);
             return;
         }
     }
@@ -180,14 +180,12 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
 
     auto *thread = static_cast<TPasteThread *>(sender);
     if (thread->FSucceeded) {
-        platform::AppMessageBox(texts::JoinDone, texts::CaptionConfirm,
-                                platform::MB_ICONINFORMATION | platform::MB_OK);
+        platform::AppMessageBox(texts::JoinDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
         FPasteTotalSize = 0;
         thread->FSourceFiles->Clear();
         UpdateStatusBar();
     } else {
-        platform::AppMessageBox(texts::JoinNotDone, texts::CaptionWarning,
-                                platform::MB_ICONWARNING | platform::MB_OK);
+        platform::AppMessageBox(texts::JoinNotDone, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
     }
     // The worker is done with the list; the reader over it was made for this run only.
     thread->FSourceFiles = nullptr;

@@ -129,8 +129,12 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
             return;
         QString shown;
         if (platform::hasLookAlike(fileName, &shown)) {
-            ShowRefusal(Refusal{texts::BatchCannotMake, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK,
-                                {}, 0, QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason()});
+            ShowRefusal(Refusal{texts::BatchCannotMake,
+                                texts::CaptionError,
+                                platform::MB_ICONERROR | platform::MB_OK,
+                                {},
+                                0,
+                                QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason()});
         } else {
             // The dialog's overwrite question does not say that the file chosen is the source,
             // a piece just written or a name the batch file's own commands overwrite.

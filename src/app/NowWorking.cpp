@@ -26,9 +26,15 @@ void NowWorkingDialog::attach(QLabel *message, QPushButton *abort, const QString
     btnAbort->setFocus();
 }
 
-void NowWorkingDialog::Hide() { hide(); }
+void NowWorkingDialog::Hide()
+{
+    hide();
+}
 
-void NowWorkingDialog::Show() { show(); }
+void NowWorkingDialog::Show()
+{
+    show();
+}
 
 void NowWorkingDialog::stopWorker()
 {
@@ -49,9 +55,15 @@ void NowWorkingDialog::FormClose(QCloseEvent *event)
     event->ignore();
 }
 
-void NowWorkingDialog::closeEvent(QCloseEvent *event) { FormClose(event); }
+void NowWorkingDialog::closeEvent(QCloseEvent *event)
+{
+    FormClose(event);
+}
 
-void NowWorkingDialog::reject() { btnAbort->click(); }
+void NowWorkingDialog::reject()
+{
+    btnAbort->click();
+}
 
 void NowWorkingDialog::showEvent(QShowEvent *event)
 {

@@ -51,15 +51,30 @@ void printInfo(const QString &text)
     writeTo(stderr, body.endsWith(QLatin1Char('\n')) ? body : body + QLatin1Char('\n'));
 }
 
-void printPrompt(const QString &text) { writeTo(stderr, text); }
+void printPrompt(const QString &text)
+{
+    writeTo(stderr, text);
+}
 
-void printOut(const QString &text) { writeTo(stdout, text); }
+void printOut(const QString &text)
+{
+    writeTo(stdout, text);
+}
 
-void setQuiet(bool quiet) { g_quiet = quiet; }
+void setQuiet(bool quiet)
+{
+    g_quiet = quiet;
+}
 
-bool quiet() { return g_quiet; }
+bool quiet()
+{
+    return g_quiet;
+}
 
-void setBeforeMessage(std::function<void()> clear) { g_beforeMessage = std::move(clear); }
+void setBeforeMessage(std::function<void()> clear)
+{
+    g_beforeMessage = std::move(clear);
+}
 
 int usageError(const QString &problem, const QString &usage)
 {
@@ -68,7 +83,10 @@ int usageError(const QString &problem, const QString &usage)
     return ExitUsage;
 }
 
-QString versionText() { return QStringLiteral("zorvik-cli " ZORVIK_VERSION "\n"); }
+QString versionText()
+{
+    return QStringLiteral("zorvik-cli " ZORVIK_VERSION "\n");
+}
 
 bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Options *out, QString *error)
 {
@@ -163,7 +181,10 @@ bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Optio
     return true;
 }
 
-bool stdinIsTerminal() { return platform::isTerminal(platform::StandardStream::Input); }
+bool stdinIsTerminal()
+{
+    return platform::isTerminal(platform::StandardStream::Input);
+}
 
 // Without stdio's buffer, so that Ctrl+C interrupts the wait.
 bool readAnswerLine(QString *line)
@@ -240,8 +261,14 @@ void runWorker(platform::TThread *worker)
     worker->WaitFor();
 }
 
-bool interrupted() { return platform::TerminalStopSignals::caught(); }
+bool interrupted()
+{
+    return platform::TerminalStopSignals::caught();
+}
 
-int stopSignal() { return platform::TerminalStopSignals::firstSignal(); }
+int stopSignal()
+{
+    return platform::TerminalStopSignals::firstSignal();
+}
 
 } // namespace cli

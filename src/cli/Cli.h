@@ -20,9 +20,9 @@ class TThread;
 namespace cli {
 
 enum ExitCode : int {
-    ExitDone = 0,     // the split or join completed
-    ExitNotDone = 1,  // it did not (refused, aborted, failed); the reason is already on stderr
-    ExitUsage = 2,    // the command line was wrong; a short usage text is on stderr
+    ExitDone = 0,    // the split or join completed
+    ExitNotDone = 1, // it did not (refused, aborted, failed); the reason is already on stderr
+    ExitUsage = 2,   // the command line was wrong; a short usage text is on stderr
 };
 
 // The subcommands; args are the arguments after the subcommand's name.
@@ -48,8 +48,8 @@ void setBeforeMessage(std::function<void()> clear);
 int usageError(const QString &problem, const QString &usage);
 
 struct OptionSpec {
-    QString longName;       // with its dashes, e.g. "--size"
-    QChar shortName;        // e.g. 's'; null when there is none
+    QString longName; // with its dashes, e.g. "--size"
+    QChar shortName;  // e.g. 's'; null when there is none
     bool takesValue = false;
 };
 

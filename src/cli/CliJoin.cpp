@@ -19,55 +19,53 @@ namespace cli {
 
 namespace {
 
-const char kJoinUsage[] =
-    "使い方: zorvik-cli join [オプション] TARGET FILE...\n"
-    "詳しくは 'zorvik-cli join --help' を実行してください。";
+const char kJoinUsage[] = "使い方: zorvik-cli join [オプション] TARGET FILE...\n"
+                          "詳しくは 'zorvik-cli join --help' を実行してください。";
 
-const char kJoinHelp[] =
-    "使い方: zorvik-cli join [オプション] TARGET FILE...\n"
-    "\n"
-    "FILE を指定した順に連結して TARGET に書き出します。同じ FILE を何度指定しても\n"
-    "かまいません。TARGET 自身を FILE に含めることもできます。\n"
-    "\n"
-    "FILE に分割ファイルの先頭 (NAME.000) を 1 つだけ指定すると、同じフォルダの\n"
-    "NAME.001、NAME.002、... を番号順に、最初に欠けている番号の手前まで探して結合し、\n"
-    "見つけた数を表示します。\n"
-    "\n"
-    "NAME.999 の次は NAME.1000 なので、シェルのワイルドカード (NAME.*) や ls の順では\n"
-    "NAME.1000 が NAME.101 より前に来ます。同じ分割の分割ファイルが番号順に並んで\n"
-    "いないときは、最初に順序の乱れた 2 つを示して結合を断ります (終了ステータス 2)。\n"
-    "\n"
-    "  -y, --yes         既存の TARGET を確認せずに置き換えます。\n"
-    "      --as-given    分割ファイルが番号順でなくても、指定した順に結合します。\n"
-    "      --verify FILE FILE ('sha256sum -c' の形式) に載っているファイルの\n"
-    "                    SHA-256 を結合しながら確かめます。指定しなくても、先頭の\n"
-    "                    分割ファイルと同じフォルダに NAME.sha256 があれば確かめます。\n"
-    "                    一致しないファイルがあれば、その名前を示して TARGET を\n"
-    "                    置き換えずに終わります。\n"
-    "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
-    "  -q, --quiet       エラー以外は何も表示しません。\n"
-    "  -h, --help        この説明を表示します。\n"
-    "  -V, --version     バージョンを表示します。\n"
-    "\n"
-    "FILE はすべて存在している必要があります。結合結果はまず名前のない一時\n"
-    "ファイルに書き込み、完成してから TARGET に置き換えます。一時ファイルは\n"
-    "環境変数 TMP (なければ TEMP、TMPDIR、どれもなければ /tmp) のフォルダが\n"
-    "TARGET と同じファイルシステムにあればそこに、なければ TARGET のフォルダに\n"
-    "作るので、空き容量は TARGET の側にだけ必要です。結合が失敗したり中止\n"
-    "されたり、強制終了されたりしても、既存の TARGET は元のまま残り、途中の\n"
-    "ファイルも残りません。TARGET のフォルダに新しいファイルを作れないとき、\n"
-    "TARGET にほかのハードリンクがあるとき、所有者を保てないときは、完成した\n"
-    "結果を cp と同じように TARGET に上書きします。\n"
-    "\n"
-    "既存の TARGET があると、置き換えてよいか端末で尋ねます。標準入力が端末でない\n"
-    "ときは、--yes がなければ置き換えずに中止します。Ctrl+C を押すか SIGTERM、\n"
-    "SIGHUP を受け取ると、書き込み中のファイルを書き終えたところで中止し、受け取った\n"
-    "シグナルで終了します。\n"
-    "\n"
-    "終了ステータス:\n"
-    "  0  TARGET を書き出した\n"
-    "  1  書き出さなかった (理由は標準エラー出力に表示)\n"
-    "  2  コマンドラインの誤り、または分割ファイルの順序の乱れ\n";
+const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FILE...\n"
+                         "\n"
+                         "FILE を指定した順に連結して TARGET に書き出します。同じ FILE を何度指定しても\n"
+                         "かまいません。TARGET 自身を FILE に含めることもできます。\n"
+                         "\n"
+                         "FILE に分割ファイルの先頭 (NAME.000) を 1 つだけ指定すると、同じフォルダの\n"
+                         "NAME.001、NAME.002、... を番号順に、最初に欠けている番号の手前まで探して結合し、\n"
+                         "見つけた数を表示します。\n"
+                         "\n"
+                         "NAME.999 の次は NAME.1000 なので、シェルのワイルドカード (NAME.*) や ls の順では\n"
+                         "NAME.1000 が NAME.101 より前に来ます。同じ分割の分割ファイルが番号順に並んで\n"
+                         "いないときは、最初に順序の乱れた 2 つを示して結合を断ります (終了ステータス 2)。\n"
+                         "\n"
+                         "  -y, --yes         既存の TARGET を確認せずに置き換えます。\n"
+                         "      --as-given    分割ファイルが番号順でなくても、指定した順に結合します。\n"
+                         "      --verify FILE FILE ('sha256sum -c' の形式) に載っているファイルの\n"
+                         "                    SHA-256 を結合しながら確かめます。指定しなくても、先頭の\n"
+                         "                    分割ファイルと同じフォルダに NAME.sha256 があれば確かめます。\n"
+                         "                    一致しないファイルがあれば、その名前を示して TARGET を\n"
+                         "                    置き換えずに終わります。\n"
+                         "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
+                         "  -q, --quiet       エラー以外は何も表示しません。\n"
+                         "  -h, --help        この説明を表示します。\n"
+                         "  -V, --version     バージョンを表示します。\n"
+                         "\n"
+                         "FILE はすべて存在している必要があります。結合結果はまず名前のない一時\n"
+                         "ファイルに書き込み、完成してから TARGET に置き換えます。一時ファイルは\n"
+                         "環境変数 TMP (なければ TEMP、TMPDIR、どれもなければ /tmp) のフォルダが\n"
+                         "TARGET と同じファイルシステムにあればそこに、なければ TARGET のフォルダに\n"
+                         "作るので、空き容量は TARGET の側にだけ必要です。結合が失敗したり中止\n"
+                         "されたり、強制終了されたりしても、既存の TARGET は元のまま残り、途中の\n"
+                         "ファイルも残りません。TARGET のフォルダに新しいファイルを作れないとき、\n"
+                         "TARGET にほかのハードリンクがあるとき、所有者を保てないときは、完成した\n"
+                         "結果を cp と同じように TARGET に上書きします。\n"
+                         "\n"
+                         "既存の TARGET があると、置き換えてよいか端末で尋ねます。標準入力が端末でない\n"
+                         "ときは、--yes がなければ置き換えずに中止します。Ctrl+C を押すか SIGTERM、\n"
+                         "SIGHUP を受け取ると、書き込み中のファイルを書き終えたところで中止し、受け取った\n"
+                         "シグナルで終了します。\n"
+                         "\n"
+                         "終了ステータス:\n"
+                         "  0  TARGET を書き出した\n"
+                         "  1  書き出さなかった (理由は標準エラー出力に表示)\n"
+                         "  2  コマンドラインの誤り、または分割ファイルの順序の乱れ\n";
 
 // The join list of a terminal is just the names on the command line.
 class ArgumentList : public platform::TStrings {
@@ -89,8 +87,8 @@ int runJoin(const QStringList &args)
     Options options;
     QString problem;
     const QList<OptionSpec> specs = {
-        {QStringLiteral("--yes"), QLatin1Char('y'), false},      {QStringLiteral("--as-given"), QChar(), false},
-        {QStringLiteral("--verify"), QChar(), true},              {QStringLiteral("--progress"), QChar(), false},
+        {QStringLiteral("--yes"), QLatin1Char('y'), false},   {QStringLiteral("--as-given"), QChar(), false},
+        {QStringLiteral("--verify"), QChar(), true},          {QStringLiteral("--progress"), QChar(), false},
         {QStringLiteral("--quiet"), QLatin1Char('q'), false},
     };
     if (!parseOptions(args, specs, &options, &problem))
@@ -137,8 +135,8 @@ int runJoin(const QStringList &args)
     for (const QString &source : sourceFiles) {
         const Refusal refusal = checkSourceExists(source);
         if (refusal.refused()) {
-            printError(lineText(Refusal{texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR,
-                                        source, refusal.errorNumber, {}}));
+            printError(lineText(Refusal{
+                texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR, source, refusal.errorNumber, {}}));
             return ExitNotDone;
         }
     }
@@ -156,8 +154,12 @@ int runJoin(const QStringList &args)
         QList<ChecksumEntry> entries;
         int errorNumber = 0;
         if (!readChecksumFile(checksumFile, &entries, &errorNumber)) {
-            printError(lineText(Refusal{texts::ChecksumUnreadable, texts::CaptionError, platform::MB_ICONERROR,
-                                        checksumFile, errorNumber, {}}));
+            printError(lineText(Refusal{texts::ChecksumUnreadable,
+                                        texts::CaptionError,
+                                        platform::MB_ICONERROR,
+                                        checksumFile,
+                                        errorNumber,
+                                        {}}));
             return ExitNotDone;
         }
         QHash<QString, QString> byName;
@@ -178,8 +180,8 @@ int runJoin(const QStringList &args)
             expectedWhole = entries.last().first;
         if (verified == 0) {
             if (verifyAsked) {
-                printError(lineText(Refusal{texts::ChecksumNothingListed, texts::CaptionError, platform::MB_ICONERROR,
-                                            checksumFile, 0, {}}));
+                printError(lineText(Refusal{
+                    texts::ChecksumNothingListed, texts::CaptionError, platform::MB_ICONERROR, checksumFile, 0, {}}));
                 return ExitNotDone;
             }
             checksumFile.clear();
@@ -190,7 +192,8 @@ int runJoin(const QStringList &args)
     const QFileInfo target(destFile);
     if (target.exists() && !target.isDir()) {
         boxes.setSubject([destFile] { return destFile; });
-        if (platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO)
+        if (platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
+                                    platform::MB_ICONQUESTION | platform::MB_YESNO)
             != platform::IDYES)
             return ExitNotDone;
     }
@@ -212,7 +215,8 @@ int runJoin(const QStringList &args)
         if (badFile >= 0)
             return;
         const bool pieceBad = index < expected.size() && !expected.at(index).isEmpty() && expected.at(index) != digest;
-        const bool wholeBad = index == sizes.size() - 1 && !expectedWhole.isEmpty() && sums.wholeDigest() != expectedWhole;
+        const bool wholeBad =
+            index == sizes.size() - 1 && !expectedWhole.isEmpty() && sums.wholeDigest() != expectedWhole;
         if (pieceBad || wholeBad) {
             badFile = index;
             worker.Terminate();

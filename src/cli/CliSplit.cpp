@@ -16,33 +16,31 @@
 namespace cli {
 
 // The split's options, explained once: in 'split --help' and in the program's own help.
-const char kSplitOptionsHelp[] =
-    "  -s, --size SIZE   分割ファイル 1 つあたりのバイト数。数字だけならバイト、K、M、G\n"
-    "                    (KiB、MiB、GiB と同じ) は 1024 の累乗、KB、MB、GB は 1000 の\n"
-    "                    累乗です (大文字小文字は問いません)。メニューと同じプリセット名\n"
-    "                    2HD(1.44MB)、2HD、1.44MB、2HD(1.25MB)、1.25MB、2DD(720KB)、\n"
-    "                    2DD、720KB も使えます。1 から 2147483647 バイトまで。既定値は\n"
-    "                    1457664 (1.44MB フロッピー 1 枚分) です。\n"
-    "  -n, --parts N     SOURCE をほぼ同じ大きさの N 個に分割します (最後の 1 つだけ\n"
-    "                    短くなります。端数の都合で N より少なくなることがあります)。\n"
-    "                    --size とは同時に指定できません。\n"
-    "  -y, --yes         既存のファイルを確認せずに上書きします。\n"
-    "  -b, --batch FILE  分割の完了後、分割ファイルを copy /b で結合するバッチファイル\n"
-    "                    (コードページ 932、改行は CR LF) を FILE に作成します。分割\n"
-    "                    ファイルと同じフォルダで実行してください。\n"
-    "  -c, --checksum    分割ファイルと同じフォルダに NAME.sha256 を作成します。各分割\n"
-    "                    ファイルと、最後の行に元のファイル全体の SHA-256 を\n"
-    "                    'sha256sum -c' で読める形式で書きます。\n"
-    "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
-    "  -q, --quiet       エラー以外は何も表示しません。\n"
-    "  -h, --help        この説明を表示します。\n"
-    "  -V, --version     バージョンを表示します。\n";
+const char kSplitOptionsHelp[] = "  -s, --size SIZE   分割ファイル 1 つあたりのバイト数。数字だけならバイト、K、M、G\n"
+                                 "                    (KiB、MiB、GiB と同じ) は 1024 の累乗、KB、MB、GB は 1000 の\n"
+                                 "                    累乗です (大文字小文字は問いません)。メニューと同じプリセット名\n"
+                                 "                    2HD(1.44MB)、2HD、1.44MB、2HD(1.25MB)、1.25MB、2DD(720KB)、\n"
+                                 "                    2DD、720KB も使えます。1 から 2147483647 バイトまで。既定値は\n"
+                                 "                    1457664 (1.44MB フロッピー 1 枚分) です。\n"
+                                 "  -n, --parts N     SOURCE をほぼ同じ大きさの N 個に分割します (最後の 1 つだけ\n"
+                                 "                    短くなります。端数の都合で N より少なくなることがあります)。\n"
+                                 "                    --size とは同時に指定できません。\n"
+                                 "  -y, --yes         既存のファイルを確認せずに上書きします。\n"
+                                 "  -b, --batch FILE  分割の完了後、分割ファイルを copy /b で結合するバッチファイル\n"
+                                 "                    (コードページ 932、改行は CR LF) を FILE に作成します。分割\n"
+                                 "                    ファイルと同じフォルダで実行してください。\n"
+                                 "  -c, --checksum    分割ファイルと同じフォルダに NAME.sha256 を作成します。各分割\n"
+                                 "                    ファイルと、最後の行に元のファイル全体の SHA-256 を\n"
+                                 "                    'sha256sum -c' で読める形式で書きます。\n"
+                                 "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
+                                 "  -q, --quiet       エラー以外は何も表示しません。\n"
+                                 "  -h, --help        この説明を表示します。\n"
+                                 "  -V, --version     バージョンを表示します。\n";
 
 namespace {
 
-const char kSplitUsage[] =
-    "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
-    "詳しくは 'zorvik-cli split --help' を実行してください。";
+const char kSplitUsage[] = "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
+                           "詳しくは 'zorvik-cli split --help' を実行してください。";
 
 const char kSplitHelp[] = // %1: the options, shared with the program's own help
 
@@ -88,7 +86,8 @@ bool mayWrite(TerminalMessageBox &boxes, const QString &path)
     if (!(existing.exists() || existing.isSymLink()) || existing.isDir())
         return true;
     boxes.setSubject([path] { return path; });
-    return platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO)
+    return platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
+                                   platform::MB_ICONQUESTION | platform::MB_YESNO)
         == platform::IDYES;
 }
 
@@ -108,9 +107,13 @@ int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QStrin
     // Asked before the question, so that nobody is asked to replace what will not be written.
     platform::FileStatus st;
     if (platform::statusOf(batchFile, &st) && !st.isRegular)
-        return refuse(Refusal{texts::BatchWriteFailed, texts::CaptionError, platform::MB_ICONERROR, {}, 0,
-                              platform::describeFailure(QString(), batchFile,
-                                                        QStringLiteral("通常のファイルではありません。"))});
+        return refuse(
+            Refusal{texts::BatchWriteFailed,
+                    texts::CaptionError,
+                    platform::MB_ICONERROR,
+                    {},
+                    0,
+                    platform::describeFailure(QString(), batchFile, QStringLiteral("通常のファイルではありません。"))});
     if (!mayWrite(boxes, batchFile))
         return ExitNotDone;
     refusal = writeBatchFor(batchFile, sourceFile, pieceNames);
@@ -138,8 +141,8 @@ int writeChecksums(TerminalMessageBox &boxes, StreamChecksums &sums, const QStri
     entries.append({sums.wholeDigest(), ExtractFileName(sourceFile)});
     int errorNumber = 0;
     if (!writeChecksumFile(path, entries, removable, &errorNumber))
-        return refuse(Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path,
-                              errorNumber, {}});
+        return refuse(
+            Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path, errorNumber, {}});
     return ExitDone;
 }
 
@@ -151,8 +154,8 @@ int runSplit(const QStringList &args)
     Options options;
     QString problem;
     const QList<OptionSpec> specs = {
-        {QStringLiteral("--size"), QLatin1Char('s'), true},   {QStringLiteral("--parts"), QLatin1Char('n'), true},
-        {QStringLiteral("--yes"), QLatin1Char('y'), false},   {QStringLiteral("--batch"), QLatin1Char('b'), true},
+        {QStringLiteral("--size"), QLatin1Char('s'), true},      {QStringLiteral("--parts"), QLatin1Char('n'), true},
+        {QStringLiteral("--yes"), QLatin1Char('y'), false},      {QStringLiteral("--batch"), QLatin1Char('b'), true},
         {QStringLiteral("--checksum"), QLatin1Char('c'), false}, {QStringLiteral("--progress"), QChar(), false},
         {QStringLiteral("--quiet"), QLatin1Char('q'), false},
     };
@@ -206,7 +209,8 @@ int runSplit(const QStringList &args)
     const qint64 sourceSize = FileSizeOf(sourceFile);
     if (byParts) {
         if (parts > sourceSize)
-            return usageError(QStringLiteral("%1 バイトのファイルは %2 個に分割できません。").arg(sourceSize).arg(parts), usage);
+            return usageError(
+                QStringLiteral("%1 バイトのファイルは %2 個に分割できません。").arg(sourceSize).arg(parts), usage);
         // Equal pieces, the last one shorter: the size is rounded up, never down, so no piece
         // beyond the N asked for is made.
         splitSize = qint32(qMin<qint64>((sourceSize + parts - 1) / parts, 2147483647));
@@ -239,7 +243,9 @@ int runSplit(const QStringList &args)
     if (showProgress || checksum)
         worker.copyObserver = &observers;
     // The worker asks about the piece it is about to write: the next one after those done.
-    boxes.setSubject([&worker, &sourceFile] { return worker.FDestFolder + pieceNameFor(sourceFile, int(worker.FPieceNames.size())); });
+    boxes.setSubject([&worker, &sourceFile] {
+        return worker.FDestFolder + pieceNameFor(sourceFile, int(worker.FPieceNames.size()));
+    });
     if (showProgress)
         progress.start();
     runWorker(&worker);
@@ -254,7 +260,8 @@ int runSplit(const QStringList &args)
         return ExitNotDone;
     }
     printInfo(texts::SplitDone);
-    if (checksum && writeChecksums(boxes, sums, sourceFile, worker.FDestFolder, worker.FPieceNames, removable) != ExitDone)
+    if (checksum
+        && writeChecksums(boxes, sums, sourceFile, worker.FDestFolder, worker.FPieceNames, removable) != ExitDone)
         return ExitNotDone;
     return batchFile.isEmpty() ? ExitDone
                                : writeBatch(boxes, batchFile, sourceFile, worker.FDestFolder, worker.FPieceNames);

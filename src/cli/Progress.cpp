@@ -42,7 +42,10 @@ Progress::~Progress()
     stop();
 }
 
-void Progress::copied(const char *, qint64 count) { m_done.fetch_add(count, std::memory_order_relaxed); }
+void Progress::copied(const char *, qint64 count)
+{
+    m_done.fetch_add(count, std::memory_order_relaxed);
+}
 
 void Progress::start()
 {
@@ -80,11 +83,15 @@ QString Progress::lineFor(const QString &task, const QList<qint64> &fileSizes, q
         before += fileSizes.at(current);
         ++current;
     }
-    QString line = QStringLiteral("%1 %2/%3  %4 / %5").arg(task).arg(current + 1).arg(fileSizes.size())
+    QString line = QStringLiteral("%1 %2/%3  %4 / %5")
+                       .arg(task)
+                       .arg(current + 1)
+                       .arg(fileSizes.size())
                        .arg(bytesText(done), bytesText(total));
     if (elapsedMs > 0 && done > 0) {
         const double rate = double(done) * 1000 / double(elapsedMs);
-        line += QStringLiteral("  %1/s  残り %2").arg(bytesText(qint64(rate)), durationText(qint64((total - done) / rate + 0.5)));
+        line += QStringLiteral("  %1/s  残り %2")
+                    .arg(bytesText(qint64(rate)), durationText(qint64((total - done) / rate + 0.5)));
     }
     return line;
 }

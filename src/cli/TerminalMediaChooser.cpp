@@ -9,7 +9,10 @@ TerminalMediaChooser::TerminalMediaChooser() : m_previous(platform::mediaChooser
     platform::setMediaChooserService(this);
 }
 
-TerminalMediaChooser::~TerminalMediaChooser() { platform::setMediaChooserService(m_previous); }
+TerminalMediaChooser::~TerminalMediaChooser()
+{
+    platform::setMediaChooserService(m_previous);
+}
 
 QString TerminalMediaChooser::chooseFolder(const QStringList &media, const QString &place)
 {

@@ -11,7 +11,10 @@ TerminalMessageBox::TerminalMessageBox(bool assumeYes)
     platform::setMessageBoxService(this);
 }
 
-TerminalMessageBox::~TerminalMessageBox() { platform::setMessageBoxService(m_previous); }
+TerminalMessageBox::~TerminalMessageBox()
+{
+    platform::setMessageBoxService(m_previous);
+}
 
 int TerminalMessageBox::show(const QString &text, const QString &caption, unsigned flags)
 {
@@ -22,15 +25,19 @@ int TerminalMessageBox::show(const QString &text, const QString &caption, unsign
     switch (flags & platform::MB_TYPEMASK) {
     case platform::MB_YESNO: {
         const QString subject = m_subject ? m_subject() : QString();
-        const QString question = QStringLiteral("zorvik-cli: ") + body + (subject.isEmpty() ? QString() : QStringLiteral(": ") + subject);
+        const QString question =
+            QStringLiteral("zorvik-cli: ") + body + (subject.isEmpty() ? QString() : QStringLiteral(": ") + subject);
         if (m_assumeYes) {
             if (!quiet())
-                printPrompt(question + (m_allAnswered ? QStringLiteral(" [y/n/a] y (a)\n") : QStringLiteral(" [y/n/a] y (--yes)\n")));
+                printPrompt(
+                    question
+                    + (m_allAnswered ? QStringLiteral(" [y/n/a] y (a)\n") : QStringLiteral(" [y/n/a] y (--yes)\n")));
             return platform::IDYES;
         }
         if (!stdinIsTerminal()) {
-            printPrompt(question
-                        + QStringLiteral(" [y/n/a] n (端末がないため確認できません。許可するには --yes を指定してください)\n"));
+            printPrompt(
+                question
+                + QStringLiteral(" [y/n/a] n (端末がないため確認できません。許可するには --yes を指定してください)\n"));
             return platform::IDNO;
         }
         switch (askYesNo(question, true)) {

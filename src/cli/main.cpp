@@ -52,10 +52,9 @@ const char kHelp[] = // %1: the split's options
     "  2  コマンドラインの誤り、または分割ファイルの順序の乱れ\n"
     "  128+n  シグナル n で中止した (Ctrl+C なら 130)\n";
 
-const char kUsage[] =
-    "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
-    "        zorvik-cli join [オプション] TARGET FILE...\n"
-    "詳しくは 'zorvik-cli --help' を実行してください。";
+const char kUsage[] = "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
+                      "        zorvik-cli join [オプション] TARGET FILE...\n"
+                      "詳しくは 'zorvik-cli --help' を実行してください。";
 
 } // namespace
 
@@ -72,8 +71,8 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
         if (!platform::isExactName(raw)) {
-            cli::printError(QStringLiteral("zorvik-cli: %1: %2").arg(platform::escapedName(raw),
-                                                                       platform::undecodableNameReason()));
+            cli::printError(QStringLiteral("zorvik-cli: %1: %2")
+                                .arg(platform::escapedName(raw), platform::undecodableNameReason()));
             return cli::ExitNotDone;
         }
     }

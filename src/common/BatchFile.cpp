@@ -132,7 +132,7 @@ bool IsDeviceName(const QString &name)
     while (stem.endsWith(QLatin1Char(' ')))
         stem.chop(1);
     stem = stem.toUpper();
-    static const QStringList fixed = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+    static const QStringList fixed = {QStringLiteral("CON"), QStringLiteral("PRN"),    QStringLiteral("AUX"),
                                       QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     if (fixed.contains(stem))
         return true;
@@ -174,13 +174,15 @@ bool CheckOneName(Cp932 &codec, const QString &name, QString *reason)
     static const QString forbidden = QStringLiteral("<>:/\\|?*");
     for (const QChar c : name) {
         if (forbidden.contains(c))
-            return fail(QStringLiteral("ファイル名「%1」には Windows のファイル名に使えない文字「%2」が含まれています。")
-                            .arg(shown, c));
+            return fail(
+                QStringLiteral("ファイル名「%1」には Windows のファイル名に使えない文字「%2」が含まれています。")
+                    .arg(shown, c));
     }
     const QString bad = codec.firstUnencodable(name);
     if (!bad.isEmpty())
-        return fail(QStringLiteral("ファイル名「%1」にはシフト JIS (コード ページ 932) で表せない文字「%2」が含まれています。")
-                        .arg(shown, bad));
+        return fail(
+            QStringLiteral("ファイル名「%1」にはシフト JIS (コード ページ 932) で表せない文字「%2」が含まれています。")
+                .arg(shown, bad));
     if (IsDeviceName(name))
         return fail(QStringLiteral("ファイル名「%1」は Windows のデバイス名なので使えません。").arg(shown));
     if (windowsNamesEqual(name, WorkFile1) || windowsNamesEqual(name, WorkFile2))
@@ -239,7 +241,8 @@ bool checkBatchNames(const QStringList &pieceNames, const QString &targetName, Q
     for (const QString &name : pieceNames) {
         if (windowsNamesEqual(name, targetName)) {
             if (reason)
-                *reason = QStringLiteral("結合後のファイル名「%1」が分割したファイルの名前と同じです。").arg(Printable(targetName));
+                *reason = QStringLiteral("結合後のファイル名「%1」が分割したファイルの名前と同じです。")
+                              .arg(Printable(targetName));
             return false;
         }
     }
@@ -260,8 +263,9 @@ bool checkBatchFileName(const QString &batchName, const QStringList &pieceNames,
     for (const QString &other : written) {
         if (windowsNamesEqual(name, other)) {
             if (reason)
-                *reason = QStringLiteral("バッチファイルの名前「%1」が、バッチファイルで結合するファイルか作成するファイル「%2」と"
-                                         "同じです (Windows では大文字と小文字、末尾のピリオドと空白を区別しません)。")
+                *reason = QStringLiteral(
+                              "バッチファイルの名前「%1」が、バッチファイルで結合するファイルか作成するファイル「%2」と"
+                              "同じです (Windows では大文字と小文字、末尾のピリオドと空白を区別しません)。")
                               .arg(Printable(name), Printable(other));
             return false;
         }

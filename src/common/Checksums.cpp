@@ -16,8 +16,7 @@ StreamChecksums::StreamChecksums(qint64 pieceSize, bool interleave) : m_pieceSiz
 
 StreamChecksums::StreamChecksums(const QList<qint64> &fileSizes, bool interleave)
     : m_fileSizes(fileSizes), m_sums(interleave)
-{
-}
+{}
 
 StreamChecksums::~StreamChecksums()
 {

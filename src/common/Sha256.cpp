@@ -91,7 +91,7 @@ SHA_TARGET inline void storeState(uint32_t *state, const Registers &r)
 SHA_TARGET inline void loadBlock(const unsigned char *block, __m128i words[4])
 {
     const __m128i swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
-    #pragma GCC unroll 4
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i)
         words[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i)), swap);
 }
@@ -121,7 +121,7 @@ SHA_TARGET void compress(uint32_t *state, const unsigned char *blocks, size_t co
         const Registers before = r;
         __m128i w[4];
         loadBlock(blocks, w);
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int g = 0; g < 16; ++g)
             fourRounds(r, g < 4 ? w[g] : nextWords(w, g), g);
         r.abef = _mm_add_epi32(r.abef, before.abef);
@@ -143,9 +143,8 @@ SHA_TARGET void compressTwo(uint32_t *stateA, const unsigned char *a, uint32_t *
         __m128i wb[4];
         loadBlock(a, wa);
         loadBlock(b, wb);
-        #pragma GCC unroll 16
-        for (int g = 0; g < 16; ++g)
-        {
+#pragma GCC unroll 16
+        for (int g = 0; g < 16; ++g) {
             const __m128i nextA = g < 4 ? wa[g] : nextWords(wa, g);
             const __m128i nextB = g < 4 ? wb[g] : nextWords(wb, g);
             fourRounds(ra, nextA, g);
@@ -223,8 +222,8 @@ QString finishLane(Lane &lane)
 bool Sha256Pair::canInterleave()
 {
 #ifdef ZORVIK_SHA_INSTRUCTIONS
-    static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1")
-        && __builtin_cpu_supports("ssse3");
+    static const bool has =
+        __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
     return has;
 #else
     return false;
@@ -292,6 +291,12 @@ void Sha256Pair::addSecond(const char *data, qint64 count)
         addToLane(m_lanes[1], reinterpret_cast<const unsigned char *>(data), count);
 }
 
-QString Sha256Pair::finishFirst() { return m_interleave ? finishLane(m_lanes[0]) : m_library[0]->finish(); }
+QString Sha256Pair::finishFirst()
+{
+    return m_interleave ? finishLane(m_lanes[0]) : m_library[0]->finish();
+}
 
-QString Sha256Pair::finishSecond() { return m_interleave ? finishLane(m_lanes[1]) : m_library[1]->finish(); }
+QString Sha256Pair::finishSecond()
+{
+    return m_interleave ? finishLane(m_lanes[1]) : m_library[1]->finish();
+}

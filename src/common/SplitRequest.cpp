@@ -53,8 +53,8 @@ bool parseSplitSize(const QString &text, qint32 *size)
     const QString typed = text.trimmed();
     // The presets first: "1.44MB" names a floppy, not 1.44 million bytes.
     for (const SplitPreset &preset : splitPresets()) {
-        const QString label = preset.label;                                  // 2HD(1.44MB)
-        const QString kind = label.section(QLatin1Char('('), 0, 0);           // 2HD
+        const QString label = preset.label;                                     // 2HD(1.44MB)
+        const QString kind = label.section(QLatin1Char('('), 0, 0);             // 2HD
         const QString capacity = label.section(QLatin1Char('('), 1).chopped(1); // 1.44MB
         const bool kindIsUnique = kind != QLatin1String("2HD") || preset.size == DefaultSplitSize;
         if (typed.compare(label, Qt::CaseInsensitive) == 0 || typed.compare(capacity, Qt::CaseInsensitive) == 0
@@ -93,8 +93,8 @@ Refusal checkSourceExists(const QString &path)
 Refusal checkSourceNotEmpty(const QString &path)
 {
     if (FileSizeOf(path) == 0)
-        return Refusal{texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK,
-                       path, 0, {}};
+        return Refusal{
+            texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK, path, 0, {}};
     return {};
 }
 
@@ -163,8 +163,8 @@ QString piecesLeftText(const QString &destFolder, const QStringList &pieceNames)
 {
     if (pieceNames.isEmpty())
         return QString();
-    return texts::SplitPiecesLeft.arg(pieceNames.size()).arg(QDir::toNativeSeparators(destFolder),
-                                                             pieceNames.first(), pieceNames.last());
+    return texts::SplitPiecesLeft.arg(pieceNames.size())
+        .arg(QDir::toNativeSeparators(destFolder), pieceNames.first(), pieceNames.last());
 }
 
 QString boxText(const Refusal &refusal)

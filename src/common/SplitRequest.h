@@ -10,12 +10,12 @@
 // window shows and, for a terminal line, the file it is about and the system's reason.
 
 struct Refusal {
-    QString text;     // the box text
-    QString caption;  // "エラー" or "注意"
+    QString text;    // the box text
+    QString caption; // "エラー" or "注意"
     unsigned flags = 0;
-    QString path;     // the file or folder concerned; empty when none is worth naming
+    QString path;        // the file or folder concerned; empty when none is worth naming
     int errorNumber = 0; // errno behind it; 0 when there is none
-    QString detail;   // a further reason of the program's own, shown after the text
+    QString detail;      // a further reason of the program's own, shown after the text
 
     bool refused() const { return !text.isEmpty(); }
 };
@@ -23,7 +23,7 @@ struct Refusal {
 // The three floppy presets: every free byte of an empty formatted disk of that kind.
 struct SplitPreset {
     qint32 size;
-    QString label;     // as the status bar and the size menus show it, without the access key
+    QString label; // as the status bar and the size menus show it, without the access key
 };
 const QList<SplitPreset> &splitPresets();
 constexpr qint32 DefaultSplitSize = 1457664;

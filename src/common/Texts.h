@@ -13,7 +13,8 @@ inline const QString CaptionConfirm = QStringLiteral("確認");
 // Split: source and plan.
 inline const QString SourceEmpty = QStringLiteral("ファイルサイズが0バイトなので分割することができません。");
 inline const QString TooManyPieces = QStringLiteral("32768以上には分割できません。");
-inline const QString DropNotSplittable = QStringLiteral("ドロップしたオブジェクトが不正です。分割することができません。");
+inline const QString DropNotSplittable =
+    QStringLiteral("ドロップしたオブジェクトが不正です。分割することができません。");
 
 // Split: the command.
 inline const QString SourceGone = QStringLiteral("指定したファイルが見つかりません。");
@@ -41,8 +42,8 @@ inline const QString WritingToNewDisk = QStringLiteral("新しいディスクに
 inline const QString BatchCannotMake = QStringLiteral("バッチファイルを作成できません。");
 inline const QString BatchIsSplitFile = QStringLiteral("「%1」は分割したファイルか分割でできたファイルです。");
 inline const QString BatchWriteFailed = QStringLiteral("バッチファイルを作成できませんでした。");
-inline const QString BatchDone = QStringLiteral(
-    "バッチファイルを作成しました。\r\n作成したバッチファイルと分割したファイルを同じフォルダに置いて実行すればファイルを結合できます。");
+inline const QString BatchDone = QStringLiteral("バッチファイルを作成しました。\r\n作成したバッチファイルと分割したファ"
+                                                "イルを同じフォルダに置いて実行すればファイルを結合できます。");
 inline const QString Overwrite = QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。");
 
 // Split: the checksum file.
@@ -54,9 +55,9 @@ inline const QString JoinDone = QStringLiteral("ファイルの結合か完了�
 inline const QString JoinNotDone = QStringLiteral("ファイルの結合を行いませんでした。");
 inline const QString DropNotJoinable = QStringLiteral("ドロップしたオブジェクトが不正です。結合することができません。");
 // %1 and %2: the two pieces, %2 standing after %1 though its number is smaller.
-inline const QString PiecesOutOfOrder = QStringLiteral(
-    "分割ファイルの順序が番号順ではありません: %1 の後に %2 があります。\n"
-    "番号順に並べ直すか、この順序で結合するなら --as-given を指定してください。");
+inline const QString PiecesOutOfOrder =
+    QStringLiteral("分割ファイルの順序が番号順ではありません: %1 の後に %2 があります。\n"
+                   "番号順に並べ直すか、この順序で結合するなら --as-given を指定してください。");
 // %1 count, %2 first, %3 last.
 inline const QString PiecesFound = QStringLiteral("分割ファイルを %1 個見つけました (%2 から %3 まで)。");
 inline const QString ChecksumMismatch = QStringLiteral("チェックサムが一致しません。");

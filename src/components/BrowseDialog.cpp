@@ -109,9 +109,15 @@ BrowseDialog::BrowseDialog(TSHBrowseForFolderEx *owner, const TItemIDList &root,
     resize(400, 440);
 }
 
-void BrowseDialog::setStatusText(const QString &text) { m_status->setText(text); }
+void BrowseDialog::setStatusText(const QString &text)
+{
+    m_status->setText(text);
+}
 
-void BrowseDialog::enableOK(bool enable) { m_ok->setEnabled(enable); }
+void BrowseDialog::enableOK(bool enable)
+{
+    m_ok->setEnabled(enable);
+}
 
 void BrowseDialog::selectItem(const TItemIDList &item)
 {

@@ -106,9 +106,15 @@ FolderModel::FolderModel(const TItemIDList &root, QObject *parent)
     node->parent = &m_top;
     switch (root.kind) {
     // Without a desktop folder the root stands for home, and says so.
-    case TItemIDList::Desktop: node->name = root.path == m_home ? HomeName : DesktopName; break;
-    case TItemIDList::Drives: node->name = DrivesName; break;
-    case TItemIDList::Folder: node->name = folderName(root.path); break;
+    case TItemIDList::Desktop:
+        node->name = root.path == m_home ? HomeName : DesktopName;
+        break;
+    case TItemIDList::Drives:
+        node->name = DrivesName;
+        break;
+    case TItemIDList::Folder:
+        node->name = folderName(root.path);
+        break;
     }
     m_top.children.push_back(std::move(node));
     m_top.fetched = true;
@@ -148,7 +154,10 @@ int FolderModel::rowCount(const QModelIndex &parent) const
     return parent.column() > 0 ? 0 : int(nodeOf(parent)->children.size());
 }
 
-int FolderModel::columnCount(const QModelIndex &) const { return 1; }
+int FolderModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
 
 // Until a folder is listed it may have subfolders; the expander goes once it shows none.
 bool FolderModel::hasChildren(const QModelIndex &parent) const
@@ -157,7 +166,10 @@ bool FolderModel::hasChildren(const QModelIndex &parent) const
     return !n->fetched || !n->children.empty();
 }
 
-bool FolderModel::canFetchMore(const QModelIndex &parent) const { return !nodeOf(parent)->fetched; }
+bool FolderModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !nodeOf(parent)->fetched;
+}
 
 void FolderModel::fetchMore(const QModelIndex &parent)
 {
@@ -220,7 +232,8 @@ bool FolderModel::setData(const QModelIndex &index, const QVariant &value, int r
     }
     const QString to = childPath(n->parent->path, name);
     if (const int error = platform::renameNoReplace(n->path, to)) {
-        showError(platform::describeFailure(QStringLiteral("フォルダの名前を変更できませんでした。"), QString(), error));
+        showError(
+            platform::describeFailure(QStringLiteral("フォルダの名前を変更できませんでした。"), QString(), error));
         return false;
     }
     repath(n, n->path, to);
@@ -274,9 +287,8 @@ Node *FolderModel::locate(const TItemIDList &item)
     for (const QString &part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         fetch(node);
         const QString nextPath = childPath(node->path, part);
-        Node *next = childWhere(node, [&](const Node *c) {
-            return c->kind == TItemIDList::Folder && c->path == nextPath;
-        });
+        Node *next =
+            childWhere(node, [&](const Node *c) { return c->kind == TItemIDList::Folder && c->path == nextPath; });
         if (!next) {
             // Hidden folders are not listed, and the folder may be newer than the listing.
             if (!isFolder(nextPath))
@@ -305,7 +317,8 @@ Node *FolderModel::createFolder(Node *parent)
     return insertFolder(parent, path, true);
 }
 
-template <typename Pred> Node *FolderModel::childWhere(Node *parent, Pred pred)
+template <typename Pred>
+Node *FolderModel::childWhere(Node *parent, Pred pred)
 {
     for (auto &c : parent->children)
         if (pred(c.get()))
@@ -376,9 +389,12 @@ std::vector<std::unique_ptr<Node>> FolderModel::list(const Node *n) const
 QIcon FolderModel::icon(const Node *n) const
 {
     switch (n->kind) {
-    case TItemIDList::Desktop: return m_icons.icon(QAbstractFileIconProvider::Desktop);
-    case TItemIDList::Drives: return m_icons.icon(QAbstractFileIconProvider::Computer);
-    case TItemIDList::Folder: break;
+    case TItemIDList::Desktop:
+        return m_icons.icon(QAbstractFileIconProvider::Desktop);
+    case TItemIDList::Drives:
+        return m_icons.icon(QAbstractFileIconProvider::Computer);
+    case TItemIDList::Folder:
+        break;
     }
     if (n->volume)
         return m_icons.icon(QAbstractFileIconProvider::Drive);

@@ -60,7 +60,8 @@ public:
     Node *createFolder(Node *parent);
 
 private:
-    template <typename Pred> static Node *childWhere(Node *parent, Pred pred);
+    template <typename Pred>
+    static Node *childWhere(Node *parent, Pred pred);
     void fetch(Node *n);
     Node *insertFolder(Node *parent, const QString &path, bool created);
     std::vector<std::unique_ptr<Node>> list(const Node *n) const;

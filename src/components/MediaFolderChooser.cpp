@@ -4,13 +4,15 @@
 
 #include <QFileInfo>
 
-MediaFolderChooser::MediaFolderChooser(QObject *owner)
-    : m_owner(owner), m_previous(platform::mediaChooserService())
+MediaFolderChooser::MediaFolderChooser(QObject *owner) : m_owner(owner), m_previous(platform::mediaChooserService())
 {
     platform::setMediaChooserService(this);
 }
 
-MediaFolderChooser::~MediaFolderChooser() { platform::setMediaChooserService(m_previous); }
+MediaFolderChooser::~MediaFolderChooser()
+{
+    platform::setMediaChooserService(m_previous);
+}
 
 QString MediaFolderChooser::chooseFolder(const QStringList &media, const QString &place)
 {

@@ -20,10 +20,14 @@ namespace {
 std::unique_ptr<TItemIDList> itemOf(const platform::Place &place)
 {
     switch (place.kind) {
-    case platform::Place::Desktop: return std::make_unique<TItemIDList>(TItemIDList{TItemIDList::Desktop, place.path});
-    case platform::Place::Drives: return std::make_unique<TItemIDList>(TItemIDList{TItemIDList::Drives, QString()});
-    case platform::Place::Folder: return std::make_unique<TItemIDList>(TItemIDList{TItemIDList::Folder, place.path});
-    case platform::Place::Nothing: break;
+    case platform::Place::Desktop:
+        return std::make_unique<TItemIDList>(TItemIDList{TItemIDList::Desktop, place.path});
+    case platform::Place::Drives:
+        return std::make_unique<TItemIDList>(TItemIDList{TItemIDList::Drives, QString()});
+    case platform::Place::Folder:
+        return std::make_unique<TItemIDList>(TItemIDList{TItemIDList::Folder, place.path});
+    case platform::Place::Nothing:
+        break;
     }
     return nullptr;
 }
@@ -56,8 +60,8 @@ TSHBrowseForFolderEx::~TSHBrowseForFolderEx() = default;
 
 std::unique_ptr<TItemIDList> TSHBrowseForFolderEx::GetSelectionIDList() const
 {
-    return itemOf(platform::placeOf(platform::SpecialPlace(SelectFolder), SelectFolderName,
-                                    platform::userPlaceFolders()));
+    return itemOf(
+        platform::placeOf(platform::SpecialPlace(SelectFolder), SelectFolderName, platform::userPlaceFolders()));
 }
 
 std::unique_ptr<TItemIDList> TSHBrowseForFolderEx::GetRootIDList() const
@@ -143,4 +147,3 @@ void TSHBrowseForFolderEx::BrowseCallback(BrowseDialog *dialog, BrowseMessage me
     else if (okState == obsDisable)
         dialog->enableOK(false);
 }
-

@@ -44,18 +44,40 @@ enum TShowStyle : quint8 { ssNone, ssCenterScreen, ssClient };
 // A place that does not exist here is "nothing": as the selection the tree starts on its root,
 // as the root Execute returns false without showing anything.
 enum TSelectFolder : quint8 {
-    sfDesktop, sfManual, sfDrives, sfDesktopDir, sfFavorites, sfPrograms,
-    sfRecent, sfSendTo, sfStartMenu, sfStartup, sfTemplates
+    sfDesktop,
+    sfManual,
+    sfDrives,
+    sfDesktopDir,
+    sfFavorites,
+    sfPrograms,
+    sfRecent,
+    sfSendTo,
+    sfStartMenu,
+    sfStartup,
+    sfTemplates
 };
 enum TRootFolder : quint8 {
-    rfDesktop, rfManual, rfDrives, rfDesktopDir, rfFavorites, rfPrograms,
-    rfRecent, rfSendTo, rfStartMenu, rfStartup, rfTemplates
+    rfDesktop,
+    rfManual,
+    rfDrives,
+    rfDesktopDir,
+    rfFavorites,
+    rfPrograms,
+    rfRecent,
+    rfSendTo,
+    rfStartMenu,
+    rfStartup,
+    rfTemplates
 };
 
 // sboDontGoBelowDomain and sboReturnFSAncestors are kept for callers that set them; with no
 // network neighbourhood in the tree and every item but "コンピュータ" a folder, they change nothing.
 enum TSHBrowseOption : quint8 {
-    sboDontGoBelowDomain, sboReturnFSAncestors, sboReturnOnlyFSDirs, sboStatusTextAndShowPath, sboStatusText
+    sboDontGoBelowDomain,
+    sboReturnFSAncestors,
+    sboReturnOnlyFSDirs,
+    sboStatusTextAndShowPath,
+    sboStatusText
 };
 
 // A set of options in one byte, bit n for option n.
@@ -68,8 +90,16 @@ public:
             m_bits = quint8(m_bits | Bit(o));
     }
     constexpr bool contains(TSHBrowseOption o) const { return (m_bits & Bit(o)) != 0; }
-    TSHBrowseOptions &operator<<(TSHBrowseOption o) { m_bits = quint8(m_bits | Bit(o)); return *this; }
-    TSHBrowseOptions &remove(TSHBrowseOption o) { m_bits = quint8(m_bits & ~Bit(o)); return *this; }
+    TSHBrowseOptions &operator<<(TSHBrowseOption o)
+    {
+        m_bits = quint8(m_bits | Bit(o));
+        return *this;
+    }
+    TSHBrowseOptions &remove(TSHBrowseOption o)
+    {
+        m_bits = quint8(m_bits & ~Bit(o));
+        return *this;
+    }
     constexpr quint8 toByte() const { return m_bits; }
     constexpr bool operator==(TSHBrowseOptions other) const { return m_bits == other.m_bits; }
     constexpr bool operator!=(TSHBrowseOptions other) const { return m_bits != other.m_bits; }

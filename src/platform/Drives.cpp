@@ -34,9 +34,15 @@ bool sysfsRemovable(const QString &device, const QString &sysfs)
     return false;
 }
 
-QString DriveService::mediumRoot(const QString &) { return QString(); }
+QString DriveService::mediumRoot(const QString &)
+{
+    return QString();
+}
 
-QList<MountEntry> DriveService::removableMedia() { return {}; }
+QList<MountEntry> DriveService::removableMedia()
+{
+    return {};
+}
 
 int DriveService::syncFile(int fd)
 {
@@ -64,7 +70,10 @@ int DriveService::syncFolder(const QByteArray &folder)
     return result;
 }
 
-QString SystemDrives::driveRoot(const QString &folder) { return folder; }
+QString SystemDrives::driveRoot(const QString &folder)
+{
+    return folder;
+}
 
 bool SystemDrives::diskFreeSpace(const QString &root, DiskFreeSpace *out)
 {
@@ -102,7 +111,10 @@ QList<MountEntry> SystemDrives::removableMedia()
     return removableMounts(currentMounts(), [](const QString &device) { return sysfsRemovable(device); });
 }
 
-void setDriveService(DriveService *service) { g_service = service; }
+void setDriveService(DriveService *service)
+{
+    g_service = service;
+}
 
 DriveService &drives()
 {
@@ -110,11 +122,26 @@ DriveService &drives()
     return g_service ? *g_service : system;
 }
 
-QString DriveRoot(const QString &folder) { return drives().driveRoot(folder); }
-bool GetDiskFreeSpace(const QString &root, DiskFreeSpace *out) { return drives().diskFreeSpace(root, out); }
-unsigned GetDriveType(const QString &root) { return drives().driveType(root); }
-QString MediumRoot(const QString &folder) { return drives().mediumRoot(folder); }
-QList<MountEntry> RemovableMedia() { return drives().removableMedia(); }
+QString DriveRoot(const QString &folder)
+{
+    return drives().driveRoot(folder);
+}
+bool GetDiskFreeSpace(const QString &root, DiskFreeSpace *out)
+{
+    return drives().diskFreeSpace(root, out);
+}
+unsigned GetDriveType(const QString &root)
+{
+    return drives().driveType(root);
+}
+QString MediumRoot(const QString &folder)
+{
+    return drives().mediumRoot(folder);
+}
+QList<MountEntry> RemovableMedia()
+{
+    return drives().removableMedia();
+}
 int SyncFile(int fd, const QString &path)
 {
     const int result = drives().syncFile(fd);
@@ -126,7 +153,10 @@ int SyncFile(int fd, const QString &path)
     return 0;
 }
 
-int SyncFolder(const QString &folder) { return SyncFolder(QFile::encodeName(folder)); }
+int SyncFolder(const QString &folder)
+{
+    return SyncFolder(QFile::encodeName(folder));
+}
 
 int SyncFolder(const QByteArray &folder)
 {

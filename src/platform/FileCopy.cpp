@@ -57,16 +57,15 @@ CopyResult bufferedCopy(int inFd, int outFd, qint64 count, CopyObserver *observe
 // buffered copy then does the work, and its own read and write calls tell which side failed.
 bool kernelRefused(int err)
 {
-    return err == ENOSYS || err == EXDEV || err == EINVAL || err == EOPNOTSUPP || err == EBADF
-        || err == ETXTBSY || err == EPERM;
+    return err == ENOSYS || err == EXDEV || err == EINVAL || err == EOPNOTSUPP || err == EBADF || err == ETXTBSY
+        || err == EPERM;
 }
 
 // Moves count bytes, all of which are expected to be data (or the source is not a regular file).
 CopyResult denseCopy(int inFd, int outFd, qint64 count)
 {
     while (count > 0) {
-        const ssize_t n = ::copy_file_range(inFd, nullptr, outFd, nullptr,
-                                            size_t(qMin(count, kKernelChunk)), 0);
+        const ssize_t n = ::copy_file_range(inFd, nullptr, outFd, nullptr, size_t(qMin(count, kKernelChunk)), 0);
         if (n > 0) {
             count -= n;
             continue;
@@ -114,7 +113,7 @@ CopyResult sparseCopy(int inFd, int outFd, qint64 inOffset, qint64 outOffset, qi
         if (data < 0) {
             if (errno != ENXIO) // no hole support after all: copy the rest as it is
                 break;
-            data = end;         // nothing but a hole up to the end of the file
+            data = end; // nothing but a hole up to the end of the file
         }
         if (data > at) {
             // A hole: the output only moves on. Its length must really be there in the source.
@@ -200,7 +199,10 @@ DiskEventHook &diskEventHook()
 }
 } // namespace
 
-void setDiskEventHook(DiskEventHook hook) { diskEventHook() = std::move(hook); }
+void setDiskEventHook(DiskEventHook hook)
+{
+    diskEventHook() = std::move(hook);
+}
 
 void noteDiskEvent(DiskEvent event, const QString &path)
 {

@@ -15,8 +15,8 @@ namespace platform {
 // being appended to; the bytes read back the same. On failure errno tells why.
 enum class CopyResult {
     Ok,
-    ReadFailed,   // errno tells why; a source that ended early gives ENODATA
-    WriteFailed,  // errno tells why; a write that took nothing gives ENOSPC
+    ReadFailed,  // errno tells why; a source that ended early gives ENODATA
+    WriteFailed, // errno tells why; a write that took nothing gives ENOSPC
 };
 
 // Someone who follows a copy as it goes: a progress display counts the bytes, a checksum reads

@@ -6,8 +6,14 @@ namespace {
 FileDialogService *g_service = nullptr;
 }
 
-void setFileDialogService(FileDialogService *service) { g_service = service; }
-FileDialogService *fileDialogService() { return g_service; }
+void setFileDialogService(FileDialogService *service)
+{
+    g_service = service;
+}
+FileDialogService *fileDialogService()
+{
+    return g_service;
+}
 
 QStringList GetOpenFileNames(QWidget *parent, const OpenDialogRequest &request)
 {

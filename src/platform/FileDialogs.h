@@ -11,17 +11,17 @@ namespace platform {
 // description and pattern pairs, all separated by '|' ("バッチファイル(*.bat)|*.bat|...").
 // An empty result means the user cancelled.
 struct OpenDialogRequest {
-    QString title;           // empty: the system's default title
+    QString title; // empty: the system's default title
     QString filter;
     QString initialDir;
-    QString fileName;        // preset name, kept between uses where the caller wants that
+    QString fileName; // preset name, kept between uses where the caller wants that
     bool multiSelect = false;
 };
 
 struct SaveDialogRequest {
     QString title;
     QString filter;
-    QString defaultExt;      // without the dot; appended when the typed name has no extension
+    QString defaultExt; // without the dot; appended when the typed name has no extension
     QString initialDir;
     QString fileName;
     bool overwritePrompt = true;

@@ -70,7 +70,10 @@ bool FileDescriptor::close()
     return fd < 0 || ::close(fd) == 0 || errno == EINTR;
 }
 
-bool statusOf(const QString &path, FileStatus *out) { return statusOf(QFile::encodeName(path), out); }
+bool statusOf(const QString &path, FileStatus *out)
+{
+    return statusOf(QFile::encodeName(path), out);
+}
 
 bool statusOf(const QByteArray &path, FileStatus *out)
 {
@@ -96,20 +99,35 @@ bool isSameFile(const QString &a, const QString &b)
     return statusOf(a, &first) && statusOf(b, &second) && first.sameFileAs(second);
 }
 
-FileDescriptor openForReading(const QString &path) { return openWith(path, O_RDONLY); }
+FileDescriptor openForReading(const QString &path)
+{
+    return openWith(path, O_RDONLY);
+}
 
-FileDescriptor openForReadingNoWait(const QString &path) { return openWith(path, O_RDONLY | O_NONBLOCK); }
+FileDescriptor openForReadingNoWait(const QString &path)
+{
+    return openWith(path, O_RDONLY | O_NONBLOCK);
+}
 
 FileDescriptor openForWritingNoWait(const QString &path)
 {
     return openWith(path, O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
 }
 
-bool makeBlocking(const FileDescriptor &file) { return clearFlag(file.fd(), O_NONBLOCK); }
+bool makeBlocking(const FileDescriptor &file)
+{
+    return clearFlag(file.fd(), O_NONBLOCK);
+}
 
-bool truncateToEmpty(const FileDescriptor &file) { return ::ftruncate(file.fd(), 0) == 0; }
+bool truncateToEmpty(const FileDescriptor &file)
+{
+    return ::ftruncate(file.fd(), 0) == 0;
+}
 
-bool removeFile(const QString &path) { return ::unlink(QFile::encodeName(path).constData()) == 0; }
+bool removeFile(const QString &path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
+}
 
 bool isFatFileSystem(const QString &folder)
 {
@@ -164,8 +182,14 @@ QString describeFailure(const QString &what, const QString &path, int errorNumbe
     return describeFailure(what, path, systemErrorText(errorNumber), layout);
 }
 
-bool isTerminal(StandardStream stream) { return ::isatty(int(stream)) == 1; }
+bool isTerminal(StandardStream stream)
+{
+    return ::isatty(int(stream)) == 1;
+}
 
-qint64 readStandardInput(char *buffer, qint64 size) { return ::read(STDIN_FILENO, buffer, size_t(size)); }
+qint64 readStandardInput(char *buffer, qint64 size)
+{
+    return ::read(STDIN_FILENO, buffer, size_t(size));
+}
 
 } // namespace platform

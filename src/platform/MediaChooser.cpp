@@ -6,9 +6,15 @@ namespace {
 MediaChooserService *g_service = nullptr;
 }
 
-void setMediaChooserService(MediaChooserService *service) { g_service = service; }
+void setMediaChooserService(MediaChooserService *service)
+{
+    g_service = service;
+}
 
-MediaChooserService *mediaChooserService() { return g_service; }
+MediaChooserService *mediaChooserService()
+{
+    return g_service;
+}
 
 QString chooseMediaFolder(const QStringList &media, const QString &place)
 {

@@ -7,16 +7,25 @@ namespace {
 MessageBoxService *g_service = nullptr;
 }
 
-void setMessageBoxService(MessageBoxService *service) { g_service = service; }
+void setMessageBoxService(MessageBoxService *service)
+{
+    g_service = service;
+}
 
-MessageBoxService *messageBoxService() { return g_service; }
+MessageBoxService *messageBoxService()
+{
+    return g_service;
+}
 
 int cancelAnswerFor(unsigned flags)
 {
     switch (flags & MB_TYPEMASK) {
-    case MB_YESNO: return IDNO;
-    case MB_OKCANCEL: return IDCANCEL;
-    default: return IDOK;
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
     }
 }
 

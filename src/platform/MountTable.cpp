@@ -33,10 +33,10 @@ QString unescapeMountPath(const QByteArray &raw)
 
 bool isRemote(const QString &fsType)
 {
-    static const QStringList remote = {QStringLiteral("nfs"),   QStringLiteral("nfs4"),  QStringLiteral("cifs"),
-                                       QStringLiteral("smb3"),  QStringLiteral("smbfs"), QStringLiteral("sshfs"),
-                                       QStringLiteral("fuse.sshfs"), QStringLiteral("9p"), QStringLiteral("afs"),
-                                       QStringLiteral("ceph"),  QStringLiteral("glusterfs")};
+    static const QStringList remote = {
+        QStringLiteral("nfs"),   QStringLiteral("nfs4"),  QStringLiteral("cifs"),       QStringLiteral("smb3"),
+        QStringLiteral("smbfs"), QStringLiteral("sshfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("9p"),
+        QStringLiteral("afs"),   QStringLiteral("ceph"),  QStringLiteral("glusterfs")};
     return remote.contains(fsType);
 }
 
@@ -125,8 +125,8 @@ QList<MountEntry> removableMounts(const QList<MountEntry> &mounts, const Removab
         MountEntry top;
         if (!findMount(mounts, mount.mountPoint, &top) || top.device != mount.device)
             continue;
-        auto same = std::find_if(media.begin(), media.end(),
-                                 [&](const MountEntry &m) { return m.device == mount.device; });
+        auto same =
+            std::find_if(media.begin(), media.end(), [&](const MountEntry &m) { return m.device == mount.device; });
         if (same == media.end())
             media.append(mount);
         else if (same->root != QLatin1String("/") && mount.root == QLatin1String("/"))

@@ -14,7 +14,17 @@ namespace platform {
 
 // The special places, in the order of the chooser's selection and root enumerations.
 enum class SpecialPlace : quint8 {
-    Desktop, Manual, Drives, DesktopDir, Favorites, Programs, Recent, SendTo, StartMenu, Startup, Templates
+    Desktop,
+    Manual,
+    Drives,
+    DesktopDir,
+    Favorites,
+    Programs,
+    Recent,
+    SendTo,
+    StartMenu,
+    Startup,
+    Templates
 };
 
 // The folders the special places stand for, as the freedesktop conventions name them (they may

@@ -19,16 +19,29 @@ int QtMessageBoxService::show(const QString &text, const QString &caption, unsig
     box.setTextFormat(Qt::PlainText);
 
     switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
 
     QAbstractButton *first = nullptr;
     QAbstractButton *escape = nullptr;
-    struct Choice { QAbstractButton *button; int id; };
+    struct Choice {
+        QAbstractButton *button;
+        int id;
+    };
     QList<Choice> choices;
     auto add = [&](const QString &label, QMessageBox::ButtonRole role, int id) {
         QPushButton *b = box.addButton(label, role);

@@ -91,7 +91,10 @@ bool copyInto(int resultFd, const QByteArray &path, int flags, mode_t mode, bool
     return ok;
 }
 
-bool syncFolderOf(const QByteArray &folder) { return SyncFolder(folder) == 0; }
+bool syncFolderOf(const QByteArray &folder)
+{
+    return SyncFolder(folder) == 0;
+}
 
 } // namespace
 
@@ -133,8 +136,8 @@ bool replaceFileWith(PendingFile &result, const QString &target, bool durable, Q
 
     // Set-id bits stay with the file they were given to, not with whatever replaces it.
     const mode_t mode = targetExists ? (targetStat.st_mode & 0777) : (0666 & ~currentUmask());
-    bool inPlace = targetExists
-        && (!sameFileSystem || targetStat.st_nlink > 1 || !keepOwner(fd, targetStat, resultStat));
+    bool inPlace =
+        targetExists && (!sameFileSystem || targetStat.st_nlink > 1 || !keepOwner(fd, targetStat, resultStat));
 
     if (!inPlace && !sameFileSystem) {
         // Only when the target's folder could not hold our file: whatever is written there now

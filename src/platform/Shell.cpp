@@ -18,9 +18,15 @@ ShellOpener &installed()
 }
 } // namespace
 
-void setShellOpener(ShellOpener opener) { installed() = std::move(opener); }
+void setShellOpener(ShellOpener opener)
+{
+    installed() = std::move(opener);
+}
 
-const ShellOpener &shellOpener() { return installed(); }
+const ShellOpener &shellOpener()
+{
+    return installed();
+}
 
 bool ShellOpen(const QString &address)
 {

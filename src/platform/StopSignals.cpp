@@ -29,7 +29,10 @@ void wake(int fd)
     errno = saved;
 }
 
-extern "C" void onStopSignal(int) { wake(g_pipe[1]); }
+extern "C" void onStopSignal(int)
+{
+    wake(g_pipe[1]);
+}
 
 extern "C" void onTerminalStopSignal(int signalNumber)
 {
@@ -69,7 +72,7 @@ bool catchStopSignals(QObject *context, std::function<void()> stop)
 }
 
 struct TerminalStopSignals::Previous {
-    struct sigaction actions[3] {};
+    struct sigaction actions[3]{};
 };
 
 TerminalStopSignals::TerminalStopSignals(std::function<void()> stop) : m_previous(new Previous)
@@ -112,8 +115,14 @@ void TerminalStopSignals::withSignalsBlocked(const std::function<void()> &start)
     ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
-bool TerminalStopSignals::caught() { return g_terminalCaught != 0; }
+bool TerminalStopSignals::caught()
+{
+    return g_terminalCaught != 0;
+}
 
-int TerminalStopSignals::firstSignal() { return int(g_terminalFirst); }
+int TerminalStopSignals::firstSignal()
+{
+    return int(g_terminalFirst);
+}
 
 } // namespace platform

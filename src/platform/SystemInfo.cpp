@@ -66,7 +66,10 @@ QString platformText(const KernelVersion &kernel)
     if (!m.hasMatch())
         return kernel.name;
     // Through numbers, so "06.01" reads as 6.1 as it would in any version line.
-    return QStringLiteral("%1 %2.%3").arg(kernel.name).arg(m.captured(1).toULongLong()).arg(m.captured(2).toULongLong());
+    return QStringLiteral("%1 %2.%3")
+        .arg(kernel.name)
+        .arg(m.captured(1).toULongLong())
+        .arg(m.captured(2).toULongLong());
 }
 
 QStringList osNamesFrom(const QByteArray &osRelease)
@@ -158,7 +161,10 @@ bool memoryStatusFrom(const QByteArray &meminfo, MemoryStatus *out)
     return true;
 }
 
-void setMemInfoFile(const QString &path) { g_memInfoFile = path; }
+void setMemInfoFile(const QString &path)
+{
+    g_memInfoFile = path;
+}
 
 bool GlobalMemoryStatus(MemoryStatus *out)
 {

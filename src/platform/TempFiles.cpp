@@ -34,8 +34,8 @@ QString GetTempFileName(const QString &folder, const QString &prefix)
     // counter of the classic scheme still decides the name.
     quint32 unique = QRandomGenerator::global()->bounded(1u, 0xFFFFu);
     for (int attempt = 0; attempt < 0xFFFF; ++attempt, unique = unique % 0xFFFFu + 1) {
-        const QString path = dir + QLatin1Char('/') + prefix
-            + QString::number(unique, 16).toUpper() + QStringLiteral(".tmp");
+        const QString path =
+            dir + QLatin1Char('/') + prefix + QString::number(unique, 16).toUpper() + QStringLiteral(".tmp");
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
@@ -49,7 +49,10 @@ QString GetTempFileName(const QString &folder, const QString &prefix)
 
 namespace {
 
-QByteArray native(const QString &path) { return QFile::encodeName(path); }
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
 // Short on purpose: a target name may already be as long as the system allows, and its hidden
 // neighbour must still fit. Random, so that two runs never meet.
@@ -239,7 +242,10 @@ bool PendingFile::commitOver(const QByteArray &finalPath)
     return true;
 }
 
-bool PendingFile::close() { return m_file.close(); }
+bool PendingFile::close()
+{
+    return m_file.close();
+}
 
 void PendingFile::discard()
 {

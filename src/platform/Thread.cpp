@@ -32,7 +32,10 @@ TThread::~TThread()
         m_runner->wait();
 }
 
-void TThread::Resume() { m_runner->start(); }
+void TThread::Resume()
+{
+    m_runner->start();
+}
 
 void TThread::run()
 {
@@ -53,7 +56,8 @@ void TThread::ended()
         // Not from inside the runner's own event: deleting the runner there would pull the object
         // out from under the event delivery that is still on the stack.
         QObject::disconnect(m_runner.get(), nullptr, m_runner.get(), nullptr);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
     }
 }
 

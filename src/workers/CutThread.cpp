@@ -19,8 +19,10 @@
 // the program (a vanished source, a pulled disk, a disk that was fuller than it said).
 using platform::describeFailure;
 
-
-TCutThread::TCutThread() { FreeOnTerminate = true; }
+TCutThread::TCutThread()
+{
+    FreeOnTerminate = true;
+}
 
 TCutThread::~TCutThread() = default;
 
@@ -37,9 +39,8 @@ void TCutThread::AskOverwrite()
 {
     if (FProgressForm)
         FProgressForm->Hide();
-    FAnswer = platform::AppMessageBox(
-        texts::Overwrite,
-        texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO);
+    FAnswer = platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
+                                      platform::MB_ICONQUESTION | platform::MB_YESNO);
     if (FProgressForm)
         FProgressForm->Show();
 }
@@ -48,9 +49,9 @@ void TCutThread::AskDiskChange()
 {
     if (FProgressForm)
         FProgressForm->Hide();
-    FAnswer = platform::AppMessageBox(
-        QStringLiteral("ディスク容量が足りません。ディスクを入れ替て[OK]を押してください。"),
-        QStringLiteral("容量不足"), platform::MB_ICONWARNING | platform::MB_OKCANCEL);
+    FAnswer =
+        platform::AppMessageBox(QStringLiteral("ディスク容量が足りません。ディスクを入れ替て[OK]を押してください。"),
+                                QStringLiteral("容量不足"), platform::MB_ICONWARNING | platform::MB_OKCANCEL);
     if (FProgressForm)
         FProgressForm->Show();
 }
@@ -78,7 +79,8 @@ bool TCutThread::makeRoomForPiece(const QString &piecePath, const platform::File
         return true;
     platform::FileStatus target;
     if (platform::statusOf(piecePath, &target) && target.sameFileAs(source)) {
-        runError(describeFailure(texts::CannotReplace, piecePath, QStringLiteral("分割するファイル自身を上書きすることはできません。")));
+        runError(describeFailure(texts::CannotReplace, piecePath,
+                                 QStringLiteral("分割するファイル自身を上書きすることはできません。")));
         return false;
     }
     Synchronize([this] { AskOverwrite(); });
@@ -187,8 +189,7 @@ bool TCutThread::moveTo(const QString &folder, bool tellUser)
 // Finds the folder the next piece goes into and makes room for it there: the overwrite question,
 // the wait for room, and on a removable drive the disk changes with their checks. False when the
 // split stops; the user has been told why where there is something to tell.
-bool TCutThread::prepareDestination(const QString &pieceName, const platform::FileStatus &source,
-                                    QString *piecePath)
+bool TCutThread::prepareDestination(const QString &pieceName, const platform::FileStatus &source, QString *piecePath)
 {
     // Cancel ends the split only if the disk still lacks room: a user who put in a disk with room
     // and then pressed Cancel still gets the piece written, after one more look.
@@ -265,7 +266,10 @@ int TCutThread::flushPiece(int fd, const QString &piecePath)
     return FRemovable ? platform::SyncFile(fd, piecePath) : 0;
 }
 
-int TCutThread::flushFolder() { return FRemovable ? platform::SyncFolder(FDestFolder) : 0; }
+int TCutThread::flushFolder()
+{
+    return FRemovable ? platform::SyncFolder(FDestFolder) : 0;
+}
 
 void TCutThread::Execute()
 {

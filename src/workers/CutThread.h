@@ -12,7 +12,7 @@
 namespace platform {
 class PendingFile;
 struct FileStatus;
-}
+} // namespace platform
 
 // Writes the pieces of one split on a worker thread: source.000, source.001, ... into the
 // destination folder, each FSplitSize bytes but the last. It asks before it replaces a file, asks
@@ -36,8 +36,8 @@ public:
     platform::TProgressForm *FProgressForm = nullptr; // input, not owned, may be null
     // input, not owned, may be null: follows every byte copied into the pieces, in order
     platform::CopyObserver *copyObserver = nullptr;
-    bool FAllWritten = false;  // result: every byte of the source went into pieces
-    QStringList FPieceNames;   // result: names, without folder, of the pieces written
+    bool FAllWritten = false; // result: every byte of the source went into pieces
+    QStringList FPieceNames;  // result: names, without folder, of the pieces written
 
     // The file and the system's reason behind the last error box whose fixed text names neither
     // (a piece that could not be created or replaced); empty when there was none. The window
@@ -75,9 +75,9 @@ private:
     int flushPiece(int fd, const QString &piecePath);
     int flushFolder();
 
-    QString m_placeOnMedium;    // FDestFolder below its medium's mount point: "" or "a/b"
-    QStringList m_candidates;   // for ChooseFolder
-    QString m_chosenFolder;     // ChooseFolder's answer; empty: none
+    QString m_placeOnMedium;  // FDestFolder below its medium's mount point: "" or "a/b"
+    QStringList m_candidates; // for ChooseFolder
+    QString m_chosenFolder;   // ChooseFolder's answer; empty: none
 
     QString m_errorFile;
     QString m_errorReason;

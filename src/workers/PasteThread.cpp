@@ -25,8 +25,8 @@ QString describe(const QString &what, const QString &path, const Reason &reason)
     return platform::describeFailure(what, path, reason, platform::FailureLayout::FileBesideWhat);
 }
 
-const QString kTempFolderMessage = QStringLiteral(
-    "一時ファイル作成フォルダを確認できませんでした。\r\n環境変数に'TMP'と'TEMP'が存在していることを確認してください。");
+const QString kTempFolderMessage = QStringLiteral("一時ファイル作成フォルダを確認できませんでした。\r\n環境変数に'TMP'"
+                                                  "と'TEMP'が存在していることを確認してください。");
 const QString kCannotCreateTemp = QStringLiteral("一時ファイルを作成できませんでした。");
 
 quint64 deviceOf(const QByteArray &path)
@@ -116,7 +116,9 @@ bool TPasteThread::joinInto(platform::PendingFile &result)
     // A result built beside the target is, to the user, the target being written.
     const QString resultText = m_resultIsTemporary ? QStringLiteral("一時ファイルを書き込めませんでした。")
                                                    : QStringLiteral("ファイルを書き込めませんでした。");
-    const QString resultName = !m_resultIsTemporary ? FDestFile : result.path().isEmpty() ? result.folder() : result.path();
+    const QString resultName = !m_resultIsTemporary ? FDestFile
+        : result.path().isEmpty()                   ? result.folder()
+                                                    : result.path();
     platform::FileStatus targetStat;
     const bool targetExists = platform::statusOf(FDestFile, &targetStat);
     bool targetIsSource = false;

@@ -38,7 +38,10 @@ struct FakeShell {
     Qt::CursorShape cursorDuring = Qt::ArrowCursor;
 };
 
-QColor textColor(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
+QColor textColor(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
 
 bool writeMeminfo(const QString &file, quint64 availableKb, quint64 totalKb)
 {
@@ -136,8 +139,8 @@ private Q_SLOTS:
         QTest::newRow("Japanese groups with commas")
             << "ja_JP" << quint64(2048) * 1024 << quint64(999) * 1024 << "2,048KB / 999KB";
         QTest::newRow("part of a KB is dropped") << "C" << quint64(2047) << quint64(1023) << "1KB / 0KB";
-        QTest::newRow("beyond 4 GiB of KB") << "C" << quint64(5000000000ULL) * 1024 << quint64(0)
-                                            << "5,000,000,000KB / 0KB";
+        QTest::newRow("beyond 4 GiB of KB")
+            << "C" << quint64(5000000000ULL) * 1024 << quint64(0) << "5,000,000,000KB / 0KB";
     }
     void memoryLine()
     {
@@ -157,9 +160,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<quint64>("availableKb");
         QTest::addColumn<quint64>("totalKb");
-        QTest::newRow("current kernel")
-            << QByteArray("MemTotal:       24683548 kB\nMemFree:        23647956 kB\nMemAvailable:   23858652 kB\n")
-            << true << quint64(23858652) << quint64(24683548);
+        QTest::newRow("current kernel") << QByteArray(
+            "MemTotal:       24683548 kB\nMemFree:        23647956 kB\nMemAvailable:   23858652 kB\n")
+                                        << true << quint64(23858652) << quint64(24683548);
         QTest::newRow("kernel before MemAvailable existed")
             << QByteArray("MemTotal: 1000 kB\nMemFree: 300 kB\nBuffers: 20 kB\n") << true << quint64(300)
             << quint64(1000);
@@ -200,11 +203,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("release");
         QTest::addColumn<QString>("line");
-        QTest::newRow("Debian kernel") << "Linux" << "6.1.0-18-amd64" << "Linux 6.1";
-        QTest::newRow("two-digit minor") << "Linux" << "6.18.44-fc-v1782" << "Linux 6.18";
-        QTest::newRow("other system") << "FreeBSD" << "14.0-RELEASE" << "FreeBSD 14.0";
-        QTest::newRow("release without numbers") << "Linux" << "custom" << "Linux";
-        QTest::newRow("major version only") << "Linux" << "7" << "Linux";
+        QTest::newRow("Debian kernel") << "Linux"
+                                       << "6.1.0-18-amd64"
+                                       << "Linux 6.1";
+        QTest::newRow("two-digit minor") << "Linux"
+                                         << "6.18.44-fc-v1782"
+                                         << "Linux 6.18";
+        QTest::newRow("other system") << "FreeBSD"
+                                      << "14.0-RELEASE"
+                                      << "FreeBSD 14.0";
+        QTest::newRow("release without numbers") << "Linux"
+                                                 << "custom"
+                                                 << "Linux";
+        QTest::newRow("major version only") << "Linux"
+                                            << "7"
+                                            << "Linux";
     }
     void platformLine()
     {
@@ -218,15 +231,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("osRelease");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("Debian 12")
-            << QByteArray("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
-                          "VERSION_ID=\"12\"\nID=debian\n")
-            << QStringList{"Debian GNU/Linux 12 (bookworm)", "Debian GNU/Linux 12", "Debian GNU/Linux"};
+        QTest::newRow("Debian 12") << QByteArray(
+            "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
+            "VERSION_ID=\"12\"\nID=debian\n")
+                                   << QStringList{"Debian GNU/Linux 12 (bookworm)", "Debian GNU/Linux 12",
+                                                  "Debian GNU/Linux"};
         QTest::newRow("shell quoting undone")
             << QByteArray("# comment\nPRETTY_NAME=\"Say \\\"hi\\\" \\$HOME\"\nNAME='It''s'\n")
             << QStringList{"Say \"hi\" $HOME", "It''s"};
-        QTest::newRow("bare words, no pretty name") << QByteArray("NAME=Arch\nVERSION_ID=rolling\n")
-                                                    << QStringList{"Arch rolling", "Arch"};
+        QTest::newRow("bare words, no pretty name")
+            << QByteArray("NAME=Arch\nVERSION_ID=rolling\n") << QStringList{"Arch rolling", "Arch"};
         QTest::newRow("same name twice is listed once")
             << QByteArray("PRETTY_NAME=Alpine\nNAME=Alpine\n") << QStringList{"Alpine"};
         QTest::newRow("no os-release") << QByteArray() << QStringList{};
@@ -276,12 +290,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("launches");
         const QString mail = "製作者へメールを送ります。";
         const QString web = "最新バージョンのダウンロードができます。";
-        QTest::newRow("mail opens, dialog closes") << "lblMailto" << "mailto:zorvik@example.org" << mail << true;
-        QTest::newRow("web page opens, dialog closes")
-            << "lblURL" << "https://zorvik.example.org/" << web << true;
-        QTest::newRow("no mail program: message, dialog stays")
-            << "lblMailto" << "mailto:zorvik@example.org" << mail << false;
-        QTest::newRow("no browser: message, dialog stays") << "lblURL" << "https://zorvik.example.org/" << web << false;
+        QTest::newRow("mail opens, dialog closes") << "lblMailto"
+                                                   << "mailto:zorvik@example.org" << mail << true;
+        QTest::newRow("web page opens, dialog closes") << "lblURL"
+                                                       << "https://zorvik.example.org/" << web << true;
+        QTest::newRow("no mail program: message, dialog stays") << "lblMailto"
+                                                                << "mailto:zorvik@example.org" << mail << false;
+        QTest::newRow("no browser: message, dialog stays") << "lblURL"
+                                                           << "https://zorvik.example.org/" << web << false;
     }
     void linkClick()
     {

@@ -175,8 +175,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("appended"); // empty: refused with the join error
         QTest::addColumn<qint64>("added");
         QTest::newRow("files in drop order, folder and vanished skipped")
-            << QStringList{"c.txt", "folder", "gone.bin", "a.bin", "c.txt"}
-            << QStringList{"c.txt", "a.bin", "c.txt"} << qint64(3010);
+            << QStringList{"c.txt", "folder", "gone.bin", "a.bin", "c.txt"} << QStringList{"c.txt", "a.bin", "c.txt"}
+            << qint64(3010);
         QTest::newRow("zero-byte file is joined") << QStringList{"empty"} << QStringList{"empty"} << qint64(0);
         QTest::newRow("name past 255 bytes") << QStringList{"long"} << QStringList{"long"} << qint64(2000);
         QTest::newRow("folder alone") << QStringList{"folder"} << QStringList{} << qint64(0);
@@ -243,8 +243,7 @@ private Q_SLOTS:
 
         openSource(*frm, path("c.txt"));
         ScriptedMessageBox boxes;
-        boxes.expect("エラー",
-                     QStringLiteral("「%1/caf\\xe9.bin」\r\n").arg(names.path()) + undecodableNameReason(),
+        boxes.expect("エラー", QStringLiteral("「%1/caf\\xe9.bin」\r\n").arg(names.path()) + undecodableNameReason(),
                      MB_ICONERROR | MB_OK, IDOK);
         QVERIFY(dropUriList(ontoSplit ? lstCut : lstPaste, uriList));
         QString why;
@@ -316,14 +315,14 @@ private Q_SLOTS:
     void filesFromTheCommandLine_data()
     {
         QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("source");     // the split page's source afterwards
+        QTest::addColumn<QString>("source"); // the split page's source afterwards
         QTest::addColumn<QStringList>("joinList");
-        QTest::addColumn<QString>("box");        // expected box text, empty for none
+        QTest::addColumn<QString>("box"); // expected box text, empty for none
         QTest::addColumn<bool>("joinPageShown");
         QTest::newRow("nothing given") << QStringList{} << "" << QStringList{} << "" << false;
         QTest::newRow("one file") << QStringList{"a.bin"} << "a.bin" << QStringList{} << "" << false;
-        QTest::newRow("one empty file")
-            << QStringList{"empty"} << "" << QStringList{} << "ファイルサイズが0バイトなので分割することができません。" << false;
+        QTest::newRow("one empty file") << QStringList{"empty"} << "" << QStringList{}
+                                        << "ファイルサイズが0バイトなので分割することができません。" << false;
         QTest::newRow("several files") << QStringList{"b.dat", "a.bin", "b.dat"} << ""
                                        << QStringList{"b.dat", "a.bin", "b.dat"} << "" << true;
         QTest::newRow("several, one gone")
@@ -341,7 +340,7 @@ private Q_SLOTS:
         if (!box.isEmpty())
             boxes.expect(box.startsWith(QStringLiteral("ファイルサイズ")) ? "注意" : "エラー", box,
                          box.startsWith(QStringLiteral("ファイルサイズ")) ? platform::MB_ICONWARNING | platform::MB_OK
-                                                                    : platform::MB_ICONERROR | platform::MB_OK,
+                                                                          : platform::MB_ICONERROR | platform::MB_OK,
                          platform::IDOK);
         frm->openCommandLineFiles(resolveAll(files));
         QCOMPARE(frm->findChild<QListWidget *>("lstCut")->count(), source.isEmpty() ? 0 : 1);

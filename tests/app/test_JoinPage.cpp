@@ -203,9 +203,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<QStringList>>("batches"); // one per add; empty = cancelled
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<qint64>("total");
-        QTest::newRow("one batch keeps the dialog's order")
-            << QList<QStringList>{{"c.txt", "a.bin", "b.dat"}} << QStringList{"c.txt", "a.bin", "b.dat"}
-            << qint64(3015);
+        QTest::newRow("one batch keeps the dialog's order") << QList<QStringList>{{"c.txt", "a.bin", "b.dat"}}
+                                                            << QStringList{"c.txt", "a.bin", "b.dat"} << qint64(3015);
         QTest::newRow("the same file added twice counts twice")
             << QList<QStringList>{{"b.dat"}, {"a.bin", "b.dat"}} << QStringList{"b.dat", "a.bin", "b.dat"}
             << qint64(3020);
@@ -314,7 +313,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QList<int>>("selected");
-        QTest::addColumn<QString>("changed"); // a listed file changed after it was added
+        QTest::addColumn<QString>("changed");      // a listed file changed after it was added
         QTest::addColumn<QByteArray>("changedTo"); // its new content; "gone" deletes it
         QTest::addColumn<QStringList>("left");
         QTest::addColumn<qint64>("total");
@@ -334,9 +333,8 @@ private Q_SLOTS:
         QTest::newRow("a file that grew never makes the total negative")
             << QStringList{"c.txt", "b.dat"} << QList<int>{0} << "c.txt" << QByteArray(4000, 'x')
             << QStringList{"b.dat"} << qint64(0);
-        QTest::newRow("no files left, no bytes left")
-            << QStringList{"a.bin", "c.txt"} << QList<int>{0, 1} << "a.bin" << QByteArray("gone") << QStringList{}
-            << qint64(0);
+        QTest::newRow("no files left, no bytes left") << QStringList{"a.bin", "c.txt"} << QList<int>{0, 1} << "a.bin"
+                                                      << QByteArray("gone") << QStringList{} << qint64(0);
     }
     void removeTakesSelectedRowsAndTheirCurrentSize()
     {
@@ -414,12 +412,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("expected");
         const QByteArray a(3000, 'a');
-        QTest::newRow("duplicate and zero-byte files")
-            << QStringList{"c.txt", "empty", "a.bin", "c.txt"} << "joined" << "ccccc" + a + "ccccc";
+        QTest::newRow("duplicate and zero-byte files") << QStringList{"c.txt", "empty", "a.bin", "c.txt"} << "joined"
+                                                       << "ccccc" + a + "ccccc";
         QTest::newRow("the target is the first listed file")
             << QStringList{"b.dat", "c.txt", "b.dat"} << "b.dat" << QByteArray("0123456789ccccc0123456789");
-        QTest::newRow("an existing target is replaced whole")
-            << QStringList{"c.txt"} << "a.bin" << QByteArray("ccccc");
+        QTest::newRow("an existing target is replaced whole") << QStringList{"c.txt"} << "a.bin" << QByteArray("ccccc");
     }
     void joinWritesTheTargetAndEmptiesThePage()
     {
@@ -469,8 +466,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("missingBox");
         QTest::addColumn<bool>("saveAsked"); // answered with cancel
         QTest::newRow("empty list does nothing") << QStringList{} << false << false;
-        QTest::newRow("a vanished file stops the join")
-            << QStringList{"c.txt", "gone.bin", "folder"} << true << false;
+        QTest::newRow("a vanished file stops the join") << QStringList{"c.txt", "gone.bin", "folder"} << true << false;
         QTest::newRow("a folder does not count as a file") << QStringList{"c.txt", "folder"} << true << false;
         QTest::newRow("cancelled save does nothing") << QStringList{"c.txt", "b.dat"} << false << true;
     }

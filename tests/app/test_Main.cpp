@@ -164,7 +164,8 @@ private Q_SLOTS:
 
         const int ctrl = int(Qt::ControlModifier);
         QTest::newRow("Ctrl+O opens a source") << int(Qt::Key_O) << ctrl << "mnuCutOpen" << QString();
-        QTest::newRow("Ctrl+G runs the page's own command") << int(Qt::Key_G) << ctrl << "mnuCut" << "mnuPaste";
+        QTest::newRow("Ctrl+G runs the page's own command") << int(Qt::Key_G) << ctrl << "mnuCut"
+                                                            << "mnuPaste";
         QTest::newRow("Ctrl+A adds files") << int(Qt::Key_A) << ctrl << QString() << "mnuAdd";
         QTest::newRow("Del removes rows") << int(Qt::Key_Delete) << 0 << QString() << "mnuDel";
         QTest::newRow("Ctrl+Up moves up") << int(Qt::Key_Up) << ctrl << QString() << "mnuUp";
@@ -229,8 +230,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("chain");
         QTest::newRow("split page") << "tabCut" << QStringList{"lstCut", "btnCutOpen", "btnCutSize", "btnCut"};
-        QTest::newRow("join page") << "tabPast"
-                                   << QStringList{"lstPaste", "btnAdd", "btnDel", "btnUp", "btnDown", "btnSort", "btnPaste"};
+        QTest::newRow("join page") << "tabPast" << QStringList{"lstPaste", "btnAdd",  "btnDel",  "btnUp",
+                                                               "btnDown",  "btnSort", "btnPaste"};
     }
     void tabGoesFromTheListDownTheButtons()
     {
@@ -256,7 +257,8 @@ private Q_SLOTS:
     {
         TdlgFileSize dlg;
         QCOMPARE(child<QLabel>(dlg, "Label1")->text(),
-                 QStringLiteral("分割するサイズを指定してください。\r\r   参考:\r     1,024バイト = 1KB\r     1,024KB = 1MB"));
+                 QStringLiteral(
+                     "分割するサイズを指定してください。\r\r   参考:\r     1,024バイト = 1KB\r     1,024KB = 1MB"));
         dlg.show();
         QApplication::setActiveWindow(&dlg);
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
@@ -293,8 +295,8 @@ private Q_SLOTS:
         QTest::newRow("exact multiple") << qint64(3 * 730112) << 730112 << 3 << "report.002" << false;
         QTest::newRow("32767 one-byte pieces") << qint64(32767) << 1 << 32767 << "report.32766" << false;
         QTest::newRow("32768 pieces are refused") << qint64(32768) << 1 << 0 << QString() << true;
-        QTest::newRow("over 4 GiB in 1.44 MB pieces") << qint64(5) * 1024 * 1024 * 1024 << 1457664 << 3684
-                                                      << "report.3683" << false;
+        QTest::newRow("over 4 GiB in 1.44 MB pieces")
+            << qint64(5) * 1024 * 1024 * 1024 << 1457664 << 3684 << "report.3683" << false;
     }
     void makeCutList()
     {
@@ -399,9 +401,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("status"); // a preset's name shows only for its exact size
         QTest::addColumn<QString>("mark");
-        QTest::newRow("720 KB from the main menu") << "mnu720" << "分割サイズ : 2DD(720KB)" << "pop720";
-        QTest::newRow("1.25 MB from the popup") << "pop125" << "分割サイズ : 2HD(1.25MB)" << "mnu125";
-        QTest::newRow("1.44 MB") << "mnu144" << "分割サイズ : 2HD(1.44MB)" << "pop144";
+        QTest::newRow("720 KB from the main menu") << "mnu720"
+                                                   << "分割サイズ : 2DD(720KB)"
+                                                   << "pop720";
+        QTest::newRow("1.25 MB from the popup") << "pop125"
+                                                << "分割サイズ : 2HD(1.25MB)"
+                                                << "mnu125";
+        QTest::newRow("1.44 MB") << "mnu144"
+                                 << "分割サイズ : 2HD(1.44MB)"
+                                 << "pop144";
     }
     // Before any source there is nothing to plan; the size still shows, and both menus mark it.
     void presetSize()
@@ -457,26 +465,30 @@ private Q_SLOTS:
         const int keep = -1;
         const QString none;
         QTest::newRow("1.44 MB comes back 512 bytes smaller")
-            << 1457664 << 1423 << 1 << none << keep << 0 << true << 1457152 << "mnu000" << "分割サイズ : 1,457,152バイト";
+            << 1457664 << 1423 << 1 << none << keep << 0 << true << 1457152 << "mnu000"
+            << "分割サイズ : 1,457,152バイト";
         QTest::newRow("1221 KB is the 1.25 MB preset")
-            << 1000 << 1000 << 0 << "1221" << 1 << 0 << true << 1250304 << "mnu125" << "分割サイズ : 2HD(1.25MB)";
+            << 1000 << 1000 << 0 << "1221" << 1 << 0 << true << 1250304 << "mnu125"
+            << "分割サイズ : 2HD(1.25MB)";
         QTest::newRow("largest byte count stays in bytes")
-            << 32767 << 32767 << 0 << none << keep << 0 << true << 32767 << "mnu000" << "分割サイズ : 32,767バイト";
+            << 32767 << 32767 << 0 << none << keep << 0 << true << 32767 << "mnu000"
+            << "分割サイズ : 32,767バイト";
         QTest::newRow("32768 bytes shows as 32 KB")
-            << 32768 << 32 << 1 << none << keep << 0 << true << 32768 << "mnu000" << "分割サイズ : 32,768バイト";
+            << 32768 << 32 << 1 << none << keep << 0 << true << 32768 << "mnu000"
+            << "分割サイズ : 32,768バイト";
         QTest::newRow("largest KB count stays in KB")
             << 33553408 << 32767 << 1 << none << keep << 0 << true << 33553408 << "mnu000"
             << "分割サイズ : 33,553,408バイト";
-        QTest::newRow("32 MB")
-            << 33554432 << 32 << 2 << none << keep << 0 << true << 33554432 << "mnu000" << "分割サイズ : 33,554,432バイト";
+        QTest::newRow("32 MB") << 33554432 << 32 << 2 << none << keep << 0 << true << 33554432 << "mnu000"
+                               << "分割サイズ : 33,554,432バイト";
         QTest::newRow("MB stop below 2048")
             << 2146435072 << 2047 << 2 << none << keep << 3 << true << 2146435072 << "mnu000"
             << "分割サイズ : 2,146,435,072バイト";
         QTest::newRow("switching a large KB count to MB keeps it in range")
             << 1000 << 1000 << 0 << "9999" << 2 << 0 << true << 2146435072 << "mnu000"
             << "分割サイズ : 2,146,435,072バイト";
-        QTest::newRow("cancel changes nothing")
-            << 730112 << 713 << 1 << "5" << 2 << 0 << false << 730112 << "mnu720" << "分割サイズ : 2DD(720KB)";
+        QTest::newRow("cancel changes nothing") << 730112 << 713 << 1 << "5" << 2 << 0 << false << 730112 << "mnu720"
+                                                << "分割サイズ : 2DD(720KB)";
     }
     void customSize()
     {

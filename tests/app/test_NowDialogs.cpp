@@ -43,8 +43,14 @@ void addKinds()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("running");
     QTest::addColumn<QString>("aborting");
-    QTest::newRow("split") << "split" << "分割" << "ファイルを分割しています..." << "ファイルの分割を中断しています...";
-    QTest::newRow("join") << "join" << "結合" << "ファイルを結合しています..." << "ファイルの結合を中断しています...";
+    QTest::newRow("split") << "split"
+                           << "分割"
+                           << "ファイルを分割しています..."
+                           << "ファイルの分割を中断しています...";
+    QTest::newRow("join") << "join"
+                          << "結合"
+                          << "ファイルを結合しています..."
+                          << "ファイルの結合を中断しています...";
 }
 
 } // namespace
@@ -75,10 +81,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.button));
     }
 
-    void abortRequestsTheStop_data()
-    {
-        addKinds();
-    }
+    void abortRequestsTheStop_data() { addKinds(); }
     void abortRequestsTheStop()
     {
         QFETCH(QString, kind);

@@ -43,8 +43,8 @@ const QString TooManyPieces = QStringLiteral("32768以上には分割できま�
 const QString Completed =
     QStringLiteral("ファイルの分割か完了しました。\r\n分割したファイルを結合するためにバッチファイルを作成しますか。");
 const QString NotCompleted = QStringLiteral("ファイルの分割を行いませんでした。");
-const QString BatchWritten = QStringLiteral(
-    "バッチファイルを作成しました。\r\n作成したバッチファイルと分割したファイルを同じフォルダに置いて実行すればファイルを結合できます。");
+const QString BatchWritten = QStringLiteral("バッチファイルを作成しました。\r\n作成したバッチファイルと分割したファイル"
+                                            "を同じフォルダに置いて実行すればファイルを結合できます。");
 const QString DiskChange = QStringLiteral("ディスク容量が足りません。ディスクを入れ替て[OK]を押してください。");
 const QString CannotClose = QStringLiteral("処理を行っている間は終了できません。");
 
@@ -125,7 +125,11 @@ class TestSplitCommand : public QObject {
     QByteArray m_content;
 
     TfrmMain &frm() { return *m_frm; }
-    template <typename T> T *child(const char *name) { return m_frm->findChild<T *>(QLatin1String(name)); }
+    template <typename T>
+    T *child(const char *name)
+    {
+        return m_frm->findChild<T *>(QLatin1String(name));
+    }
     QPushButton *btnCut() { return child<QPushButton>("btnCut"); }
     TDragListBox *lstCut() { return child<TDragListBox>("lstCut"); }
 
@@ -169,7 +173,10 @@ class TestSplitCommand : public QObject {
     QStringList destFiles() const { return QDir(m_dest).entryList(QDir::Files, QDir::Name); }
 
     // Waits for the worker and its completion handler; the run is over when btnCut is back.
-    bool waitForIdle() { return QTest::qWaitFor([&] { return btnCut()->isEnabled(); }, 20000); }
+    bool waitForIdle()
+    {
+        return QTest::qWaitFor([&] { return btnCut()->isEnabled(); }, 20000);
+    }
 
 private Q_SLOTS:
     void init()
@@ -210,10 +217,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error"); // empty: refused silently
 
         QTest::newRow("folder chooser cancelled") << "cancel" << unsigned(DRIVE_FIXED) << true << QString();
-        QTest::newRow("source removed since it was chosen") << "source gone" << unsigned(DRIVE_FIXED) << false
-                                                            << SourceGone;
-        QTest::newRow("chosen folder gone before OK") << "folder gone" << unsigned(DRIVE_FIXED) << true
-                                                      << FolderNotReady;
+        QTest::newRow("source removed since it was chosen")
+            << "source gone" << unsigned(DRIVE_FIXED) << false << SourceGone;
+        QTest::newRow("chosen folder gone before OK")
+            << "folder gone" << unsigned(DRIVE_FIXED) << true << FolderNotReady;
         QTest::newRow("hard disk with less room than the source")
             << "no room" << unsigned(DRIVE_FIXED) << true << NoRoom;
         QTest::newRow("network drive counts as fixed") << "no room" << unsigned(DRIVE_REMOTE) << true << NoRoom;

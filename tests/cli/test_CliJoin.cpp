@@ -47,8 +47,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("c")), pattern(333, 2)));
         const QStringList files{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")};
 
-        const CliRun joined = run(QStringList{QStringLiteral("join"), QStringLiteral("T")} + files,
-                               dir.path());
+        const CliRun joined = run(QStringList{QStringLiteral("join"), QStringLiteral("T")} + files, dir.path());
         QCOMPARE(joined.exitCode, 0);
         QVERIFY2(joined.err.contains(QStringLiteral("ファイルの結合か完了しました。")), qPrintable(joined.err));
 
@@ -61,7 +60,8 @@ private Q_SLOTS:
         const QByteArray expected = readFile(dir.filePath(QStringLiteral("cat.out")));
         QCOMPARE(expected.size(), 2 * (700 * 1024 + 5) + 333);
         QVERIFY(readFile(dir.filePath(QStringLiteral("T"))) == expected);
-        QCOMPARE(QDir(dir.filePath(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("temp")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
     }
 
@@ -74,25 +74,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("content"); // null: the target must not exist
 
-        QTest::newRow("new target written")
-            << QStringList{"T", "a", "b"} << 0 << "ファイルの結合か完了しました。" << "T" << QByteArray("alpha\nbeta\n");
-        QTest::newRow("existing target refused without a terminal or --yes")
-            << QStringList{"old", "a"} << 1 << "--yes" << "old" << QByteArray("old target");
+        QTest::newRow("new target written") << QStringList{"T", "a", "b"} << 0 << "ファイルの結合か完了しました。"
+                                            << "T" << QByteArray("alpha\nbeta\n");
+        QTest::newRow("existing target refused without a terminal or --yes") << QStringList{"old", "a"} << 1 << "--yes"
+                                                                             << "old" << QByteArray("old target");
         QTest::newRow("--yes replaces it, even when it is also a source")
-            << QStringList{"--yes", "old", "a", "old"} << 0 << "ファイルの結合か完了しました。" << "old"
-            << QByteArray("alpha\nold target");
+            << QStringList{"--yes", "old", "a", "old"} << 0 << "ファイルの結合か完了しました。"
+            << "old" << QByteArray("alpha\nold target");
         QTest::newRow("a missing file stops it before anything is written")
-            << QStringList{"T", "a", "missing", "b"} << 1 << "結合しようとしているファイルで、存在しないファイルがあります。"
+            << QStringList{"T", "a", "missing", "b"} << 1
+            << "結合しようとしているファイルで、存在しないファイルがあります。"
             << "T" << QByteArray();
         QTest::newRow("a folder is not a file")
-            << QStringList{"T", "sub"} << 1 << "結合しようとしているファイルで、存在しないファイルがあります。" << "T"
-            << QByteArray();
+            << QStringList{"T", "sub"} << 1 << "結合しようとしているファイルで、存在しないファイルがあります。"
+            << "T" << QByteArray();
         QTest::newRow("a target that cannot be written")
-            << QStringList{"nowhere/T", "a"} << 1 << "ファイルの結合を行いませんでした。" << "nowhere/T" << QByteArray();
-        QTest::newRow("no file to join is a usage error")
-            << QStringList{"T"} << 2 << "使い方: zorvik-cli join" << "T" << QByteArray();
+            << QStringList{"nowhere/T", "a"} << 1 << "ファイルの結合を行いませんでした。"
+            << "nowhere/T" << QByteArray();
+        QTest::newRow("no file to join is a usage error") << QStringList{"T"} << 2 << "使い方: zorvik-cli join"
+                                                          << "T" << QByteArray();
         QTest::newRow("an unknown option is a usage error")
-            << QStringList{"--force", "T", "a"} << 2 << "zorvik-cli: --force というオプションはありません。" << "T" << QByteArray();
+            << QStringList{"--force", "T", "a"} << 2 << "zorvik-cli: --force というオプションはありません。"
+            << "T" << QByteArray();
     }
     void outcomes()
     {
@@ -115,8 +118,9 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(d.filePath(target)), !content.isNull());
         if (!content.isNull())
             QCOMPARE(readFile(d.filePath(target)), content);
-        QCOMPARE(QDir(d.filePath(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList());
+        QCOMPARE(
+            QDir(d.filePath(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
     }
 
     // A polite kill during the join ends it as Ctrl+C does: no target, and no temporary file
@@ -146,7 +150,8 @@ private Q_SLOTS:
 
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
         QCOMPARE(process.exitCode(), int(SIGTERM));
-        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("ファイルの結合を行いませんでした。")));
+        QVERIFY(QString::fromUtf8(process.readAllStandardError())
+                    .contains(QStringLiteral("ファイルの結合を行いませんでした。")));
         QCOMPARE(readFile(d.filePath(QStringLiteral("old"))), QByteArray("old target"));
         QCOMPARE(temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
@@ -191,7 +196,8 @@ private Q_SLOTS:
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(ZORVIK_CLI_PATH),
                       {QStringLiteral("join"), QStringLiteral("--yes"), target, d.filePath(QStringLiteral("a")),
-                       d.filePath(QStringLiteral("a")), d.filePath(QStringLiteral("a")), d.filePath(QStringLiteral("a"))});
+                       d.filePath(QStringLiteral("a")), d.filePath(QStringLiteral("a")),
+                       d.filePath(QStringLiteral("a"))});
         process.closeWriteChannel();
         QVERIFY(process.waitForStarted());
         // The result is built where it can become the target without another copy.
@@ -235,9 +241,10 @@ private Q_SLOTS:
             // The other user must be able to start the built program at all (a build inside a
             // folder only root may enter, for one), or there is nothing to learn here.
             QProcess probe;
-            probe.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                  QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                                  QStringLiteral(ZORVIK_CLI_PATH), QStringLiteral("--version")});
+            probe.start(setpriv,
+                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                         QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral(ZORVIK_CLI_PATH),
+                         QStringLiteral("--version")});
             if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
                 QSKIP(qPrintable(QStringLiteral("user 65534 cannot start zorvik-cli here: ")
                                  + QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()));
@@ -264,10 +271,11 @@ private Q_SLOTS:
         env.insert(QStringLiteral("TMP"), d.filePath(QStringLiteral("temp")));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         process.setProcessEnvironment(env);
-        process.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral(ZORVIK_CLI_PATH),
-                                QStringLiteral("join"), QStringLiteral("--yes"), target, d.filePath(QStringLiteral("a")),
-                                d.filePath(QStringLiteral("a"))});
+        process.start(setpriv,
+                      {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral(ZORVIK_CLI_PATH),
+                       QStringLiteral("join"), QStringLiteral("--yes"), target, d.filePath(QStringLiteral("a")),
+                       d.filePath(QStringLiteral("a"))});
         process.closeWriteChannel();
         QVERIFY(process.waitForFinished(60000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
@@ -323,9 +331,10 @@ private Q_SLOTS:
         QVERIFY(writeFile(disk + QStringLiteral("/b"), b));
         QVERIFY(QDir().mkpath(disk + QStringLiteral("/temp"))); // TMP on the same disk: a plain rename
         ::sync();
-        const CliRun joined = run({QStringLiteral("join"), QStringLiteral("--yes"), disk + QStringLiteral("/a"),
-                                   disk + QStringLiteral("/a"), disk + QStringLiteral("/a"), disk + QStringLiteral("/b")},
-                                  disk);
+        const CliRun joined =
+            run({QStringLiteral("join"), QStringLiteral("--yes"), disk + QStringLiteral("/a"),
+                 disk + QStringLiteral("/a"), disk + QStringLiteral("/a"), disk + QStringLiteral("/b")},
+                disk);
         QCOMPARE(joined.exitCode, 0);
         QVERIFY(tool(xfsIo, {QStringLiteral("-x"), QStringLiteral("-c"), QStringLiteral("shutdown -f"), disk}));
         QVERIFY(tool(QStringLiteral("umount"), {disk}));
@@ -339,7 +348,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const CliRun result = run({QStringLiteral("join"), QStringLiteral("--help")}, dir.path());
         QCOMPARE(result.exitCode, 0);
-        QVERIFY2(result.out.startsWith(QStringLiteral("使い方: zorvik-cli join [オプション] TARGET FILE...")), qPrintable(result.out));
+        QVERIFY2(result.out.startsWith(QStringLiteral("使い方: zorvik-cli join [オプション] TARGET FILE...")),
+                 qPrintable(result.out));
         QVERIFY(result.out.contains(QStringLiteral("--yes")));
         QVERIFY(result.out.contains(QStringLiteral("終了ステータス")));
     }

@@ -72,13 +72,15 @@ private Q_SLOTS:
             << "$Z join --yes $'r\\xe8' src.bin" << 1 << "r\\xe8: " + undecodable
             << untouched + "[ $(ls | wc -l) = 4 ]";
         QTest::newRow("join source not UTF-8 beside a look-alike: refused")
-            << lookAlike + "printf real > $'caf\\xe9.bin'" << "$Z join out.bin $'caf\\xe9.bin'" << 1
-            << "caf\\xe9.bin: " + undecodable << untouched + "[ ! -e out.bin ]";
+            << lookAlike + "printf real > $'caf\\xe9.bin'"
+            << "$Z join out.bin $'caf\\xe9.bin'" << 1 << "caf\\xe9.bin: " + undecodable
+            << untouched + "[ ! -e out.bin ]";
         QTest::newRow("split source not UTF-8 beside a look-alike: refused")
-            << lookAlike + "printf real > $'caf\\xe9.bin'" << "$Z split $'caf\\xe9.bin' out" << 1
-            << "caf\\xe9.bin: " + undecodable << untouched + "true";
+            << lookAlike + "printf real > $'caf\\xe9.bin'"
+            << "$Z split $'caf\\xe9.bin' out" << 1 << "caf\\xe9.bin: " + undecodable << untouched + "true";
         QTest::newRow("split folder not UTF-8: refused")
-            << lookAlike + "mkdir $'d\\xe9'" << "$Z split src.bin $'d\\xe9'" << 1 << "d\\xe9: " + undecodable
+            << lookAlike + "mkdir $'d\\xe9'"
+            << "$Z split src.bin $'d\\xe9'" << 1 << "d\\xe9: " + undecodable
             << untouched + "[ -z \"$(ls $'d\\xe9')\" ]";
         QTest::newRow("batch name not UTF-8: refused before the split")
             << lookAlike << "$Z split --batch $'b\\xe9.bat' src.bin out" << 1 << "b\\xe9.bat: " + undecodable
@@ -91,45 +93,51 @@ private Q_SLOTS:
 
         // home/proj is a link to ../data/proj, whose out.bin links to ../shared/out.bin: the
         // kernel finds data/shared/out.bin; home/shared/out.bin is another file of the user.
-        const QString linkedFolders = QStringLiteral(
-            "mkdir -p home data/proj data/shared home/shared; ln -s ../data/proj home/proj; "
-            "ln -s ../shared/out.bin data/proj/out.bin; printf target > data/shared/out.bin; "
-            "printf mine > home/shared/out.bin; printf piece > piece; ");
+        const QString linkedFolders =
+            QStringLiteral("mkdir -p home data/proj data/shared home/shared; ln -s ../data/proj home/proj; "
+                           "ln -s ../shared/out.bin data/proj/out.bin; printf target > data/shared/out.bin; "
+                           "printf mine > home/shared/out.bin; printf piece > piece; ");
         QTest::newRow("join target through a linked folder and a link holding ..")
             << linkedFolders << "$Z join --yes home/proj/out.bin piece" << 0 << QString()
             << "[ \"$(cat data/shared/out.bin)\" = piece ] && [ \"$(cat home/shared/out.bin)\" = mine ] "
                "&& [ -L data/proj/out.bin ]";
         QTest::newRow("dangling link through a linked folder: created where the kernel would")
-            << linkedFolders + "rm data/shared/out.bin" << "$Z join home/proj/out.bin piece" << 0 << QString()
+            << linkedFolders + "rm data/shared/out.bin"
+            << "$Z join home/proj/out.bin piece" << 0 << QString()
             << "[ \"$(cat data/shared/out.bin)\" = piece ] && [ \"$(cat home/shared/out.bin)\" = mine ]";
 
         // The batch's own copy /b would overwrite it while cmd.exe runs it.
         const QString reasonSame = QStringLiteral("バッチファイルの名前");
         QTest::newRow("batch named like the source it rebuilds")
-            << "mkdir out; printf 0123456789 > setup.bat" << "$Z split --size 4 --batch out/setup.bat setup.bat out"
-            << 1 << reasonSame << "[ ! -e out/setup.bat ] && [ $(ls out | wc -l) = 3 ]";
+            << "mkdir out; printf 0123456789 > setup.bat"
+            << "$Z split --size 4 --batch out/setup.bat setup.bat out" << 1 << reasonSame
+            << "[ ! -e out/setup.bat ] && [ $(ls out | wc -l) = 3 ]";
         QTest::newRow("batch Setup.bat beside a source Setup.BAT")
-            << "mkdir out; printf 0123456789 > Setup.BAT" << "$Z split --size 4 --batch out/Setup.bat Setup.BAT out"
-            << 1 << reasonSame << "[ $(ls out | wc -l) = 3 ]";
+            << "mkdir out; printf 0123456789 > Setup.BAT"
+            << "$Z split --size 4 --batch out/Setup.bat Setup.BAT out" << 1 << reasonSame
+            << "[ $(ls out | wc -l) = 3 ]";
         QTest::newRow("source 'x.001 ' would have the batch overwrite the piece x.001")
-            << "mkdir out; printf 0123456789 > 'x.001 '" << "$Z split --size 4 --batch out/x.bat 'x.001 ' out" << 1
-            << "分割したファイルの名前と同じ" << "[ ! -e out/x.bat ]";
+            << "mkdir out; printf 0123456789 > 'x.001 '"
+            << "$Z split --size 4 --batch out/x.bat 'x.001 ' out" << 1 << "分割したファイルの名前と同じ"
+            << "[ ! -e out/x.bat ]";
         QTest::newRow("batch name unlike every name in it: written byte for byte")
-            << "mkdir out; printf 0123456789 > setup.bat" << "$Z split --size 4 --batch out/join.bat setup.bat out"
-            << 0 << QString()
+            << "mkdir out; printf 0123456789 > setup.bat"
+            << "$Z split --size 4 --batch out/join.bat setup.bat out" << 0 << QString()
             << "printf 'copy /b \"setup.000\"+\"setup.001\"+\"setup.002\" \"setup.bat\"\\r\\n' | cmp - out/join.bat";
 
         // Special files: refused without waiting on them.
         QTest::newRow("--batch naming a FIFO")
             << "mkdir out; printf 0123456789 > data.bin; mkfifo pipe.bat"
-            << "$Z split --yes --size 4 --batch pipe.bat data.bin out" << 1 << "zorvik-cli: バッチファイルを作成できませんでした。: pipe.bat: 通常のファイルではありません。"
+            << "$Z split --yes --size 4 --batch pipe.bat data.bin out" << 1
+            << "zorvik-cli: バッチファイルを作成できませんでした。: pipe.bat: 通常のファイルではありません。"
             << "[ -p pipe.bat ]";
         QTest::newRow("--batch naming a device")
-            << "mkdir out; printf 0123456789 > data.bin" << "$Z split --yes --size 4 --batch /dev/null data.bin out" << 1
-            << "通常のファイルではありません。" << "[ -c /dev/null ]";
-        QTest::newRow("join target a FIFO")
-            << "printf a > a.bin; mkfifo target" << "$Z join --yes target a.bin" << 1 << "通常のファイルではありません。"
-            << "[ -p target ]";
+            << "mkdir out; printf 0123456789 > data.bin"
+            << "$Z split --yes --size 4 --batch /dev/null data.bin out" << 1 << "通常のファイルではありません。"
+            << "[ -c /dev/null ]";
+        QTest::newRow("join target a FIFO") << "printf a > a.bin; mkfifo target"
+                                            << "$Z join --yes target a.bin" << 1 << "通常のファイルではありません。"
+                                            << "[ -p target ]";
     }
     void names()
     {
@@ -159,8 +167,8 @@ private Q_SLOTS:
         const ShellRun run = runShell(QStringLiteral("$Z split %1 out").arg(stem), dir.path());
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("ファイルを作成できませんでした。")), qPrintable(run.err));
-        QVERIFY2(run.err.contains(QStringLiteral("zorvik-cli: out/%1.000: %2")
-                                      .arg(stem, platform::systemErrorText(ENAMETOOLONG))),
+        QVERIFY2(run.err.contains(
+                     QStringLiteral("zorvik-cli: out/%1.000: %2").arg(stem, platform::systemErrorText(ENAMETOOLONG))),
                  qPrintable(run.err));
     }
 
@@ -170,9 +178,10 @@ private Q_SLOTS:
     void closedStandardDescriptors()
     {
         QTemporaryDir dir;
-        QCOMPARE(runShell("mkdir out; printf 0123456789 > data.bin; printf old > out/data.000", dir.path()).exitCode, 0);
-        const ShellRun run = runShell("\"$Z\" split --yes --size 4 data.bin out 0<&- 1>&- 2>&-; echo \"exit $?\" >&2",
-                                      dir.path());
+        QCOMPARE(runShell("mkdir out; printf 0123456789 > data.bin; printf old > out/data.000", dir.path()).exitCode,
+                 0);
+        const ShellRun run =
+            runShell("\"$Z\" split --yes --size 4 data.bin out 0<&- 1>&- 2>&-; echo \"exit $?\" >&2", dir.path());
         QVERIFY2(run.err.trimmed() == QStringLiteral("exit 0"), qPrintable(run.err));
         const ShellRun checked =
             runShell("[ \"$(cat out/data.000 out/data.001 out/data.002)\" = 0123456789 ] && [ $(ls out | wc -l) = 3 ]",

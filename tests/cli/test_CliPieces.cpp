@@ -28,7 +28,10 @@ CliRun run(const QStringList &args, const QString &folder)
     return runCli(args, folder, env);
 }
 
-QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
 
 } // namespace
 
@@ -43,19 +46,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("positional");
         QTest::addColumn<QString>("values"); // name=value;... of the options with a value
         QTest::addColumn<QStringList>("flags");
-        QTest::newRow("short with a separate value") << QStringList{"-s", "4K", "a", "b"} << true
-                                                     << QStringList{"a", "b"} << "--size=4K" << QStringList{};
-        QTest::newRow("short with an attached value") << QStringList{"a", "-s4K", "b"} << true
-                                                      << QStringList{"a", "b"} << "--size=4K" << QStringList{};
+        QTest::newRow("short with a separate value")
+            << QStringList{"-s", "4K", "a", "b"} << true << QStringList{"a", "b"} << "--size=4K" << QStringList{};
+        QTest::newRow("short with an attached value")
+            << QStringList{"a", "-s4K", "b"} << true << QStringList{"a", "b"} << "--size=4K" << QStringList{};
         QTest::newRow("grouped flags then a value") << QStringList{"-yqb", "x.bat", "a"} << true << QStringList{"a"}
                                                     << "--batch=x.bat" << QStringList{"--quiet", "--yes"};
         QTest::newRow("long with =") << QStringList{"--size=1M", "a"} << true << QStringList{"a"} << "--size=1M"
                                      << QStringList{};
-        QTest::newRow("after -- all is positional") << QStringList{"--", "-y", "-"} << true
-                                                    << QStringList{"-y", "-"} << "" << QStringList{};
+        QTest::newRow("after -- all is positional")
+            << QStringList{"--", "-y", "-"} << true << QStringList{"-y", "-"} << "" << QStringList{};
         QTest::newRow("unknown short") << QStringList{"-z"} << false << QStringList{} << "" << QStringList{};
-        QTest::newRow("short without its value") << QStringList{"a", "-s"} << false << QStringList{} << ""
-                                                 << QStringList{};
+        QTest::newRow("short without its value")
+            << QStringList{"a", "-s"} << false << QStringList{} << "" << QStringList{};
         QTest::newRow("flag given a value") << QStringList{"--yes=1"} << false << QStringList{} << "" << QStringList{};
     }
     void options()
@@ -148,9 +151,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("s.bin")), pattern(size)));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
-        const CliRun result = run({QStringLiteral("split"), QStringLiteral("-n"), parts, QStringLiteral("s.bin"),
-                                   QStringLiteral("out")},
-                                  dir.path());
+        const CliRun result =
+            run({QStringLiteral("split"), QStringLiteral("-n"), parts, QStringLiteral("s.bin"), QStringLiteral("out")},
+                dir.path());
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         const QStringList pieces = filesIn(dir.filePath(QStringLiteral("out")));
         QCOMPARE(pieces.size(), pieceSizes.size());
@@ -174,8 +177,8 @@ private Q_SLOTS:
             << 32768 << QStringList{"--size", "1"} << 1 << "zorvik-cli: 32768以上には分割できません。";
         QTest::newRow("more parts than bytes")
             << 3 << QStringList{"-n", "4"} << 2 << "zorvik-cli: 3 バイトのファイルは 4 個に分割できません。";
-        QTest::newRow("parts past the limit") << 100000 << QStringList{"--parts", "32768"} << 2
-                                              << "zorvik-cli: --parts の値 '32768' が正しくありません";
+        QTest::newRow("parts past the limit")
+            << 100000 << QStringList{"--parts", "32768"} << 2 << "zorvik-cli: --parts の値 '32768' が正しくありません";
         QTest::newRow("size and parts together")
             << 10 << QStringList{"-s", "1", "-n", "2"} << 2 << "zorvik-cli: --size と --parts は同時に指定できません。";
     }
@@ -202,10 +205,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("glob order refused") << QStringList{"T", "p.100", "p.1000", "p.101"} << 2
-                                            << "zorvik-cli: 分割ファイルの順序が番号順ではありません: p.1000 の後に p.101 があります。";
-        QTest::newRow("as given on purpose") << QStringList{"--as-given", "T", "p.100", "p.1000", "p.101"} << 0
-                                             << "ファイルの結合か完了しました。";
+        QTest::newRow("glob order refused")
+            << QStringList{"T", "p.100", "p.1000", "p.101"} << 2
+            << "zorvik-cli: 分割ファイルの順序が番号順ではありません: p.1000 の後に p.101 があります。";
+        QTest::newRow("as given on purpose")
+            << QStringList{"--as-given", "T", "p.100", "p.1000", "p.101"} << 0 << "ファイルの結合か完了しました。";
         QTest::newRow("first piece finds the rest")
             << QStringList{"T", "p.000"} << 0 << "分割ファイルを 1002 個見つけました (p.000 から p.1001 まで)。";
     }
@@ -272,7 +276,8 @@ private Q_SLOTS:
         const QList<QByteArray> lines = readFile(d.filePath(QStringLiteral("out/data.sha256"))).split('\n');
         QCOMPARE(lines.size(), 7);
         QVERIFY(lines.at(0).endsWith("  data.000") && lines.at(5).endsWith("  data.bin"));
-        QVERIFY(QFile::copy(d.filePath(QStringLiteral("out/data.001")), d.filePath(QStringLiteral("elsewhere/data.001"))));
+        QVERIFY(
+            QFile::copy(d.filePath(QStringLiteral("out/data.001")), d.filePath(QStringLiteral("elsewhere/data.001"))));
 
         QVERIFY(writeFile(d.filePath(QStringLiteral("T")), "old target"));
         QVERIFY(writeFile(d.filePath(QStringLiteral("other")), "not a piece"));
@@ -307,8 +312,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("s.bin")), QByteArray(3 * 1024 * 1024, 'x')));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
-        const CliRun result = run(QStringList{QStringLiteral("split"), QStringLiteral("-s"), QStringLiteral("1M")} + options
-                                      + QStringList{QStringLiteral("s.bin"), QStringLiteral("out")},
+        const CliRun result = run(QStringList{QStringLiteral("split"), QStringLiteral("-s"), QStringLiteral("1M")}
+                                      + options + QStringList{QStringLiteral("s.bin"), QStringLiteral("out")},
                                   dir.path());
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.err.contains(QStringLiteral("\r分割 ")), progress);
@@ -346,9 +351,10 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         process.setProcessEnvironment(env);
-        process.start(script, {QStringLiteral("-qec"),
-                               QStringLiteral(ZORVIK_CLI_PATH) + QStringLiteral(" split -q -s 1000 s.bin out"),
-                               QStringLiteral("/dev/null")});
+        process.start(script,
+                      {QStringLiteral("-qec"),
+                       QStringLiteral(ZORVIK_CLI_PATH) + QStringLiteral(" split -q -s 1000 s.bin out"),
+                       QStringLiteral("/dev/null")});
         QVERIFY(process.waitForStarted());
         process.write(typed);
         QVERIFY(process.waitForFinished(60000));

@@ -24,7 +24,10 @@ QByteArray randomBytes(qint64 size, quint32 seed)
     return bytes;
 }
 
-QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
 
 } // namespace
 
@@ -88,20 +91,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("problem");
         QTest::newRow("no command") << QStringList{} << "コマンドが指定されていません。";
         QTest::newRow("unknown command") << QStringList{"cut", "a", "b"} << "'cut' というコマンドはありません。";
-        QTest::newRow("folder missing") << QStringList{"split", "a"} << "split には SOURCE と FOLDER の 2 つを指定してください。";
+        QTest::newRow("folder missing") << QStringList{"split", "a"}
+                                        << "split には SOURCE と FOLDER の 2 つを指定してください。";
         QTest::newRow("one argument too many")
             << QStringList{"split", "a", "b", "c"} << "split には SOURCE と FOLDER の 2 つを指定してください。";
-        QTest::newRow("unknown option") << QStringList{"split", "--force", "a", "b"} << "--force というオプションはありません。";
-        QTest::newRow("size without value") << QStringList{"split", "a", "b", "--size"} << "オプション --size には値が必要です。";
-        QTest::newRow("size zero") << QStringList{"split", "--size", "0", "a", "b"} << "--size の値 '0' が正しくありません";
+        QTest::newRow("unknown option") << QStringList{"split", "--force", "a", "b"}
+                                        << "--force というオプションはありません。";
+        QTest::newRow("size without value")
+            << QStringList{"split", "a", "b", "--size"} << "オプション --size には値が必要です。";
+        QTest::newRow("size zero") << QStringList{"split", "--size", "0", "a", "b"}
+                                   << "--size の値 '0' が正しくありません";
         QTest::newRow("size 2 GiB is one too many")
             << QStringList{"split", "--size", "2048M", "a", "b"} << "--size の値 '2048M' が正しくありません";
-        QTest::newRow("size negative") << QStringList{"split", "--size", "-5", "a", "b"} << "--size の値 '-5' が正しくありません";
+        QTest::newRow("size negative") << QStringList{"split", "--size", "-5", "a", "b"}
+                                       << "--size の値 '-5' が正しくありません";
         QTest::newRow("size with unknown unit")
             << QStringList{"split", "--size", "3G", "a", "b"} << "--size の値 '3G' が正しくありません";
         QTest::newRow("size that wraps around")
             << QStringList{"split", "--size", "4294967297", "a", "b"} << "--size の値 '4294967297' が正しくありません";
-        QTest::newRow("yes takes no value") << QStringList{"split", "--yes=no", "a", "b"} << "オプション --yes には値を指定できません。";
+        QTest::newRow("yes takes no value")
+            << QStringList{"split", "--yes=no", "a", "b"} << "オプション --yes には値を指定できません。";
         QTest::newRow("batch with an empty name")
             << QStringList{"split", "--batch=", "a", "b"} << "--batch にはファイル名を指定してください。";
     }
@@ -119,8 +128,8 @@ private Q_SLOTS:
     void largestSizeIsAccepted()
     {
         QVERIFY(writeFile(m_source, "abc"));
-        const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("2147483647"),
-                                      m_source, m_out});
+        const CliRun result =
+            runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("2147483647"), m_source, m_out});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("data.000")});
     }
@@ -144,10 +153,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("source missing") << "missing" << "zorvik-cli: 指定したファイルが見つかりません。";
-        QTest::newRow("source is a folder") << "folder" << "zorvik-cli: 指定したファイルが見つかりません。";
-        QTest::newRow("zero-byte source") << "empty" << "zorvik-cli: ファイルサイズが0バイトなので分割することができません。";
-        QTest::newRow("folder missing") << "no folder" << "zorvik-cli: 指定したフォルダの準備ができていません。";
+        QTest::newRow("source missing") << "missing"
+                                        << "zorvik-cli: 指定したファイルが見つかりません。";
+        QTest::newRow("source is a folder") << "folder"
+                                            << "zorvik-cli: 指定したファイルが見つかりません。";
+        QTest::newRow("zero-byte source") << "empty"
+                                          << "zorvik-cli: ファイルサイズが0バイトなので分割することができません。";
+        QTest::newRow("folder missing") << "no folder"
+                                        << "zorvik-cli: 指定したフォルダの準備ができていません。";
     }
     void checksRefuseWithTheWindowsMessages()
     {
@@ -177,8 +190,8 @@ private Q_SLOTS:
             QSKIP(qPrintable(disk.why()));
 
         QVERIFY(writeFile(m_source, randomBytes(100 * 1024, 7)));
-        const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("10K"),
-                                      m_source, mountPoint});
+        const CliRun result =
+            runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("10K"), m_source, mountPoint});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(QStringLiteral("zorvik-cli: ディスク容量が足りません。")), qPrintable(result.err));
         QCOMPARE(filesIn(mountPoint), QStringList{});
@@ -225,7 +238,8 @@ private Q_SLOTS:
 
         const CliRun refused = runCli(args);
         QCOMPARE(refused.exitCode, 1);
-        QVERIFY(refused.err.contains(QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。")));
+        QVERIFY(refused.err.contains(
+            QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。")));
         QVERIFY(refused.err.contains(QStringLiteral("zorvik-cli: ファイルの分割を行いませんでした。")));
         QCOMPARE(readFile(m_out + QStringLiteral("/data.000")), QByteArray("keep me"));
         QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("data.000")});
@@ -257,7 +271,8 @@ private Q_SLOTS:
         const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("--yes"), QStringLiteral("--size"),
                                       QStringLiteral("1000"), QStringLiteral("--batch"), batchFile, m_source, m_out});
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.err.contains(QStringLiteral("zorvik-cli: バッチファイルを作成できません。")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(QStringLiteral("zorvik-cli: バッチファイルを作成できません。")),
+                 qPrintable(result.err));
         QVERIFY(readFile(m_source) == content);
         QVERIFY(readFile(m_out + QStringLiteral("/data.000")) + readFile(m_out + QStringLiteral("/data.001"))
                     + readFile(m_out + QStringLiteral("/data.002"))
@@ -295,8 +310,10 @@ private Q_SLOTS:
         QVERIFY(!pieces.isEmpty() && pieces.size() < 30000);
         // By number, not by name: past data.999 comes data.1000, which sorts before data.101.
         const QString lastPiece = QStringLiteral("data.%1").arg(pieces.size() - 1, 3, 10, QLatin1Char('0'));
-        const QString left = QStringLiteral("zorvik-cli: ファイルの分割を中止しました。完全な分割ファイル %1 個 (data.000 から %2 まで) が %3/ に残っています。")
-                                 .arg(pieces.size()).arg(lastPiece, m_out);
+        const QString left = QStringLiteral("zorvik-cli: ファイルの分割を中止しました。完全な分割ファイル %1 個 "
+                                            "(data.000 から %2 まで) が %3/ に残っています。")
+                                 .arg(pieces.size())
+                                 .arg(lastPiece, m_out);
         QVERIFY2(err.contains(left), qPrintable(err));
         for (int i = 0; i < pieces.size(); ++i) {
             const QString name = QStringLiteral("data.%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -341,13 +358,14 @@ private Q_SLOTS:
         QVERIFY2(inThePiece, "the split ended before it could be killed in the middle of a piece");
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
 
-        const QStringList left = QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                       QDir::Name);
+        const QStringList left =
+            QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         QVERIFY2(left.size() >= piecesBefore && left.size() < 5, qPrintable(left.join(QLatin1Char(' '))));
         for (int i = 0; i < left.size(); ++i) {
             const QString name = QStringLiteral("data.%1").arg(i, 3, 10, QLatin1Char('0'));
             QCOMPARE(left.at(i), name);
-            QVERIFY2(readFile(m_out + QLatin1Char('/') + name) == content.mid(i * pieceSize, pieceSize), qPrintable(name));
+            QVERIFY2(readFile(m_out + QLatin1Char('/') + name) == content.mid(i * pieceSize, pieceSize),
+                     qPrintable(name));
         }
     }
 };

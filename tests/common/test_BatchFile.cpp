@@ -52,38 +52,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
 
         const QString doc = QStringLiteral("report.doc");
-        QTest::newRow("one piece") << Pieces("report", 0, 1) << doc
-                                   << "copy /b \"report.000\" \"report.doc\"";
+        QTest::newRow("one piece") << Pieces("report", 0, 1) << doc << "copy /b \"report.000\" \"report.doc\"";
         QTest::newRow("three pieces") << Pieces("report", 0, 3) << doc
                                       << "copy /b \"report.000\"+\"report.001\"+\"report.002\" \"report.doc\"";
         QTest::newRow("fifteen pieces: the last name never closes a line (215 bytes)")
             << Pieces("report", 0, 15) << doc << "copy /b " + Plus(Pieces("report", 0, 15)) + " \"report.doc\"";
         QTest::newRow("sixteen pieces: one work-file step after report.014")
             << Pieces("report", 0, 16) << doc
-            << "copy /b " + Plus(Pieces("report", 0, 15)) + Step1 + Resume
-                   + "\"report.015\" \"report.doc\"" + Dels;
+            << "copy /b " + Plus(Pieces("report", 0, 15)) + Step1 + Resume + "\"report.015\" \"report.doc\"" + Dels;
         QTest::newRow("twenty pieces")
             << Pieces("report", 0, 20) << doc
             << QStringLiteral(
                    "copy /b \"report.000\"+\"report.001\"+\"report.002\"+\"report.003\"+\"report.004\"+\"report.005\"+"
-                   "\"report.006\"+\"report.007\"+\"report.008\"+\"report.009\"+\"report.010\"+\"report.011\"+\"report.012\"+"
+                   "\"report.006\"+\"report.007\"+\"report.008\"+\"report.009\"+\"report.010\"+\"report.011\"+\"report."
+                   "012\"+"
                    "\"report.013\"+\"report.014\" \"_zvwork1\"\r\n"
                    "copy \"_zvwork1\" \"_zvwork2\"\r\n"
-                   "copy /b \"_zvwork2\"+\"report.015\"+\"report.016\"+\"report.017\"+\"report.018\"+\"report.019\" \"report.doc\"\r\n"
+                   "copy /b \"_zvwork2\"+\"report.015\"+\"report.016\"+\"report.017\"+\"report.018\"+\"report.019\" "
+                   "\"report.doc\"\r\n"
                    "Del \"_zvwork1\"\r\n"
                    "Del \"_zvwork2\"");
         QTest::newRow("thirty-five pieces: two steps, the Del lines once")
             << Pieces("report", 0, 35) << doc
             << "copy /b " + Plus(Pieces("report", 0, 15)) + Step1 + Resume + Plus(Pieces("report", 15, 15)) + Step1
-                   + Resume + Plus(Pieces("report", 30, 5)) + " \"report.doc\"" + Dels;
+                + Resume + Plus(Pieces("report", 30, 5)) + " \"report.doc\"" + Dels;
 
         // "copy /b " (8) + quote + 190 + quote = 200 bytes: still open.
         const QString a190(190, QLatin1Char('a'));
         const QString a191(191, QLatin1Char('a'));
-        QTest::newRow("a line of exactly 200 bytes gets '+' and goes on")
-            << QStringList{a190, "b"} << "t" << "copy /b \"" + a190 + "\"+\"b\" \"t\"";
+        QTest::newRow("a line of exactly 200 bytes gets '+' and goes on") << QStringList{a190, "b"} << "t"
+                                                                          << "copy /b \"" + a190 + "\"+\"b\" \"t\"";
         QTest::newRow("a line of 201 bytes is closed")
-            << QStringList{a191, "b"} << "t" << "copy /b \"" + a191 + "\"" + Step1 + Resume + "\"b\" \"t\"" + Dels;
+            << QStringList{a191, "b"} << "t"
+            << "copy /b \"" + a191 + "\"" + Step1 + Resume + "\"b\" \"t\"" + Dels;
 
         // Twelve bytes in eight characters: the line passes 200 bytes at the 13th name, ASCII
         // names of eight characters only at the 18th.
@@ -92,13 +93,14 @@ private Q_SLOTS:
             << kana << "ファイル.bin"
             << "copy /b " + Plus(kana.mid(0, 13)) + Step1 + Resume + "\"ファイル.013\" \"ファイル.bin\"" + Dels;
         QTest::newRow("ASCII names of the same length still fit")
-            << Pieces("abcd", 0, 14) << "abcd.bin" << "copy /b " + Plus(Pieces("abcd", 0, 14)) + " \"abcd.bin\"";
+            << Pieces("abcd", 0, 14) << "abcd.bin"
+            << "copy /b " + Plus(Pieces("abcd", 0, 14)) + " \"abcd.bin\"";
         QTest::newRow("half-width katakana count one byte each")
             << Pieces(QStringLiteral("ｱｲｳｴ"), 0, 14) << "ｱｲｳｴ.bin"
             << "copy /b " + Plus(Pieces(QStringLiteral("ｱｲｳｴ"), 0, 14)) + " \"ｱｲｳｴ.bin\"";
 
-        QTest::newRow("percent signs are doubled")
-            << Pieces("100%", 0, 2) << "100%.doc" << "copy /b \"100%%.000\"+\"100%%.001\" \"100%%.doc\"";
+        QTest::newRow("percent signs are doubled") << Pieces("100%", 0, 2) << "100%.doc"
+                                                   << "copy /b \"100%%.000\"+\"100%%.001\" \"100%%.doc\"";
         // 190 characters with one '%' are written as 191: 200 bytes if '%' counted once, 201 as written.
         const QString percent = "%" + QString(189, QLatin1Char('a'));
         QTest::newRow("a doubled percent counts the two bytes it is written with")
@@ -120,9 +122,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("batchName");
         QTest::addColumn<QString>("text");
-        QTest::newRow("archive.tar.gz") << "/home/u/archive.tar.gz" << "archive.tar.bat"
+        QTest::newRow("archive.tar.gz") << "/home/u/archive.tar.gz"
+                                        << "archive.tar.bat"
                                         << "copy /b \"archive.tar.000\"+\"archive.tar.001\" \"archive.tar.gz\"";
-        QTest::newRow("no extension") << "/home/u.d/README" << "README.bat"
+        QTest::newRow("no extension") << "/home/u.d/README"
+                                      << "README.bat"
                                       << "copy /b \"README.000\"+\"README.001\" \"README\"";
     }
     void namesFromTheSource()
@@ -141,33 +145,56 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("refusal"); // empty: accepted; else a part of the reason
 
-        QTest::newRow("ASCII") << Pieces("report", 0, 3) << "report.doc" << "";
-        QTest::newRow("Japanese, trail byte 0x5C") << Pieces("表", 0, 2) << "表.txt" << "";
-        QTest::newRow("percent, ampersand, caret, blank") << Pieces("50% & ^up", 0, 2) << "50% & ^up.x" << "";
-        QTest::newRow("half-width katakana and NEC specials") << Pieces("ｶﾀｶﾅ①", 0, 2) << "ｶﾀｶﾅ①.x" << "";
+        QTest::newRow("ASCII") << Pieces("report", 0, 3) << "report.doc"
+                               << "";
+        QTest::newRow("Japanese, trail byte 0x5C") << Pieces("表", 0, 2) << "表.txt"
+                                                   << "";
+        QTest::newRow("percent, ampersand, caret, blank") << Pieces("50% & ^up", 0, 2) << "50% & ^up.x"
+                                                          << "";
+        QTest::newRow("half-width katakana and NEC specials") << Pieces("ｶﾀｶﾅ①", 0, 2) << "ｶﾀｶﾅ①.x"
+                                                              << "";
 
-        QTest::newRow("double quote") << Pieces("a\"b", 0, 2) << "a\"b.x" << "ダブルクォーテーション";
-        QTest::newRow("tab") << Pieces("a\tb", 0, 2) << "a\tb.x" << "制御文字 (U+0009)";
-        QTest::newRow("backslash") << Pieces("a\\b", 0, 2) << "a\\b.x" << "「\\」";
-        QTest::newRow("colon") << Pieces("a:b", 0, 2) << "a:b.x" << "「:」";
-        QTest::newRow("pipe") << Pieces("a|b", 0, 2) << "a|b.x" << "「|」";
-        QTest::newRow("question mark") << Pieces("a?b", 0, 2) << "a?b.x" << "「?」";
-        QTest::newRow("star") << Pieces("a*b", 0, 2) << "a*b.x" << "「*」";
-        QTest::newRow("angle bracket") << Pieces("a<b", 0, 2) << "a<b.x" << "「<」";
-        QTest::newRow("accented letter") << Pieces("café", 0, 2) << "café.x" << "「é」";
-        QTest::newRow("emoji") << Pieces("a😀", 0, 2) << "a😀.x" << "「😀」";
-        QTest::newRow("yen sign would become a backslash") << Pieces("a¥b", 0, 2) << "a¥b.x" << "「¥」";
-        QTest::newRow("minus sign would come back changed") << Pieces("a−b", 0, 2) << "a−b.x" << "「−」";
-        QTest::newRow("wave dash would come back changed") << Pieces("a〜b", 0, 2) << "a〜b.x" << "「〜」";
-        QTest::newRow("device name as target") << Pieces("nul", 0, 2) << "NUL.doc" << "デバイス名";
-        QTest::newRow("device name as piece") << Pieces("com1", 0, 2) << "com1.x" << "デバイス名";
-        QTest::newRow("work file as target") << Pieces("_zvwork1", 0, 2) << "_ZVWORK1" << "作業ファイル";
-        QTest::newRow("target named like a piece") << Pieces("a", 0, 3) << "A.001" << "分割したファイルの名前と同じ";
-        QTest::newRow("empty target") << Pieces("a", 0, 2) << "" << "空";
+        QTest::newRow("double quote") << Pieces("a\"b", 0, 2) << "a\"b.x"
+                                      << "ダブルクォーテーション";
+        QTest::newRow("tab") << Pieces("a\tb", 0, 2) << "a\tb.x"
+                             << "制御文字 (U+0009)";
+        QTest::newRow("backslash") << Pieces("a\\b", 0, 2) << "a\\b.x"
+                                   << "「\\」";
+        QTest::newRow("colon") << Pieces("a:b", 0, 2) << "a:b.x"
+                               << "「:」";
+        QTest::newRow("pipe") << Pieces("a|b", 0, 2) << "a|b.x"
+                              << "「|」";
+        QTest::newRow("question mark") << Pieces("a?b", 0, 2) << "a?b.x"
+                                       << "「?」";
+        QTest::newRow("star") << Pieces("a*b", 0, 2) << "a*b.x"
+                              << "「*」";
+        QTest::newRow("angle bracket") << Pieces("a<b", 0, 2) << "a<b.x"
+                                       << "「<」";
+        QTest::newRow("accented letter") << Pieces("café", 0, 2) << "café.x"
+                                         << "「é」";
+        QTest::newRow("emoji") << Pieces("a😀", 0, 2) << "a😀.x"
+                               << "「😀」";
+        QTest::newRow("yen sign would become a backslash") << Pieces("a¥b", 0, 2) << "a¥b.x"
+                                                           << "「¥」";
+        QTest::newRow("minus sign would come back changed") << Pieces("a−b", 0, 2) << "a−b.x"
+                                                            << "「−」";
+        QTest::newRow("wave dash would come back changed") << Pieces("a〜b", 0, 2) << "a〜b.x"
+                                                           << "「〜」";
+        QTest::newRow("device name as target") << Pieces("nul", 0, 2) << "NUL.doc"
+                                               << "デバイス名";
+        QTest::newRow("device name as piece") << Pieces("com1", 0, 2) << "com1.x"
+                                              << "デバイス名";
+        QTest::newRow("work file as target") << Pieces("_zvwork1", 0, 2) << "_ZVWORK1"
+                                             << "作業ファイル";
+        QTest::newRow("target named like a piece") << Pieces("a", 0, 3) << "A.001"
+                                                   << "分割したファイルの名前と同じ";
+        QTest::newRow("empty target") << Pieces("a", 0, 2) << ""
+                                      << "空";
         // Windows drops the trailing blank: the join would overwrite the piece x.001 first.
-        QTest::newRow("target x.001 with a trailing blank")
-            << Pieces("x", 0, 3) << "x.001 " << "分割したファイルの名前と同じ";
-        QTest::newRow("work file with trailing dots") << Pieces("a", 0, 2) << "_zvwork2.." << "作業ファイル";
+        QTest::newRow("target x.001 with a trailing blank") << Pieces("x", 0, 3) << "x.001 "
+                                                            << "分割したファイルの名前と同じ";
+        QTest::newRow("work file with trailing dots") << Pieces("a", 0, 2) << "_zvwork2.."
+                                                      << "作業ファイル";
     }
     void checkBatchNames()
     {
@@ -189,17 +216,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("equal");
-        QTest::newRow("same") << "setup.bat" << "setup.bat" << true;
-        QTest::newRow("letter case") << "Setup.bat" << "SETUP.BAT" << true;
-        QTest::newRow("trailing blank") << "x.001 " << "x.001" << true;
-        QTest::newRow("trailing dots and blanks mixed") << "x.001. .." << "X.001" << true;
-        QTest::newRow("full-width letters fold too") << "ＲＥＰＯＲＴ.bat" << "ｒｅｐｏｒｔ.BAT" << true;
-        QTest::newRow("Greek letters fold too") << "Α.bat" << "α.bat" << true;
-        QTest::newRow("leading blank counts") << " x.001" << "x.001" << false;
-        QTest::newRow("inner dot counts") << "x.0.01" << "x.001" << false;
-        QTest::newRow("full-width and half-width differ") << "Ａ.bat" << "A.bat" << false;
-        QTest::newRow("kana are not letters with case") << "ア.bat" << "あ.bat" << false;
-        QTest::newRow("ideographic space at the end counts") << "x.001\u3000" << "x.001" << false;
+        QTest::newRow("same") << "setup.bat"
+                              << "setup.bat" << true;
+        QTest::newRow("letter case") << "Setup.bat"
+                                     << "SETUP.BAT" << true;
+        QTest::newRow("trailing blank") << "x.001 "
+                                        << "x.001" << true;
+        QTest::newRow("trailing dots and blanks mixed") << "x.001. .."
+                                                        << "X.001" << true;
+        QTest::newRow("full-width letters fold too") << "ＲＥＰＯＲＴ.bat"
+                                                     << "ｒｅｐｏｒｔ.BAT" << true;
+        QTest::newRow("Greek letters fold too") << "Α.bat"
+                                                << "α.bat" << true;
+        QTest::newRow("leading blank counts") << " x.001"
+                                              << "x.001" << false;
+        QTest::newRow("inner dot counts") << "x.0.01"
+                                          << "x.001" << false;
+        QTest::newRow("full-width and half-width differ") << "Ａ.bat"
+                                                          << "A.bat" << false;
+        QTest::newRow("kana are not letters with case") << "ア.bat"
+                                                        << "あ.bat" << false;
+        QTest::newRow("ideographic space at the end counts") << "x.001\u3000"
+                                                             << "x.001" << false;
     }
     void windowsNamesEqual()
     {
@@ -216,11 +254,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("pieces");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("default name of report.doc") << "/out/report.bat" << Pieces("report", 0, 3) << "report.doc" << true;
+        QTest::newRow("default name of report.doc")
+            << "/out/report.bat" << Pieces("report", 0, 3) << "report.doc" << true;
         QTest::newRow("the target itself") << "/out/setup.bat" << Pieces("setup", 0, 3) << "setup.bat" << false;
-        QTest::newRow("the target in another case") << "/out/Setup.bat" << Pieces("Setup", 0, 3) << "Setup.BAT" << false;
+        QTest::newRow("the target in another case")
+            << "/out/Setup.bat" << Pieces("Setup", 0, 3) << "Setup.BAT" << false;
         QTest::newRow("a piece") << "/out/report.001" << Pieces("report", 0, 3) << "report.doc" << false;
-        QTest::newRow("a piece with a trailing blank") << "/out/report.002 " << Pieces("report", 0, 3) << "report.doc" << false;
+        QTest::newRow("a piece with a trailing blank")
+            << "/out/report.002 " << Pieces("report", 0, 3) << "report.doc" << false;
         QTest::newRow("a work file") << "/out/_ZVWORK1." << Pieces("report", 0, 3) << "report.doc" << false;
         QTest::newRow("in another folder, still its own name")
             << "/elsewhere/setup.bat" << Pieces("setup", 0, 3) << "setup.bat" << false;
@@ -263,9 +304,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no such folder") << "missing/x.bat" << "copy" << QString::fromLocal8Bit(std::strerror(ENOENT));
-        QTest::newRow("a folder in the way") << "sub" << "copy" << QString::fromLocal8Bit(std::strerror(EISDIR));
-        QTest::newRow("text outside code page 932") << "x.bat" << "copy /b \"é\"" << "コード ページ 932";
+        QTest::newRow("no such folder") << "missing/x.bat"
+                                        << "copy" << QString::fromLocal8Bit(std::strerror(ENOENT));
+        QTest::newRow("a folder in the way") << "sub"
+                                             << "copy" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("text outside code page 932") << "x.bat"
+                                                    << "copy /b \"é\""
+                                                    << "コード ページ 932";
     }
     void writeFailures()
     {

@@ -45,7 +45,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("blockSize");
         for (const bool interleave : {true, false}) {
             const char *way = interleave ? "interleaved" : "library";
-            QTest::addRow("%s: blocks smaller than pieces, last piece short", way) << interleave << 10000 << 3000 << 700;
+            QTest::addRow("%s: blocks smaller than pieces, last piece short", way)
+                << interleave << 10000 << 3000 << 700;
             QTest::addRow("%s: blocks span several pieces", way) << interleave << 10000 << 300 << 4096;
             QTest::addRow("%s: exact multiple", way) << interleave << 9000 << 3000 << 1000;
             QTest::addRow("%s: one piece", way) << interleave << 10 << 3000 << 4;
@@ -103,8 +104,9 @@ private Q_SLOTS:
         feed(sums, bytes, 7);
         sums.finish();
         QCOMPARE(reported, (QList<int>{0, 1, 2, 3, 4, 5}));
-        QCOMPARE(sums.fileDigests(), (QStringList{sha({}), sha(bytes.mid(0, 5)), sha({}), sha(bytes.mid(5, 12)),
-                                                  sha(bytes.mid(17, 3)), sha({})}));
+        QCOMPARE(sums.fileDigests(),
+                 (QStringList{sha({}), sha(bytes.mid(0, 5)), sha({}), sha(bytes.mid(5, 12)), sha(bytes.mid(17, 3)),
+                              sha({})}));
         QCOMPARE(wholeAtLast, sha(bytes));
     }
 

@@ -12,9 +12,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("sorted");
-        QTest::newRow("pieces past .999")
-            << QStringList{"big.1000", "big.101", "big.999", "big.100", "big.1001"}
-            << QStringList{"big.100", "big.101", "big.999", "big.1000", "big.1001"};
+        QTest::newRow("pieces past .999") << QStringList{"big.1000", "big.101", "big.999", "big.100", "big.1001"}
+                                          << QStringList{"big.100", "big.101", "big.999", "big.1000", "big.1001"};
         QTest::newRow("letters ignore case, equal names keep order")
             << QStringList{"b", "A", "a", "B"} << QStringList{"A", "a", "b", "B"};
         QTest::newRow("numbers inside names") << QStringList{"/x/disk10/a", "/x/disk9/a", "/x/disk09/b"}
@@ -63,14 +62,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<int>("earlier"); // -1: in order
         QTest::addColumn<int>("later");
-        QTest::newRow("a glob past .999")
-            << QStringList{"big.100", "big.1000", "big.1001", "big.101"} << 2 << 3;
+        QTest::newRow("a glob past .999") << QStringList{"big.100", "big.1000", "big.1001", "big.101"} << 2 << 3;
         QTest::newRow("in order past .999") << QStringList{"big.999", "big.1000"} << -1 << -1;
         QTest::newRow("two splits interleaved, each in order")
             << QStringList{"a.000", "b.000", "a.001", "b.001"} << -1 << -1;
         QTest::newRow("second split reversed") << QStringList{"a.000", "b.001", "a.001", "b.000"} << 1 << 3;
-        QTest::newRow("same stem in another folder is another split")
-            << QStringList{"x/a.001", "y/a.000"} << -1 << -1;
+        QTest::newRow("same stem in another folder is another split") << QStringList{"x/a.001", "y/a.000"} << -1 << -1;
         QTest::newRow("other files do not count") << QStringList{"a.002", "notes.txt", "a.003"} << -1 << -1;
     }
     void outOfOrder()

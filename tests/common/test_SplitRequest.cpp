@@ -104,8 +104,8 @@ private Q_SLOTS:
             QVERIFY(writeFile(path, QByteArray()));
         bool removable = false;
         const Refusal refusal = situation == QLatin1String("no folder") ? checkSplitDestination(path, 1, &removable)
-            : situation == QLatin1String("empty")                         ? checkSourceNotEmpty(path)
-                                                                          : checkSourceExists(path);
+            : situation == QLatin1String("empty")                       ? checkSourceNotEmpty(path)
+                                                                        : checkSourceExists(path);
         QVERIFY(refusal.refused());
         QCOMPARE(boxText(refusal), box);
         QCOMPARE(lineText(refusal), box + QStringLiteral(": ") + path + lineEnd);
@@ -132,13 +132,17 @@ private Q_SLOTS:
         const QString folder = dir.path() + QLatin1Char('/');
         // Another name for the first piece is still the piece.
         QVERIFY(QFile::link(folder + QStringLiteral("a.000"), folder + QStringLiteral("link.bat")));
-        const Refusal refusal = checkBatchTarget(folder + QStringLiteral("link.bat"), source, folder, {QStringLiteral("a.000")});
+        const Refusal refusal =
+            checkBatchTarget(folder + QStringLiteral("link.bat"), source, folder, {QStringLiteral("a.000")});
         QVERIFY(refusal.refused());
-        QCOMPARE(boxText(refusal), texts::BatchCannotMake + QStringLiteral("\r\n")
-                                       + texts::BatchIsSplitFile.arg(folder + QStringLiteral("link.bat")));
+        QCOMPARE(boxText(refusal),
+                 texts::BatchCannotMake + QStringLiteral("\r\n")
+                     + texts::BatchIsSplitFile.arg(folder + QStringLiteral("link.bat")));
         // A name the batch file's own commands write is refused too, as Windows compares names.
-        QVERIFY(checkBatchTarget(folder + QStringLiteral("A.000"), source, folder, {QStringLiteral("a.000")}).refused());
-        QVERIFY(!checkBatchTarget(folder + QStringLiteral("a.bat"), source, folder, {QStringLiteral("a.000")}).refused());
+        QVERIFY(
+            checkBatchTarget(folder + QStringLiteral("A.000"), source, folder, {QStringLiteral("a.000")}).refused());
+        QVERIFY(
+            !checkBatchTarget(folder + QStringLiteral("a.bat"), source, folder, {QStringLiteral("a.000")}).refused());
     }
 };
 

@@ -115,10 +115,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("offered");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("action");
-        QTest::newRow("copy or move offered: copy") << int(Qt::CopyAction | Qt::MoveAction) << true
-                                                    << int(Qt::CopyAction);
-        QTest::newRow("link or move offered: link") << int(Qt::LinkAction | Qt::MoveAction) << true
-                                                    << int(Qt::LinkAction);
+        QTest::newRow("copy or move offered: copy")
+            << int(Qt::CopyAction | Qt::MoveAction) << true << int(Qt::CopyAction);
+        QTest::newRow("link or move offered: link")
+            << int(Qt::LinkAction | Qt::MoveAction) << true << int(Qt::LinkAction);
         QTest::newRow("only move offered: refused") << int(Qt::MoveAction) << false << int(Qt::IgnoreAction);
     }
     void dropIsTakenAsACopyNeverAMove()

@@ -48,7 +48,8 @@ Run ExecuteWith(TSHBrowseForFolderEx &chooser, const std::function<void(QDialog 
     return run;
 }
 
-template <typename T> T *Child(QDialog *dialog, const char *name)
+template <typename T>
+T *Child(QDialog *dialog, const char *name)
 {
     T *child = dialog->findChild<T *>(QLatin1String(name));
     if (!child)
@@ -56,8 +57,14 @@ template <typename T> T *Child(QDialog *dialog, const char *name)
     return child;
 }
 
-void ClickOK(QDialog *dialog) { Child<QPushButton>(dialog, "btnOK")->click(); }
-void ClickCancel(QDialog *dialog) { Child<QPushButton>(dialog, "btnCancel")->click(); }
+void ClickOK(QDialog *dialog)
+{
+    Child<QPushButton>(dialog, "btnOK")->click();
+}
+void ClickCancel(QDialog *dialog)
+{
+    Child<QPushButton>(dialog, "btnCancel")->click();
+}
 
 } // namespace
 
@@ -100,10 +107,10 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("workArea");
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QPoint>("pos");
-        QTest::newRow("1024 x 738 work area, 300 x 350 window") << QRect(0, 0, 1024, 738) << QSize(300, 350)
-                                                               << QPoint(362, 129);
-        QTest::newRow("task bar on the left: its 60 pixels are not added") << QRect(60, 0, 1024, 738)
-                                                                          << QSize(300, 350) << QPoint(362, 129);
+        QTest::newRow("1024 x 738 work area, 300 x 350 window")
+            << QRect(0, 0, 1024, 738) << QSize(300, 350) << QPoint(362, 129);
+        QTest::newRow("task bar on the left: its 60 pixels are not added")
+            << QRect(60, 0, 1024, 738) << QSize(300, 350) << QPoint(362, 129);
         QTest::newRow("window larger than the work area: truncated toward zero")
             << QRect(0, 0, 1024, 738) << QSize(1325, 1040) << QPoint(-150, -100);
     }
@@ -136,7 +143,10 @@ private Q_SLOTS:
         // Where the window opens when nobody moves it.
         chooser.ShowStyle = ssNone;
         QPoint unmoved;
-        ExecuteWith(chooser, [&](QDialog *d) { unmoved = d->pos(); ClickCancel(d); });
+        ExecuteWith(chooser, [&](QDialog *d) {
+            unmoved = d->pos();
+            ClickCancel(d);
+        });
 
         chooser.ShowStyle = TShowStyle(style);
         QPoint at, expected;
@@ -171,14 +181,14 @@ private Q_SLOTS:
             << int(sfManual) << QList<int>{sboReturnOnlyFSDirs, sboStatusText} << "選択中" << int(obsNone) << true
             << "選択中" << true;
         QTest::newRow("the path replaces the handler's text; its OK state still applies")
-            << int(sfManual) << QList<int>{sboReturnOnlyFSDirs, sboStatusTextAndShowPath} << "選択中"
-            << int(obsDisable) << true << "<path>" << false;
+            << int(sfManual) << QList<int>{sboReturnOnlyFSDirs, sboStatusTextAndShowPath} << "選択中" << int(obsDisable)
+            << true << "<path>" << false;
         QTest::newRow("no status line without a status option")
             << int(sfManual) << onlyFs << "選択中" << int(obsNone) << false << "" << true;
         QTest::newRow("an item without a path cannot be confirmed")
             << int(sfDrives) << onlyFs << "" << int(obsNone) << false << "" << false;
-        QTest::newRow("unless the handler enables OK") << int(sfDrives) << onlyFs << "" << int(obsEnable) << false
-                                                       << "" << true;
+        QTest::newRow("unless the handler enables OK")
+            << int(sfDrives) << onlyFs << "" << int(obsEnable) << false << "" << true;
         QTest::newRow("any item when not only folders are asked for")
             << int(sfDrives) << QList<int>{sboStatusTextAndShowPath} << "x" << int(obsNone) << true << "" << true;
     }
@@ -254,19 +264,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name"); // relative to the test's root
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("displayName");
-        QTest::newRow("a folder by name") << int(sfManual) << "work/pick" << "work/pick" << "pick";
-        QTest::newRow("a file by name: the desktop") << int(sfManual) << "work/file.txt" << "home/Desktop"
+        QTest::newRow("a folder by name") << int(sfManual) << "work/pick"
+                                          << "work/pick"
+                                          << "pick";
+        QTest::newRow("a file by name: the desktop") << int(sfManual) << "work/file.txt"
+                                                     << "home/Desktop"
                                                      << "デスクトップ";
-        QTest::newRow("nothing by that name: the desktop") << int(sfManual) << "work/none" << "home/Desktop"
+        QTest::newRow("nothing by that name: the desktop") << int(sfManual) << "work/none"
+                                                           << "home/Desktop"
                                                            << "デスクトップ";
-        QTest::newRow("no name: the desktop") << int(sfManual) << "" << "home/Desktop" << "デスクトップ";
-        QTest::newRow("a folder under home, through ホーム") << int(sfManual) << "home/docs" << "home/docs" << "docs";
+        QTest::newRow("no name: the desktop") << int(sfManual) << ""
+                                              << "home/Desktop"
+                                              << "デスクトップ";
+        QTest::newRow("a folder under home, through ホーム") << int(sfManual) << "home/docs"
+                                                             << "home/docs"
+                                                             << "docs";
         QTest::newRow("a hidden folder is still reached") << int(sfManual) << "home/.hidden/deep"
-                                                          << "home/.hidden/deep" << "deep";
-        QTest::newRow("templates") << int(sfTemplates) << "" << "home/Templates" << "Templates";
+                                                          << "home/.hidden/deep"
+                                                          << "deep";
+        QTest::newRow("templates") << int(sfTemplates) << ""
+                                   << "home/Templates"
+                                   << "Templates";
         QTest::newRow("desktop folder: the root item that stands for it") << int(sfDesktopDir) << ""
-                                                                          << "home/Desktop" << "デスクトップ";
-        QTest::newRow("a place missing here: the root") << int(sfStartup) << "" << "home/Desktop" << "デスクトップ";
+                                                                          << "home/Desktop"
+                                                                          << "デスクトップ";
+        QTest::newRow("a place missing here: the root") << int(sfStartup) << ""
+                                                        << "home/Desktop"
+                                                        << "デスクトップ";
     }
     void initialSelection()
     {
@@ -292,11 +316,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("topItem");
         QTest::addColumn<QString>("path"); // empty: Execute returns false without a window
         QTest::newRow("a folder as root; a selection outside it starts on it")
-            << int(rfManual) << "work" << int(sfDesktop) << "work" << "work";
+            << int(rfManual) << "work" << int(sfDesktop) << "work"
+            << "work";
         QTest::newRow("a file as root: the desktop, volumes reachable")
-            << int(rfManual) << "work/file.txt" << int(sfManual) << "デスクトップ" << "work/pick";
-        QTest::newRow("the volumes as root") << int(rfDrives) << "" << int(sfManual) << "コンピュータ" << "work/pick";
-        QTest::newRow("a root missing here: no window") << int(rfStartup) << "" << int(sfManual) << "" << "";
+            << int(rfManual) << "work/file.txt" << int(sfManual) << "デスクトップ"
+            << "work/pick";
+        QTest::newRow("the volumes as root") << int(rfDrives) << "" << int(sfManual) << "コンピュータ"
+                                             << "work/pick";
+        QTest::newRow("a root missing here: no window") << int(rfStartup) << "" << int(sfManual) << ""
+                                                        << "";
     }
     void rootFolder()
     {

@@ -15,7 +15,10 @@ using platform::FailureLayout;
 
 namespace {
 
-bool isOpenNumber(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+bool isOpenNumber(int fd)
+{
+    return ::fcntl(fd, F_GETFD) != -1;
+}
 
 } // namespace
 
@@ -41,14 +44,14 @@ private Q_SLOTS:
                                   << what + " : " + path + "\r\n" + why;
         QTest::newRow("terminal line") << what << path << why << FailureLayout::OneLine
                                        << what + ": " + path + ": " + why;
-        QTest::newRow("box without a file") << what << QString() << why << FailureLayout::OwnLines
-                                            << what + "\r\n" + why;
-        QTest::newRow("join box without a file") << what << QString() << why << FailureLayout::FileBesideWhat
-                                                 << what + "\r\n" + why;
-        QTest::newRow("join box, file and reason only") << QString() << path << why << FailureLayout::FileBesideWhat
-                                                        << path + "\r\n" + why;
-        QTest::newRow("line, file and reason only") << QString() << path << why << FailureLayout::OneLine
-                                                    << path + ": " + why;
+        QTest::newRow("box without a file")
+            << what << QString() << why << FailureLayout::OwnLines << what + "\r\n" + why;
+        QTest::newRow("join box without a file")
+            << what << QString() << why << FailureLayout::FileBesideWhat << what + "\r\n" + why;
+        QTest::newRow("join box, file and reason only")
+            << QString() << path << why << FailureLayout::FileBesideWhat << path + "\r\n" + why;
+        QTest::newRow("line, file and reason only")
+            << QString() << path << why << FailureLayout::OneLine << path + ": " + why;
         QTest::newRow("line, nothing but what") << what << QString() << QString() << FailureLayout::OneLine << what;
     }
     void failureTexts()

@@ -13,22 +13,21 @@ namespace {
 
 // A machine with a fixed disk, removable ones (partitioned, named with a blank, whole-disk), an
 // optical disc, network shares, a loop device, bind mounts and mounts nested in mounts.
-const QByteArray Table =
-    "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-    "22 21 0:20 / /tmp rw,nosuid shared:2 - tmpfs tmpfs rw,size=100m\n"
-    "23 21 8:17 / /media/u/STICK rw,nosuid,nodev shared:3 - vfat /dev/sdb1 rw,uid=1000\n"
-    "24 23 0:30 / /media/u/STICK/inner rw shared:4 - tmpfs tmpfs rw\n"
-    "25 21 8:33 / /media/u/MY\\040DISK rw shared:5 - vfat /dev/sdc1 rw\n"
-    "26 21 0:40 / /mnt/nfs rw shared:6 - nfs4 server:/export rw,vers=4.2\n"
-    "27 21 0:41 / /mnt/share rw shared:7 - cifs //server/share rw\n"
-    "28 21 7:0 / /mnt/loop rw shared:8 - ext4 /dev/loop0 rw\n"
-    "29 21 8:17 /photos /srv/photos rw shared:3 - vfat /dev/sdb1 rw\n"
-    "30 21 8:1 /home/u/data /srv/data rw shared:1 - ext4 /dev/sda1 rw\n"
-    "31 21 11:0 / /media/u/CDROM ro shared:9 - iso9660 /dev/sr0 ro\n"
-    "32 21 8:48 / /mnt/floppy rw shared:10 - vfat /dev/sdd rw\n"
-    "33 32 8:1 /home /mnt/floppy rw shared:1 - ext4 /dev/sda1 rw\n"
-    "34 21 8:64 / /mnt/zip rw shared:11 - vfat /dev/sde rw\n"
-    "not a mount line\n";
+const QByteArray Table = "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                         "22 21 0:20 / /tmp rw,nosuid shared:2 - tmpfs tmpfs rw,size=100m\n"
+                         "23 21 8:17 / /media/u/STICK rw,nosuid,nodev shared:3 - vfat /dev/sdb1 rw,uid=1000\n"
+                         "24 23 0:30 / /media/u/STICK/inner rw shared:4 - tmpfs tmpfs rw\n"
+                         "25 21 8:33 / /media/u/MY\\040DISK rw shared:5 - vfat /dev/sdc1 rw\n"
+                         "26 21 0:40 / /mnt/nfs rw shared:6 - nfs4 server:/export rw,vers=4.2\n"
+                         "27 21 0:41 / /mnt/share rw shared:7 - cifs //server/share rw\n"
+                         "28 21 7:0 / /mnt/loop rw shared:8 - ext4 /dev/loop0 rw\n"
+                         "29 21 8:17 /photos /srv/photos rw shared:3 - vfat /dev/sdb1 rw\n"
+                         "30 21 8:1 /home/u/data /srv/data rw shared:1 - ext4 /dev/sda1 rw\n"
+                         "31 21 11:0 / /media/u/CDROM ro shared:9 - iso9660 /dev/sr0 ro\n"
+                         "32 21 8:48 / /mnt/floppy rw shared:10 - vfat /dev/sdd rw\n"
+                         "33 32 8:1 /home /mnt/floppy rw shared:1 - ext4 /dev/sda1 rw\n"
+                         "34 21 8:64 / /mnt/zip rw shared:11 - vfat /dev/sde rw\n"
+                         "not a mount line\n";
 
 bool makeLink(const QString &target, const QString &link)
 {
@@ -55,11 +54,13 @@ class TestMountTable : public QObject {
     {
         const QString root = m_sys.path();
         const QString devices = root + QStringLiteral("/devices/pci0000:00");
-        struct Disk { const char *dev, *disk, *partition, *flag; };
+        struct Disk {
+            const char *dev, *disk, *partition, *flag;
+        };
         const Disk disks[] = {
-            {"8:1", "ata1/block/sda", "sda1", "0"},  {"8:17", "usb1/block/sdb", "sdb1", "1"},
-            {"8:33", "usb2/block/sdc", "sdc1", "1"}, {"8:48", "usb3/block/sdd", nullptr, "1"},
-            {"8:64", "usb4/block/sde", nullptr, "1"}, {"11:0", "ata2/block/sr0", nullptr, "1"},
+            {"8:1", "ata1/block/sda", "sda1", "0"},       {"8:17", "usb1/block/sdb", "sdb1", "1"},
+            {"8:33", "usb2/block/sdc", "sdc1", "1"},      {"8:48", "usb3/block/sdd", nullptr, "1"},
+            {"8:64", "usb4/block/sde", nullptr, "1"},     {"11:0", "ata2/block/sr0", nullptr, "1"},
             {"7:0", "virtual/block/loop0", nullptr, "0"},
         };
         for (const Disk &d : disks) {

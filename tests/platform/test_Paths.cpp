@@ -78,7 +78,8 @@ private Q_SLOTS:
         int err = 0;
         QCOMPARE(QFile::decodeName(platform::resolveLinks(dir.filePath("home/proj/out.bin"), &err)),
                  real + "/data/shared/out.bin");
-        QCOMPARE(QFile::decodeName(platform::resolveLinks(dir.filePath("data/up/home/proj/../x"), &err)), real + "/data/x");
+        QCOMPARE(QFile::decodeName(platform::resolveLinks(dir.filePath("data/up/home/proj/../x"), &err)),
+                 real + "/data/x");
         QCOMPARE(QFile::decodeName(platform::resolveLinks(dir.filePath("data/up"), &err)), real);
         QVERIFY(platform::resolveLinks(dir.filePath("loop"), &err).isEmpty());
         QCOMPARE(err, ELOOP);

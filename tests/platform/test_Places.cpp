@@ -52,8 +52,8 @@ private Q_SLOTS:
         QTest::newRow("desktop folder") << SpecialPlace::DesktopDir << int(Place::Folder) << "home/Desktop";
         QTest::newRow("favorites: never a folder") << SpecialPlace::Favorites << int(Place::Nothing) << "";
         QTest::newRow("programs") << SpecialPlace::Programs << int(Place::Folder) << "home/.local/share/applications";
-        QTest::newRow("start menu")
-            << SpecialPlace::StartMenu << int(Place::Folder) << "home/.local/share/applications";
+        QTest::newRow("start menu") << SpecialPlace::StartMenu << int(Place::Folder)
+                                    << "home/.local/share/applications";
         QTest::newRow("recent, missing") << SpecialPlace::Recent << int(Place::Nothing) << "";
         QTest::newRow("send to") << SpecialPlace::SendTo << int(Place::Folder) << "home/.local/share/nautilus/scripts";
         QTest::newRow("startup, missing") << SpecialPlace::Startup << int(Place::Nothing) << "";
@@ -85,10 +85,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("path");
-        QTest::newRow("a folder, cleaned") << SpecialPlace::Manual << "home/./Desktop/../.config/" << int(Place::Folder)
-                                           << "home/.config";
-        QTest::newRow("a file: the namespace root") << SpecialPlace::Manual << "home/file.txt" << int(Place::Desktop)
-                                                    << "home/Desktop";
+        QTest::newRow("a folder, cleaned")
+            << SpecialPlace::Manual << "home/./Desktop/../.config/" << int(Place::Folder) << "home/.config";
+        QTest::newRow("a file: the namespace root")
+            << SpecialPlace::Manual << "home/file.txt" << int(Place::Desktop) << "home/Desktop";
         QTest::newRow("nothing there: the namespace root")
             << SpecialPlace::Manual << "home/gone" << int(Place::Desktop) << "home/Desktop";
         QTest::newRow("no name: the namespace root")
@@ -109,17 +109,16 @@ private Q_SLOTS:
 
     void volumeMountPointsOfAUser()
     {
-        const QList<MountEntry> mounts = parseMountTable(
-            "21 1 8:1 / / rw shared:1 - ext4 /dev/sda1 rw\n"
-            "22 21 0:5 / /proc rw - proc proc rw\n"
-            "23 21 8:2 / /boot rw - ext4 /dev/sda2 rw\n"
-            "24 21 8:17 / /mnt/zip rw - vfat /dev/sde rw\n"
-            "25 21 8:33 / /media/u/MY\\040DISK rw - vfat /dev/sdc1 rw\n"
-            "26 21 8:49 / /run/media/u/USB rw - vfat /dev/sdd1 rw\n"
-            "27 21 8:65 / /run/media/other/USB rw - vfat /dev/sdf1 rw\n"
-            "28 24 0:30 / /mnt/zip rw - tmpfs tmpfs rw\n"
-            "29 21 0:31 / /mediathek rw - tmpfs tmpfs rw\n"
-            "30 21 8:17 / /media/u/A rw - vfat /dev/sde rw\n");
+        const QList<MountEntry> mounts = parseMountTable("21 1 8:1 / / rw shared:1 - ext4 /dev/sda1 rw\n"
+                                                         "22 21 0:5 / /proc rw - proc proc rw\n"
+                                                         "23 21 8:2 / /boot rw - ext4 /dev/sda2 rw\n"
+                                                         "24 21 8:17 / /mnt/zip rw - vfat /dev/sde rw\n"
+                                                         "25 21 8:33 / /media/u/MY\\040DISK rw - vfat /dev/sdc1 rw\n"
+                                                         "26 21 8:49 / /run/media/u/USB rw - vfat /dev/sdd1 rw\n"
+                                                         "27 21 8:65 / /run/media/other/USB rw - vfat /dev/sdf1 rw\n"
+                                                         "28 24 0:30 / /mnt/zip rw - tmpfs tmpfs rw\n"
+                                                         "29 21 0:31 / /mediathek rw - tmpfs tmpfs rw\n"
+                                                         "30 21 8:17 / /media/u/A rw - vfat /dev/sde rw\n");
         // Another user's media and look-alike prefixes stay out; a point mounted over counts once.
         QCOMPARE(volumeMountPoints(mounts, "u"),
                  QStringList({"/media/u/A", "/media/u/MY DISK", "/mnt/zip", "/run/media/u/USB"}));

@@ -45,7 +45,8 @@ struct EventLog {
     EventLog()
     {
         platform::setDiskEventHook([this](DiskEvent event, const QString &path) {
-            static const char *const names[] = {"file synced", "folder synced", "linked", "renamed", "written in place"};
+            static const char *const names[] = {"file synced", "folder synced", "linked", "renamed",
+                                                "written in place"};
             events << QString::fromLatin1(names[int(event)]) + QLatin1Char(' ') + QFileInfo(path).fileName();
         });
     }
@@ -85,12 +86,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("a folder") << "folder"
                                   << QStringLiteral("ファイルを書き込めませんでした。 : %1\r\n")
-                                         + platform::systemErrorText(EISDIR);
+                + platform::systemErrorText(EISDIR);
         QTest::newRow("a FIFO") << "fifo"
-                                << QStringLiteral("ファイルを書き込めませんでした。 : %1\r\n通常のファイルではありません。");
-        QTest::newRow("in a missing folder") << "missing"
-                                             << QStringLiteral("ファイルを作成できませんでした。 : %1\r\n")
-                                                    + platform::systemErrorText(ENOENT);
+                                << QStringLiteral(
+                                       "ファイルを書き込めませんでした。 : %1\r\n通常のファイルではありません。");
+        QTest::newRow("in a missing folder")
+            << "missing"
+            << QStringLiteral("ファイルを作成できませんでした。 : %1\r\n") + platform::systemErrorText(ENOENT);
     }
     void refusedTargets()
     {
@@ -113,7 +115,8 @@ private Q_SLOTS:
         QCOMPARE(error, message.arg(target));
         QCOMPARE(statOf(target).st_mode & S_IFMT, typeBefore);
         result.discard();
-        QCOMPARE(entries(dir.path()), kind == QLatin1String("missing") ? QStringList() : QStringList{QStringLiteral("target")});
+        QCOMPARE(entries(dir.path()),
+                 kind == QLatin1String("missing") ? QStringList() : QStringList{QStringLiteral("target")});
     }
 
     void keepsOwnerAndGroup()
@@ -244,8 +247,9 @@ private Q_SLOTS:
 
         QString error;
         QVERIFY(!platform::replaceFileWith(result, target, false, &error));
-        QCOMPARE(error, QStringLiteral("ファイルを書き込めませんでした。 : ") + target + QStringLiteral("\r\n")
-                            + platform::systemErrorText(ENOSPC));
+        QCOMPARE(error,
+                 QStringLiteral("ファイルを書き込めませんでした。 : ") + target + QStringLiteral("\r\n")
+                     + platform::systemErrorText(ENOSPC));
         QCOMPARE(entries(small), QStringList{QStringLiteral("t")});
     }
 };

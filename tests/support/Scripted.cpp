@@ -1,10 +1,16 @@
 #include "Scripted.h"
 
-ScriptedMessageBox::ScriptedMessageBox() { platform::setMessageBoxService(this); }
-ScriptedMessageBox::~ScriptedMessageBox() { platform::setMessageBoxService(nullptr); }
+ScriptedMessageBox::ScriptedMessageBox()
+{
+    platform::setMessageBoxService(this);
+}
+ScriptedMessageBox::~ScriptedMessageBox()
+{
+    platform::setMessageBoxService(nullptr);
+}
 
-ScriptedMessageBox &ScriptedMessageBox::expect(const QString &caption, const QString &text, unsigned flags,
-                                               int answer, std::function<void()> onShow)
+ScriptedMessageBox &ScriptedMessageBox::expect(const QString &caption, const QString &text, unsigned flags, int answer,
+                                               std::function<void()> onShow)
 {
     m_expected.append({caption, text, flags, answer, std::move(onShow)});
     return *this;
@@ -20,8 +26,9 @@ int ScriptedMessageBox::show(const QString &text, const QString &caption, unsign
     }
     Expected e = m_expected.takeFirst();
     if (e.caption != caption || e.text != text || e.flags != flags)
-        m_failures << QStringLiteral("box ") + seen + QStringLiteral(" where [%1] %2 (0x%3) was expected")
-                          .arg(e.caption, e.text, QString::number(e.flags, 16));
+        m_failures << QStringLiteral("box ") + seen
+                + QStringLiteral(" where [%1] %2 (0x%3) was expected")
+                      .arg(e.caption, e.text, QString::number(e.flags, 16));
     if (e.onShow)
         e.onShow();
     return e.answer;
@@ -37,8 +44,14 @@ bool ScriptedMessageBox::verify(QString *why) const
     return problems.isEmpty();
 }
 
-ScriptedFileDialogs::ScriptedFileDialogs() { platform::setFileDialogService(this); }
-ScriptedFileDialogs::~ScriptedFileDialogs() { platform::setFileDialogService(nullptr); }
+ScriptedFileDialogs::ScriptedFileDialogs()
+{
+    platform::setFileDialogService(this);
+}
+ScriptedFileDialogs::~ScriptedFileDialogs()
+{
+    platform::setFileDialogService(nullptr);
+}
 
 ScriptedFileDialogs &ScriptedFileDialogs::nextOpen(const QStringList &files)
 {
@@ -82,8 +95,14 @@ bool ScriptedFileDialogs::verify(QString *why) const
     return problems.isEmpty();
 }
 
-FakeDrive::FakeDrive() { platform::setDriveService(this); }
-FakeDrive::~FakeDrive() { platform::setDriveService(nullptr); }
+FakeDrive::FakeDrive()
+{
+    platform::setDriveService(this);
+}
+FakeDrive::~FakeDrive()
+{
+    platform::setDriveService(nullptr);
+}
 
 bool FakeDrive::diskFreeSpace(const QString &, platform::DiskFreeSpace *out)
 {

@@ -49,8 +49,8 @@ public:
     ScriptedFileDialogs();
     ~ScriptedFileDialogs() override;
 
-    ScriptedFileDialogs &nextOpen(const QStringList &files);   // empty list: cancel
-    ScriptedFileDialogs &nextSave(const QString &file);        // empty: cancel
+    ScriptedFileDialogs &nextOpen(const QStringList &files); // empty list: cancel
+    ScriptedFileDialogs &nextSave(const QString &file);      // empty: cancel
 
     QStringList getOpenFileNames(QWidget *parent, const platform::OpenDialogRequest &request) override;
     QString getSaveFileName(QWidget *parent, const platform::SaveDialogRequest &request) override;

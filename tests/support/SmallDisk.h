@@ -34,13 +34,13 @@ private:
 };
 
 // QTEST_GUILESS_MAIN for tests with cases on a small disk.
-#define SMALL_DISK_TEST_MAIN(TestObject)                                                          \
-    int main(int argc, char *argv[])                                                            \
-    {                                                                                           \
-        SmallDisk::enterOwnMountSpace(argv);                                                    \
-        QCoreApplication app(argc, argv);                                                       \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                \
-        TestObject tc;                                                                          \
-        QTEST_SET_MAIN_SOURCE_PATH                                                              \
-        return SmallDisk::exitStatus(QTest::qExec(&tc, argc, argv));                            \
+#define SMALL_DISK_TEST_MAIN(TestObject)                                                                               \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        SmallDisk::enterOwnMountSpace(argv);                                                                           \
+        QCoreApplication app(argc, argv);                                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return SmallDisk::exitStatus(QTest::qExec(&tc, argc, argv));                                                   \
     }

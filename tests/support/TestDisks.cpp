@@ -17,13 +17,15 @@ namespace {
 QList<platform::MountEntry> mountTable()
 {
     QFile file(QStringLiteral("/proc/self/mountinfo"));
-    return file.open(QIODevice::ReadOnly) ? platform::parseMountTable(file.readAll())
-                                          : QList<platform::MountEntry>();
+    return file.open(QIODevice::ReadOnly) ? platform::parseMountTable(file.readAll()) : QList<platform::MountEntry>();
 }
 
 } // namespace
 
-TmpfsDisks::TmpfsDisks() { platform::setDriveService(this); }
+TmpfsDisks::TmpfsDisks()
+{
+    platform::setDriveService(this);
+}
 
 TmpfsDisks::~TmpfsDisks()
 {
@@ -38,7 +40,8 @@ QString TmpfsDisks::unavailableReason()
         if (::geteuid() != 0)
             return QStringLiteral("mounting test disks needs root");
         if (::unshare(CLONE_NEWNS) != 0)
-            return QStringLiteral("cannot enter a private mount namespace: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return QStringLiteral("cannot enter a private mount namespace: ")
+                + QString::fromLocal8Bit(std::strerror(errno));
         if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return QStringLiteral("cannot make the mounts private: ") + QString::fromLocal8Bit(std::strerror(errno));
         return QString();
@@ -107,8 +110,14 @@ int TmpfsDisks::syncFolder(const QByteArray &folder)
     return DriveService::syncFolder(folder);
 }
 
-ScriptedMediaChooser::ScriptedMediaChooser() { platform::setMediaChooserService(this); }
-ScriptedMediaChooser::~ScriptedMediaChooser() { platform::setMediaChooserService(nullptr); }
+ScriptedMediaChooser::ScriptedMediaChooser()
+{
+    platform::setMediaChooserService(this);
+}
+ScriptedMediaChooser::~ScriptedMediaChooser()
+{
+    platform::setMediaChooserService(nullptr);
+}
 
 QString ScriptedMediaChooser::chooseFolder(const QStringList &media, const QString &place)
 {

@@ -17,7 +17,7 @@
 // forced writes the program asks for, and can make them fail like a bad disk.
 class TmpfsDisks : public platform::DriveService {
 public:
-    TmpfsDisks();  // installs itself as the drive service
+    TmpfsDisks(); // installs itself as the drive service
     ~TmpfsDisks() override;
 
     // Empty when the test may mount here, else why not (for QSKIP). Enters the private mount

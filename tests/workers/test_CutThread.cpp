@@ -194,8 +194,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(existing, "old"));
         Split split(source, 1000, m_dest);
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("確認"), kOverwriteText, kOverwriteFlags, IDYES,
-                     [&] { split.worker.Terminate(); });
+        boxes.expect(QStringLiteral("確認"), kOverwriteText, kOverwriteFlags, IDYES, [&] { split.worker.Terminate(); });
         split.run();
 
         QString why;
@@ -220,10 +219,11 @@ private Q_SLOTS:
         // OK with the same disk still in: asked again. Then a disk with room goes in, and it
         // holds a file of the piece's name, which must not be replaced unasked.
         boxes.expect(QStringLiteral("容量不足"), kDiskChangeText, kDiskChangeFlags, IDOK, hidden)
-            .expect(QStringLiteral("容量不足"), kDiskChangeText, kDiskChangeFlags, IDOK, [&] {
-                drive.setFreeBytes(1 << 20);
-                QVERIFY(writeFile(m_dest + QStringLiteral("/a.000"), "on the other disk"));
-            })
+            .expect(QStringLiteral("容量不足"), kDiskChangeText, kDiskChangeFlags, IDOK,
+                    [&] {
+                        drive.setFreeBytes(1 << 20);
+                        QVERIFY(writeFile(m_dest + QStringLiteral("/a.000"), "on the other disk"));
+                    })
             .expect(QStringLiteral("確認"), kOverwriteText, kOverwriteFlags, IDYES, hidden);
         split.run();
 
@@ -305,7 +305,8 @@ private Q_SLOTS:
         } else if (situation == QLatin1String("folder in the way")) {
             QVERIFY(writeFile(source, pattern(1500)));
             QVERIFY(QDir().mkpath(m_dest + QStringLiteral("/a.000")));
-            text = QStringLiteral("ファイルを作成できませんでした。\r\n分割先のフォルダの属性や容量を確認してください。");
+            text =
+                QStringLiteral("ファイルを作成できませんでした。\r\n分割先のフォルダの属性や容量を確認してください。");
             left << QStringLiteral("a.000");
         } else {
             // Replacing it would throw away the very bytes the rest of the split reads.
@@ -370,7 +371,8 @@ private Q_SLOTS:
     {
         QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"));
         if (mkfs.isEmpty())
-            mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+            mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"),
+                                                  {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
         if (mkfs.isEmpty())
             QSKIP("mkfs.fat (dosfstools) is not installed");
         const QString image = m_dir.filePath(QStringLiteral("floppy.img"));
@@ -385,8 +387,9 @@ private Q_SLOTS:
         mount.start(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, floppy});
         QVERIFY(mount.waitForFinished(60000));
         if (mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-            QSKIP(qPrintable(QStringLiteral("a FAT image cannot be mounted here (needs root, a loop device and FAT in the kernel): ")
-                             + QString::fromLocal8Bit(mount.readAllStandardError())));
+            QSKIP(qPrintable(
+                QStringLiteral("a FAT image cannot be mounted here (needs root, a loop device and FAT in the kernel): ")
+                + QString::fromLocal8Bit(mount.readAllStandardError())));
         struct Unmount {
             QByteArray path;
             ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
@@ -414,11 +417,11 @@ private Q_SLOTS:
         const qint64 size = (qint64(1) << 32) + 3;
         const QList<QPair<qint64, QByteArray>> marks = {
             {0, "first"},
-            {qint64(2147483647) - 4, "END0"},    // last bytes of piece 0
-            {qint64(2147483647), "P1"},          // first bytes of piece 1
+            {qint64(2147483647) - 4, "END0"}, // last bytes of piece 0
+            {qint64(2147483647), "P1"},       // first bytes of piece 1
             {(qint64(1) << 31) + 8, "2G"},
-            {(qint64(1) << 32) - 5, "x4G"},      // across the 4 GiB line, inside piece 1
-            {size - 3, "END"},                   // piece 2: the last 5 bytes
+            {(qint64(1) << 32) - 5, "x4G"}, // across the 4 GiB line, inside piece 1
+            {size - 3, "END"},              // piece 2: the last 5 bytes
         };
         {
             QFile file(source);

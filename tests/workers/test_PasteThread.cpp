@@ -23,8 +23,8 @@
 
 namespace {
 
-const QString kTempFolderMessage = QStringLiteral(
-    "一時ファイル作成フォルダを確認できませんでした。\r\n環境変数に'TMP'と'TEMP'が存在していることを確認してください。");
+const QString kTempFolderMessage = QStringLiteral("一時ファイル作成フォルダを確認できませんでした。\r\n環境変数に'TMP'"
+                                                  "と'TEMP'が存在していることを確認してください。");
 
 // The join list as a plain list; onRead lets a test act while the worker reads an entry.
 class ListStrings : public platform::TStrings {
@@ -188,7 +188,8 @@ private Q_SLOTS:
         QCOMPARE(events, expected);
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QCOMPARE(entries(m_dir->path()), (QStringList{QStringLiteral("a"), QStringLiteral("t"), QStringLiteral("temp")}));
+        QCOMPARE(entries(m_dir->path()),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("t"), QStringLiteral("temp")}));
         QCOMPARE(entries(m_temp), QStringList());
     }
 
@@ -380,8 +381,9 @@ private Q_SLOTS:
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QVERIFY(readFile(path(QStringLiteral("joined"))) == a + a);
         QCOMPARE(entries(m_temp), QStringList());
-        QCOMPARE(entries(m_dir->path()), (QStringList{QStringLiteral("a"), QStringLiteral("joined"),
-                                                      QStringLiteral("temp"), QStringLiteral("tmpfs")}));
+        QCOMPARE(entries(m_dir->path()),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("joined"), QStringLiteral("temp"),
+                              QStringLiteral("tmpfs")}));
     }
 
     // Where the temporary folder shares the target's disk it is used, and a full disk there is

@@ -132,7 +132,8 @@ private Q_SLOTS:
         QStringList events;
         setDiskEventHook([&events](DiskEvent event, const QString &path) {
             static const char *const kinds[] = {"file synced", "folder synced", "linked", "renamed", "in place"};
-            events << QString::fromLatin1(kinds[int(event)]) + QLatin1Char(' ') + QFileInfo(QDir::cleanPath(path)).fileName();
+            events << QString::fromLatin1(kinds[int(event)]) + QLatin1Char(' ')
+                    + QFileInfo(QDir::cleanPath(path)).fileName();
         });
         struct HookReset {
             ~HookReset() { setDiskEventHook({}); }
@@ -243,7 +244,8 @@ private Q_SLOTS:
     {
         TmpfsDisks disks;
         const QString media = at("media");
-        const QString a = media + QStringLiteral("/A"), b = media + QStringLiteral("/B"), c = media + QStringLiteral("/C");
+        const QString a = media + QStringLiteral("/A"), b = media + QStringLiteral("/B"),
+                      c = media + QStringLiteral("/C");
         QVERIFY(disks.insert(a, DiskBytes));
 
         ScriptedMediaChooser chooser;
