@@ -317,15 +317,6 @@ Node *FolderModel::createFolder(Node *parent)
     return insertFolder(parent, path, true);
 }
 
-template <typename Pred>
-Node *FolderModel::childWhere(Node *parent, Pred pred)
-{
-    for (auto &c : parent->children)
-        if (pred(c.get()))
-            return c.get();
-    return nullptr;
-}
-
 void FolderModel::fetch(Node *n)
 {
     if (!n->fetched)

@@ -60,8 +60,16 @@ public:
     Node *createFolder(Node *parent);
 
 private:
+    // The first child of parent that pred accepts, or null.
     template <typename Pred>
-    static Node *childWhere(Node *parent, Pred pred);
+    static Node *childWhere(Node *parent, Pred pred)
+    {
+        for (auto &child : parent->children) {
+            if (pred(child.get()))
+                return child.get();
+        }
+        return nullptr;
+    }
     void fetch(Node *n);
     Node *insertFolder(Node *parent, const QString &path, bool created);
     std::vector<std::unique_ptr<Node>> list(const Node *n) const;
