@@ -7,15 +7,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
-StreamChecksums::StreamChecksums(qint64 pieceSize, bool interleave) : m_pieceSize(pieceSize), m_sums(interleave) {}
+StreamChecksums::Workers StreamChecksums::defaultWorkers()
+{
+    return Sha256Pair::canInterleave() && QThread::idealThreadCount() < 3 ? Workers::One : Workers::Two;
+}
 
-StreamChecksums::StreamChecksums(const QList<qint64> &fileSizes, bool interleave)
-    : m_fileSizes(fileSizes), m_sums(interleave)
+StreamChecksums::StreamChecksums(qint64 pieceSize, bool interleave, Workers workers)
+    : m_pieceSize(pieceSize), m_workerCount(workers), m_sums(interleave)
+{}
+
+StreamChecksums::StreamChecksums(const QList<qint64> &fileSizes, bool interleave, Workers workers)
+    : m_fileSizes(fileSizes), m_workerCount(workers), m_sums(interleave)
 {}
 
 StreamChecksums::~StreamChecksums()
@@ -109,7 +117,8 @@ char *StreamChecksums::lendBlock(qint64 *size)
 {
     if (!m_ring) {
         m_ring.reset(new char[kBlocks * kBlockSize]);
-        m_streams = m_sums.interleaves() ? std::vector<Stream>{Both} : std::vector<Stream>{Files, Whole};
+        m_streams = m_sums.interleaves() && m_workerCount == Workers::One ? std::vector<Stream>{Both}
+                                                                          : std::vector<Stream>{Files, Whole};
         for (const Stream stream : m_streams)
             m_workers.emplace_back(&StreamChecksums::work, this, stream);
     }

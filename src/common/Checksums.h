@@ -23,14 +23,22 @@
 // Follows a copy of consecutive files: a digest for each file and one for all of them together.
 // The files' lengths are either listed (a join) or all pieceSize but the last (a split, whose
 // last piece is closed by finish()). It lends the copy a ring of blocks and sums them behind it
-// on a thread of its own (two where the processor cannot sum both at once), so the copy only
-// waits when it runs a full ring ahead. onFileDone runs on the copying thread, from copied(),
+// on threads of its own, so the copy only waits when it runs a full ring ahead. onFileDone runs
+// on the copying thread, from copied(),
 // settle() or finish(), some blocks after the file's last byte was copied; settle() and
 // finish() report every file summed by then.
 class StreamChecksums : public platform::CopyObserver {
 public:
-    explicit StreamChecksums(qint64 pieceSize, bool interleave = Sha256Pair::canInterleave());
-    explicit StreamChecksums(const QList<qint64> &fileSizes, bool interleave = Sha256Pair::canInterleave());
+    // Who sums: one worker both sums at once (which needs the processor's SHA instructions), or
+    // a worker each. With a core for the copy and one for each sum, two workers finish sooner;
+    // on two cores, one worker that sums both at once leaves the other core to the copy.
+    enum class Workers { One, Two };
+    static Workers defaultWorkers();
+
+    explicit StreamChecksums(qint64 pieceSize, bool interleave = Sha256Pair::canInterleave(),
+                             Workers workers = defaultWorkers());
+    explicit StreamChecksums(const QList<qint64> &fileSizes, bool interleave = Sha256Pair::canInterleave(),
+                             Workers workers = defaultWorkers());
     ~StreamChecksums() override;
     StreamChecksums(const StreamChecksums &) = delete;
     StreamChecksums &operator=(const StreamChecksums &) = delete;
@@ -65,6 +73,7 @@ private:
 
     qint64 m_pieceSize = 0;
     QList<qint64> m_fileSizes;
+    Workers m_workerCount;
     bool m_finished = false;
     QString m_wholeDigest;
 

@@ -35,35 +35,45 @@ class TestChecksums : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Both ways of summing: the processor's SHA instructions on two sums at once (where it has
-    // them), and the library's sums each on a worker of its own.
+    // Every way of summing: one worker with the processor's SHA instructions on both sums at
+    // once (where it has them), a worker each with those instructions, a worker each with the
+    // library's sums.
     void piecesOfASplit_data()
     {
         QTest::addColumn<bool>("interleave");
+        QTest::addColumn<bool>("oneWorker");
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("pieceSize");
         QTest::addColumn<int>("blockSize");
-        for (const bool interleave : {true, false}) {
-            const char *way = interleave ? "interleaved" : "library";
-            QTest::addRow("%s: blocks smaller than pieces, last piece short", way)
-                << interleave << 10000 << 3000 << 700;
-            QTest::addRow("%s: blocks span several pieces", way) << interleave << 10000 << 300 << 4096;
-            QTest::addRow("%s: exact multiple", way) << interleave << 9000 << 3000 << 1000;
-            QTest::addRow("%s: one piece", way) << interleave << 10 << 3000 << 4;
+        const struct {
+            const char *name;
+            bool interleave;
+            bool oneWorker;
+        } ways[] = {{"both at once", true, true}, {"a worker each", true, false}, {"library", false, false}};
+        for (const auto &way : ways) {
+            const auto row = [&](const char *what) {
+                return &(QTest::addRow("%s: %s", way.name, what) << way.interleave << way.oneWorker);
+            };
+            *row("blocks smaller than pieces, last piece short") << 10000 << 3000 << 700;
+            *row("blocks span several pieces") << 10000 << 300 << 4096;
+            *row("exact multiple") << 9000 << 3000 << 1000;
+            *row("one piece") << 10 << 3000 << 4;
             // Pieces whose ends fall anywhere in the 64-byte blocks of the whole, and on them.
-            QTest::addRow("%s: pieces off the whole's blocks", way) << interleave << 300000 << 1000 << 65536;
-            QTest::addRow("%s: pieces on the whole's blocks", way) << interleave << 300000 << 4096 << 100000;
-            QTest::addRow("%s: padding edges", way) << interleave << 1000 << 55 << 56;
+            *row("pieces off the whole's blocks") << 300000 << 1000 << 65536;
+            *row("pieces on the whole's blocks") << 300000 << 4096 << 100000;
+            *row("padding edges") << 1000 << 55 << 56;
         }
     }
     void piecesOfASplit()
     {
         QFETCH(bool, interleave);
+        QFETCH(bool, oneWorker);
         QFETCH(int, size);
         QFETCH(int, pieceSize);
         QFETCH(int, blockSize);
         const QByteArray bytes = pattern(size);
-        StreamChecksums sums{qint64(pieceSize), interleave};
+        StreamChecksums sums{qint64(pieceSize), interleave,
+                             oneWorker ? StreamChecksums::Workers::One : StreamChecksums::Workers::Two};
         feed(sums, bytes, blockSize);
         sums.finish();
         QStringList expected;
