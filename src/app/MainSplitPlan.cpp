@@ -110,7 +110,7 @@ void TfrmMain::MakeCutList()
     if (FSplitSize <= 0)
         return;
     const qint64 size = FileSizeOf(FSourceFile);
-    const qint64 count = PieceCount(size, FSplitSize);
+    const qint64 count = pieceCount(size, FSplitSize);
     ui->lstCut->clear();
     const Refusal refusal = checkPieceCount(size, FSplitSize);
     if (refusal.refused()) {

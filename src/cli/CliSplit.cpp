@@ -222,9 +222,9 @@ int runSplit(const QStringList &args)
     if (refusal.refused())
         return refuse(refusal);
 
-    const qint64 pieceCount = PieceCount(sourceSize, splitSize);
+    const qint64 pieces = pieceCount(sourceSize, splitSize);
     QList<qint64> pieceSizes;
-    for (qint64 i = 0; i < pieceCount; ++i)
+    for (qint64 i = 0; i < pieces; ++i)
         pieceSizes << qMin<qint64>(splitSize, sourceSize - i * splitSize);
     const bool showProgress = !quiet()
         && (options.flags.contains(QStringLiteral("--progress"))

@@ -41,7 +41,7 @@ const QList<SplitPreset> &splitPresets()
     return presets;
 }
 
-qint64 PieceCount(qint64 size, qint32 splitSize)
+qint64 pieceCount(qint64 size, qint32 splitSize)
 {
     if (splitSize < 1 || size <= 0)
         return 0;
@@ -100,7 +100,7 @@ Refusal checkSourceNotEmpty(const QString &path)
 
 Refusal checkPieceCount(qint64 sourceSize, qint32 splitSize)
 {
-    if (splitSize < 1 || PieceCount(sourceSize, splitSize) > MaxPieces)
+    if (splitSize < 1 || pieceCount(sourceSize, splitSize) > MaxPieces)
         return error(texts::TooManyPieces);
     return {};
 }

@@ -32,7 +32,7 @@ constexpr qint32 DefaultSplitSize = 1457664;
 constexpr qint64 MaxPieces = 32767;
 
 // Pieces a source of size bytes gives: size / splitSize, rounded up. 0 for a splitSize below 1.
-qint64 PieceCount(qint64 size, qint32 splitSize);
+qint64 pieceCount(qint64 size, qint32 splitSize);
 
 // A piece size as a person types it: plain bytes; K, M, G (or KiB, MiB, GiB) for powers of
 // 1024; KB, MB, GB for powers of 1000; or a preset as the menu shows it ("2HD(1.44MB)", "2HD",

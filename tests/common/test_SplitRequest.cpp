@@ -71,7 +71,7 @@ private Q_SLOTS:
         QFETCH(qint32, splitSize);
         QFETCH(qint64, pieces);
         QFETCH(bool, refused);
-        QCOMPARE(PieceCount(sourceSize, splitSize), pieces);
+        QCOMPARE(pieceCount(sourceSize, splitSize), pieces);
         const Refusal refusal = checkPieceCount(sourceSize, splitSize);
         QCOMPARE(refusal.refused(), refused);
         if (refused) {
