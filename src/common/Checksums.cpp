@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 
 StreamChecksums::Workers StreamChecksums::defaultWorkers()
@@ -18,12 +19,12 @@ StreamChecksums::Workers StreamChecksums::defaultWorkers()
     return Sha256Pair::canInterleave() && QThread::idealThreadCount() < 3 ? Workers::One : Workers::Two;
 }
 
-StreamChecksums::StreamChecksums(qint64 pieceSize, bool interleave, Workers workers)
-    : m_pieceSize(pieceSize), m_workerCount(workers), m_sums(interleave)
+StreamChecksums::StreamChecksums(qint64 pieceSize, bool interleave, Workers workers, CopySums copySums)
+    : m_pieceSize(pieceSize), m_workerCount(workers), m_copySums(copySums), m_sums(interleave)
 {}
 
-StreamChecksums::StreamChecksums(const QList<qint64> &fileSizes, bool interleave, Workers workers)
-    : m_fileSizes(fileSizes), m_workerCount(workers), m_sums(interleave)
+StreamChecksums::StreamChecksums(const QList<qint64> &fileSizes, bool interleave, Workers workers, CopySums copySums)
+    : m_fileSizes(fileSizes), m_workerCount(workers), m_copySums(copySums), m_sums(interleave)
 {}
 
 StreamChecksums::~StreamChecksums()
@@ -46,11 +47,20 @@ qint64 StreamChecksums::sizeOf(int index) const
 
 void StreamChecksums::closeFile()
 {
-    const QString digest = m_sums.finishFirst();
+    if (!m_fileIsCopys) {
+        const QString digest = m_sums.finishFirst();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_newDigests.insert(m_closed, digest);
+    }
     m_inFile = 0;
     ++m_closed;
+    m_fileIsCopys = false;
+}
+
+bool StreamChecksums::takenByCopy(int index)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_newDigests << digest;
+    return index < int(m_takenByCopy.size()) && m_takenByCopy[size_t(index)];
 }
 
 // Cuts count bytes at the files' ends and adds each part to its file's sum, and with withWhole
@@ -67,11 +77,17 @@ void StreamChecksums::sumFiles(const char *data, qint64 count, bool withWhole)
         }
         if (count == 0)
             return;
+        if (m_inFile == 0)
+            m_fileIsCopys = takenByCopy(m_closed);
         const qint64 take = size < 0 ? count : qMin(count, size - m_inFile);
-        if (withWhole)
+        if (m_fileIsCopys) {
+            if (withWhole)
+                m_sums.addSecond(data, take);
+        } else if (withWhole) {
             m_sums.addBoth(data, take);
-        else
+        } else {
             m_sums.addFirst(data, take);
+        }
         m_inFile += take;
         data += take;
         count -= take;
@@ -116,7 +132,9 @@ quint64 StreamChecksums::slowestWorker() const
 char *StreamChecksums::lendBlock(qint64 *size)
 {
     if (!m_ring) {
-        m_ring.reset(new char[kBlocks * kBlockSize]);
+        m_ring = platform::allocateLargeBuffer(size_t(kBlocks * kBlockSize));
+        if (!m_ring)
+            throw std::bad_alloc();
         m_streams = m_sums.interleaves() && m_workerCount == Workers::One ? std::vector<Stream>{Both}
                                                                           : std::vector<Stream>{Files, Whole};
         for (const Stream stream : m_streams)
@@ -132,8 +150,62 @@ char *StreamChecksums::lendBlock(qint64 *size)
     return m_lent;
 }
 
+// On the copying thread as a file begins: whether it sums that file itself. Only beside a
+// single worker that sums both, and then only when that worker is behind, so the two threads
+// share the work however fast either is on this machine.
+bool StreamChecksums::copyTakes(int index)
+{
+    if (m_copySums == CopySums::Never || m_streams.size() != 1)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool takes = m_copySums == CopySums::Always || m_published - slowestWorker() >= quint64(kBlocks / 2);
+    if (takes) {
+        m_takenByCopy.resize(size_t(index) + 1);
+        m_takenByCopy[size_t(index)] = true;
+    }
+    return takes;
+}
+
+void StreamChecksums::closeCopyFile()
+{
+    if (m_copyHasFile) {
+        const QString digest = m_copySum.finish();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_newDigests.insert(m_copyFile, digest);
+    }
+    m_copyInFile = 0;
+    ++m_copyFile;
+    m_copyHasFile = false;
+}
+
+// The copying thread's walk through the files, in step with the bytes it hands on: it sums the
+// files it took, before the block holding them goes to the worker.
+void StreamChecksums::copySumsFiles(const char *data, qint64 count)
+{
+    for (;;) {
+        const qint64 size = sizeOf(m_copyFile);
+        if (size == 0) {
+            ++m_copyFile; // the worker closes empty files
+            continue;
+        }
+        if (count == 0)
+            return;
+        if (m_copyInFile == 0)
+            m_copyHasFile = copyTakes(m_copyFile);
+        const qint64 take = size < 0 ? count : qMin(count, size - m_copyInFile);
+        if (m_copyHasFile)
+            m_copySum.add(data, take);
+        m_copyInFile += take;
+        data += take;
+        count -= take;
+        if (size >= 0 && m_copyInFile == size)
+            closeCopyFile();
+    }
+}
+
 void StreamChecksums::publish(qint64 count)
 {
+    copySumsFiles(m_lent, count);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_blockSizes[m_published % kBlocks] = count;
@@ -173,10 +245,12 @@ void StreamChecksums::drain()
 // On the copying thread: tells of the files summed since last time.
 void StreamChecksums::report()
 {
+    // Files are told of in order; the copy may finish its files ahead of the worker's.
     QStringList digests;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        digests.swap(m_newDigests);
+        for (int next = int(m_fileDigests.size()); m_newDigests.contains(next); ++next)
+            digests << m_newDigests.take(next);
     }
     for (const QString &digest : std::as_const(digests)) {
         const int index = int(m_fileDigests.size());
@@ -209,6 +283,8 @@ void StreamChecksums::finish()
     sumFiles(nullptr, 0, false);
     if (m_inFile > 0)
         closeFile();
+    if (m_copyInFile > 0)
+        closeCopyFile();
     report();
     if (m_wholeDigest.isEmpty())
         m_wholeDigest = m_sums.finishSecond();

@@ -2,9 +2,11 @@
 
 #include "Sha256.h"
 #include "platform/FileCopy.h"
+#include "platform/LargeBuffer.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QtGlobal>
@@ -23,10 +25,10 @@
 // Follows a copy of consecutive files: a digest for each file and one for all of them together.
 // The files' lengths are either listed (a join) or all pieceSize but the last (a split, whose
 // last piece is closed by finish()). It lends the copy a ring of blocks and sums them behind it
-// on threads of its own, so the copy only waits when it runs a full ring ahead. onFileDone runs
-// on the copying thread, from copied(),
-// settle() or finish(), some blocks after the file's last byte was copied; settle() and
-// finish() report every file summed by then.
+// on threads of its own, so the copy only waits when it runs a full ring ahead; beside a single
+// worker the copying thread sums some files itself. onFileDone runs on the copying thread, in
+// the files' order, from copied(), settle() or finish(), some blocks after the file's last byte
+// was copied; settle() and finish() report every file summed by then.
 class StreamChecksums : public platform::CopyObserver {
 public:
     // Who sums: one worker both sums at once (which needs the processor's SHA instructions), or
@@ -34,11 +36,15 @@ public:
     // on two cores, one worker that sums both at once leaves the other core to the copy.
     enum class Workers { One, Two };
     static Workers defaultWorkers();
+    // With one worker, the copy is the quicker of the two: it sums a file itself when the worker
+    // is behind as the file begins, and the worker sums only the whole over it. Always: every
+    // file, which tests use to walk that path for certain. With two workers the copy sums none.
+    enum class CopySums { Never, WhenBehind, Always };
 
     explicit StreamChecksums(qint64 pieceSize, bool interleave = Sha256Pair::canInterleave(),
-                             Workers workers = defaultWorkers());
+                             Workers workers = defaultWorkers(), CopySums copySums = CopySums::WhenBehind);
     explicit StreamChecksums(const QList<qint64> &fileSizes, bool interleave = Sha256Pair::canInterleave(),
-                             Workers workers = defaultWorkers());
+                             Workers workers = defaultWorkers(), CopySums copySums = CopySums::WhenBehind);
     ~StreamChecksums() override;
     StreamChecksums(const StreamChecksums &) = delete;
     StreamChecksums &operator=(const StreamChecksums &) = delete;
@@ -65,6 +71,10 @@ private:
     qint64 sizeOf(int index) const;
     void closeFile();
     void sumFiles(const char *data, qint64 count, bool withWhole);
+    bool copyTakes(int index);
+    bool takenByCopy(int index);
+    void copySumsFiles(const char *data, qint64 count);
+    void closeCopyFile();
     quint64 slowestWorker() const;
     void publish(qint64 count);
     void drain();
@@ -74,29 +84,37 @@ private:
     qint64 m_pieceSize = 0;
     QList<qint64> m_fileSizes;
     Workers m_workerCount;
+    CopySums m_copySums;
     bool m_finished = false;
     QString m_wholeDigest;
 
-    // The copying thread's own: what it has told of.
+    // The copying thread's own: what it has told of, and where it is in the files, summing the
+    // current one itself or not.
     QStringList m_fileDigests;
+    int m_copyFile = 0;
+    qint64 m_copyInFile = 0;
+    bool m_copyHasFile = false;
+    Sha256 m_copySum;
 
     // The workers' own while they run (the copying thread's once they are idle). The first sum
     // is the current file's, the second the whole's; one worker may feed each.
     Sha256Pair m_sums;
     qint64 m_inFile = 0;
     int m_closed = 0;
+    bool m_fileIsCopys = false;
 
     // Guarded by m_mutex: the ring's hand-off and the digests not yet told of.
     std::mutex m_mutex;
     std::condition_variable m_blockReady; // for the workers
     std::condition_variable m_blockFree;  // for the copy
-    std::unique_ptr<char[]> m_ring;
+    platform::LargeBuffer m_ring;
     qint64 m_blockSizes[kBlocks] = {};
     char *m_lent = nullptr;
     quint64 m_published = 0;
     std::vector<Stream> m_streams;
     quint64 m_summed[StreamCount] = {};
-    QStringList m_newDigests;
+    std::vector<bool> m_takenByCopy;
+    QMap<int, QString> m_newDigests;
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };

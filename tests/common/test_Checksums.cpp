@@ -36,23 +36,29 @@ class TestChecksums : public QObject {
 
 private Q_SLOTS:
     // Every way of summing: one worker with the processor's SHA instructions on both sums at
-    // once (where it has them), a worker each with those instructions, a worker each with the
-    // library's sums.
+    // once (where it has them), the copying thread summing files beside it when it is behind or
+    // always, a worker each with those instructions, a worker each with the library's sums.
     void piecesOfASplit_data()
     {
         QTest::addColumn<bool>("interleave");
         QTest::addColumn<bool>("oneWorker");
+        QTest::addColumn<StreamChecksums::CopySums>("copySums");
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("pieceSize");
         QTest::addColumn<int>("blockSize");
+        using Copy = StreamChecksums::CopySums;
         const struct {
             const char *name;
             bool interleave;
             bool oneWorker;
-        } ways[] = {{"both at once", true, true}, {"a worker each", true, false}, {"library", false, false}};
+            Copy copySums;
+        } ways[] = {{"both at once", true, true, Copy::WhenBehind},
+                    {"the copy sums every file", true, true, Copy::Always},
+                    {"a worker each", true, false, Copy::WhenBehind},
+                    {"library", false, false, Copy::WhenBehind}};
         for (const auto &way : ways) {
             const auto row = [&](const char *what) {
-                return &(QTest::addRow("%s: %s", way.name, what) << way.interleave << way.oneWorker);
+                return &(QTest::addRow("%s: %s", way.name, what) << way.interleave << way.oneWorker << way.copySums);
             };
             *row("blocks smaller than pieces, last piece short") << 10000 << 3000 << 700;
             *row("blocks span several pieces") << 10000 << 300 << 4096;
@@ -68,12 +74,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, interleave);
         QFETCH(bool, oneWorker);
+        QFETCH(StreamChecksums::CopySums, copySums);
         QFETCH(int, size);
         QFETCH(int, pieceSize);
         QFETCH(int, blockSize);
         const QByteArray bytes = pattern(size);
         StreamChecksums sums{qint64(pieceSize), interleave,
-                             oneWorker ? StreamChecksums::Workers::One : StreamChecksums::Workers::Two};
+                             oneWorker ? StreamChecksums::Workers::One : StreamChecksums::Workers::Two, copySums};
         feed(sums, bytes, blockSize);
         sums.finish();
         QStringList expected;
@@ -97,13 +104,20 @@ private Q_SLOTS:
         }
     }
 
-    // A join's files by their sizes, empty ones too; each is reported as it ends, and the sum
-    // over all is known by the time the last one is.
+    // A join's files by their sizes, empty ones too; each is reported as it ends, in order
+    // whoever summed it, and the sum over all is known by the time the last one is.
+    void filesOfAJoin_data()
+    {
+        QTest::addColumn<StreamChecksums::CopySums>("copySums");
+        QTest::newRow("the worker sums the files") << StreamChecksums::CopySums::Never;
+        QTest::newRow("the copy sums the files") << StreamChecksums::CopySums::Always;
+    }
     void filesOfAJoin()
     {
+        QFETCH(StreamChecksums::CopySums, copySums);
         const QList<qint64> sizes = {0, 5, 0, 12, 3, 0};
         const QByteArray bytes = pattern(20);
-        StreamChecksums sums(sizes);
+        StreamChecksums sums(sizes, Sha256Pair::canInterleave(), StreamChecksums::Workers::One, copySums);
         QList<int> reported;
         QString wholeAtLast;
         sums.onFileDone = [&](int index, const QString &) {
@@ -123,15 +137,23 @@ private Q_SLOTS:
     // A real copy reads into the blocks the sums lend it and runs ahead while they are summed; a
     // block reused before the sums are done with it shows as a wrong digest. Several
     // copies in a row, as a split makes one per piece, each close with their piece.
+    void sumsFollowARealCopy_data()
+    {
+        QTest::addColumn<StreamChecksums::CopySums>("copySums");
+        QTest::newRow("the copy sums files when behind") << StreamChecksums::CopySums::WhenBehind;
+        QTest::newRow("the copy sums every file") << StreamChecksums::CopySums::Always;
+    }
     void sumsFollowARealCopy()
     {
+        QFETCH(StreamChecksums::CopySums, copySums);
         QTemporaryDir dir;
         const int pieceSize = 700001;
         const QByteArray bytes = pattern(3 * pieceSize - 12345);
         QVERIFY(writeFile(dir.filePath(QStringLiteral("source")), bytes));
         QFile source(dir.filePath(QStringLiteral("source")));
         QVERIFY(source.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-        StreamChecksums sums{qint64(pieceSize)};
+        StreamChecksums sums{qint64(pieceSize), Sha256Pair::canInterleave(), StreamChecksums::defaultWorkers(),
+                             copySums};
         QStringList done;
         sums.onFileDone = [&](int, const QString &digest) { done << digest; };
         QStringList expected;
