@@ -45,16 +45,44 @@ qint64 StreamChecksums::sizeOf(int index) const
     return index < m_fileSizes.size() ? m_fileSizes.at(index) : -1;
 }
 
-void StreamChecksums::closeFile()
+// Cuts count bytes at the files' ends. As the first bytes of a file pass, owns(index) tells
+// whether this walk sums it; empty files end before any of their bytes pass, summed or not as
+// emptySums says. add(data, n, sums) takes every run inside one file, and a file the walk sums
+// gets its digest from digest() as it ends.
+template <typename Owns, typename Add, typename Digest>
+void StreamChecksums::walkFiles(FileWalk &walk, const char *data, qint64 count, bool emptySums, Owns owns, Add add,
+                                Digest digest)
 {
-    if (!m_fileIsCopys) {
-        const QString digest = m_sums.finishFirst();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_newDigests.insert(m_closed, digest);
+    for (;;) {
+        const qint64 size = sizeOf(walk.index);
+        if (size == 0) {
+            walk.sums = emptySums;
+            endFile(walk, digest);
+            continue;
+        }
+        if (count == 0)
+            return;
+        if (walk.inFile == 0)
+            walk.sums = owns(walk.index);
+        const qint64 take = size < 0 ? count : qMin(count, size - walk.inFile);
+        add(data, take, walk.sums);
+        walk.inFile += take;
+        data += take;
+        count -= take;
+        if (size >= 0 && walk.inFile == size)
+            endFile(walk, digest);
     }
-    m_inFile = 0;
-    ++m_closed;
-    m_fileIsCopys = false;
+}
+
+template <typename Digest>
+void StreamChecksums::endFile(FileWalk &walk, Digest digest)
+{
+    if (walk.sums) {
+        const QString done = digest();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_newDigests.insert(walk.index, done);
+    }
+    walk = FileWalk{walk.index + 1, 0, false};
 }
 
 bool StreamChecksums::takenByCopy(int index)
@@ -63,37 +91,24 @@ bool StreamChecksums::takenByCopy(int index)
     return index < int(m_takenByCopy.size()) && m_takenByCopy[size_t(index)];
 }
 
-// Cuts count bytes at the files' ends and adds each part to its file's sum, and with withWhole
-// to the whole's too. On the worker that sums the files (or on the copying thread once the
-// workers are idle).
+// The worker's walk: each file's sum, and with withWhole the whole's too, over the same bytes.
+// A file the copying thread sums gets only the whole's. On the worker that sums the files (or on
+// the copying thread once the workers are idle).
 void StreamChecksums::sumFiles(const char *data, qint64 count, bool withWhole)
 {
-    for (;;) {
-        const qint64 size = sizeOf(m_closed);
-        if (size == 0) {
-            // Empty files in a join end before any of their bytes pass.
-            closeFile();
-            continue;
-        }
-        if (count == 0)
-            return;
-        if (m_inFile == 0)
-            m_fileIsCopys = takenByCopy(m_closed);
-        const qint64 take = size < 0 ? count : qMin(count, size - m_inFile);
-        if (m_fileIsCopys) {
-            if (withWhole)
-                m_sums.addSecond(data, take);
-        } else if (withWhole) {
-            m_sums.addBoth(data, take);
-        } else {
-            m_sums.addFirst(data, take);
-        }
-        m_inFile += take;
-        data += take;
-        count -= take;
-        if (size >= 0 && m_inFile == size)
-            closeFile();
-    }
+    walkFiles(
+        m_workerWalk, data, count, true, [this](int index) { return !takenByCopy(index); },
+        [this, withWhole](const char *run, qint64 n, bool sums) {
+            if (!sums) {
+                if (withWhole)
+                    m_sums.addSecond(run, n);
+            } else if (withWhole) {
+                m_sums.addBoth(run, n);
+            } else {
+                m_sums.addFirst(run, n);
+            }
+        },
+        [this] { return m_sums.finishFirst(); });
 }
 
 // The sums run beside the copy, on a core of their own: a split with checksums then takes about
@@ -166,41 +181,17 @@ bool StreamChecksums::copyTakes(int index)
     return takes;
 }
 
-void StreamChecksums::closeCopyFile()
-{
-    if (m_copyHasFile) {
-        const QString digest = m_copySum.finish();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_newDigests.insert(m_copyFile, digest);
-    }
-    m_copyInFile = 0;
-    ++m_copyFile;
-    m_copyHasFile = false;
-}
-
-// The copying thread's walk through the files, in step with the bytes it hands on: it sums the
-// files it took, before the block holding them goes to the worker.
+// The copying thread's walk, in step with the bytes it hands on: it sums the files it took
+// before the block holding them goes to the worker. Empty files are the worker's.
 void StreamChecksums::copySumsFiles(const char *data, qint64 count)
 {
-    for (;;) {
-        const qint64 size = sizeOf(m_copyFile);
-        if (size == 0) {
-            ++m_copyFile; // the worker closes empty files
-            continue;
-        }
-        if (count == 0)
-            return;
-        if (m_copyInFile == 0)
-            m_copyHasFile = copyTakes(m_copyFile);
-        const qint64 take = size < 0 ? count : qMin(count, size - m_copyInFile);
-        if (m_copyHasFile)
-            m_copySum.add(data, take);
-        m_copyInFile += take;
-        data += take;
-        count -= take;
-        if (size >= 0 && m_copyInFile == size)
-            closeCopyFile();
-    }
+    walkFiles(
+        m_copyWalk, data, count, false, [this](int index) { return copyTakes(index); },
+        [this](const char *run, qint64 n, bool sums) {
+            if (sums)
+                m_copySum.add(run, n);
+        },
+        [this] { return m_copySum.finish(); });
 }
 
 void StreamChecksums::publish(qint64 count)
@@ -281,10 +272,10 @@ void StreamChecksums::finish()
     // The workers are idle from here on: the sums are the copying thread's. What is left are
     // empty files at the end of a join and a file cut short (a split's last piece).
     sumFiles(nullptr, 0, false);
-    if (m_inFile > 0)
-        closeFile();
-    if (m_copyInFile > 0)
-        closeCopyFile();
+    if (m_workerWalk.inFile > 0)
+        endFile(m_workerWalk, [this] { return m_sums.finishFirst(); });
+    if (m_copyWalk.inFile > 0)
+        endFile(m_copyWalk, [this] { return m_copySum.finish(); });
     report();
     if (m_wholeDigest.isEmpty())
         m_wholeDigest = m_sums.finishSecond();

@@ -68,13 +68,23 @@ private:
     static constexpr int kBlocks = 8;
     static constexpr qint64 kBlockSize = 1024 * 1024;
 
+    // One walk through the files, the worker's or the copying thread's: where it stands, and
+    // whether it sums the file it is in.
+    struct FileWalk {
+        int index = 0;
+        qint64 inFile = 0;
+        bool sums = false;
+    };
+
     qint64 sizeOf(int index) const;
-    void closeFile();
+    template <typename Owns, typename Add, typename Digest>
+    void walkFiles(FileWalk &walk, const char *data, qint64 count, bool emptySums, Owns owns, Add add, Digest digest);
+    template <typename Digest>
+    void endFile(FileWalk &walk, Digest digest);
     void sumFiles(const char *data, qint64 count, bool withWhole);
     bool copyTakes(int index);
     bool takenByCopy(int index);
     void copySumsFiles(const char *data, qint64 count);
-    void closeCopyFile();
     quint64 slowestWorker() const;
     void publish(qint64 count);
     void drain();
@@ -88,20 +98,15 @@ private:
     bool m_finished = false;
     QString m_wholeDigest;
 
-    // The copying thread's own: what it has told of, and where it is in the files, summing the
-    // current one itself or not.
+    // The copying thread's own: what it has told of, its walk and its sum of the files it took.
     QStringList m_fileDigests;
-    int m_copyFile = 0;
-    qint64 m_copyInFile = 0;
-    bool m_copyHasFile = false;
+    FileWalk m_copyWalk;
     Sha256 m_copySum;
 
     // The workers' own while they run (the copying thread's once they are idle). The first sum
     // is the current file's, the second the whole's; one worker may feed each.
     Sha256Pair m_sums;
-    qint64 m_inFile = 0;
-    int m_closed = 0;
-    bool m_fileIsCopys = false;
+    FileWalk m_workerWalk;
 
     // Guarded by m_mutex: the ring's hand-off and the digests not yet told of.
     std::mutex m_mutex;
