@@ -22,6 +22,32 @@ int makeFolder(const QString &path)
     return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0 ? 0 : errno;
 }
 
+namespace {
+
+bool isFolder(const QByteArray &path)
+{
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+int makePath(const QString &path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    for (int end = 1; end <= bytes.size(); ++end) {
+        if (end < bytes.size() && bytes.at(end) != '/')
+            continue;
+        const QByteArray folder = bytes.left(end);
+        if (folder.endsWith('/') || isFolder(folder))
+            continue;
+        // Someone else may make it between the look and the mkdir; that is as good.
+        if (::mkdir(folder.constData(), 0777) != 0 && (errno != EEXIST || !isFolder(folder)))
+            return errno == EEXIST ? ENOTDIR : errno;
+    }
+    return 0;
+}
+
 int renameNoReplace(const QString &from, const QString &to)
 {
     const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);

@@ -15,6 +15,10 @@ QStringList subfolderNames(const QString &path);
 // (EEXIST when something of that name is there already).
 int makeFolder(const QString &path);
 
+// Makes the folder path and every missing folder above it: 0 once it is a folder, or the errno
+// of the step that failed (ENOTDIR where something other than a folder stands in the way).
+int makePath(const QString &path);
+
 // Renames from to to, never replacing what is already at to: 0, or the errno (EEXIST then).
 int renameNoReplace(const QString &from, const QString &to);
 

@@ -4,6 +4,7 @@
 #include "common/Texts.h"
 #include "platform/Drives.h"
 #include "platform/FileCopy.h"
+#include "platform/Folders.h"
 #include "platform/Files.h"
 #include "platform/MediaChooser.h"
 #include "platform/MessageBox.h"
@@ -175,8 +176,8 @@ bool TCutThread::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
 
 bool TCutThread::moveTo(const QString &folder, bool tellUser)
 {
-    if (!QDir().mkpath(folder)) {
-        runError(describeFailure(texts::CannotCreatePiece, folder, errno));
+    if (const int error = platform::makePath(folder)) {
+        runError(describeFailure(texts::CannotCreatePiece, folder, error));
         return false;
     }
     FDestFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');

@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/Folders.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -146,6 +147,30 @@ private Q_SLOTS:
         errno = 0;
         QVERIFY(!platform::openForWritingNoWait(lonely).isOpen());
         QCOMPARE(errno, ENXIO);
+    }
+
+    // The folder a split moves on to after a disk change is made with its parents; when it cannot
+    // be, the reason is the step's own, not whatever errno held before.
+    void makePathTellsWhy_data()
+    {
+        QTest::addColumn<QString>("path"); // below the test folder, which holds a file "file"
+        QTest::addColumn<int>("expected");
+        QTest::newRow("new, with new parents") << "a/b/c" << 0;
+        QTest::newRow("trailing and doubled slashes") << "d//e/" << 0;
+        QTest::newRow("already there") << "." << 0;
+        QTest::newRow("a file of that name") << "file" << int(ENOTDIR);
+        QTest::newRow("a file on the way") << "file/below" << int(ENOTDIR);
+    }
+    void makePathTellsWhy()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(dir.filePath("file"), "x"));
+        errno = EPERM;
+        QCOMPARE(platform::makePath(dir.filePath(path)), expected);
+        QCOMPARE(QFileInfo(dir.filePath(path)).isDir(), expected == 0);
     }
 };
 
