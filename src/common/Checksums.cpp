@@ -165,13 +165,10 @@ char *StreamChecksums::lendBlock(qint64 *size)
     return m_lent;
 }
 
-// On the copying thread as a file begins: whether it sums that file itself. Only beside a
-// single worker that sums both, and then only when that worker is behind, so the two threads
-// share the work however fast either is on this machine.
+// On the copying thread as a file begins: whether it sums that file itself. Only when the
+// worker is behind, so the two threads share the work however fast either is on this machine.
 bool StreamChecksums::copyTakes(int index)
 {
-    if (m_copySums == CopySums::Never || m_streams.size() != 1)
-        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     const bool takes = m_copySums == CopySums::Always || m_published - slowestWorker() >= quint64(kBlocks / 2);
     if (takes) {
@@ -182,9 +179,12 @@ bool StreamChecksums::copyTakes(int index)
 }
 
 // The copying thread's walk, in step with the bytes it hands on: it sums the files it took
-// before the block holding them goes to the worker. Empty files are the worker's.
+// before the block holding them goes to the worker. Empty files are the worker's. Only beside a
+// single worker that sums both; otherwise the copy never walks the files at all.
 void StreamChecksums::copySumsFiles(const char *data, qint64 count)
 {
+    if (m_copySums == CopySums::Never || m_streams.size() != 1)
+        return;
     walkFiles(
         m_copyWalk, data, count, false, [this](int index) { return copyTakes(index); },
         [this](const char *run, qint64 n, bool sums) {
