@@ -27,20 +27,19 @@ bool parsePieceName(const QString &path, QString *stem, qint64 *number)
 bool findPiecesOutOfOrder(const QStringList &files, int *earlier, int *later)
 {
     QHash<QString, int> lastOfStem; // stem -> index in files of its latest piece
-    QHash<QString, qint64> lastNumber;
     for (int i = 0; i < files.size(); ++i) {
         QString stem;
         qint64 number = 0;
         if (!parsePieceName(files.at(i), &stem, &number))
             continue;
+        // The same order as the join page's sort, so a list it sorted always passes here.
         const auto seen = lastOfStem.constFind(stem);
-        if (seen != lastOfStem.constEnd() && lastNumber.value(stem) > number) {
+        if (seen != lastOfStem.constEnd() && compareNumerically(files.at(*seen), files.at(i)) > 0) {
             *earlier = *seen;
             *later = i;
             return true;
         }
         lastOfStem.insert(stem, i);
-        lastNumber.insert(stem, number);
     }
     return false;
 }
@@ -61,43 +60,77 @@ QStringList findSplitPieces(const QString &firstPiece)
     return pieces;
 }
 
+namespace {
+
+// One code point of text at *at, which moves past it; a lone surrogate stands for itself.
+char32_t takeCodePoint(const QString &text, int *at)
+{
+    const QChar first = text.at(*at);
+    ++*at;
+    if (first.isHighSurrogate() && *at < text.size() && text.at(*at).isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text.at((*at)++));
+    return first.unicode();
+}
+
+// A run of decimal digits of any script, by value: leading zeros dropped, then the digits' values.
+// Mixed scripts in one run ("1２") read as one number, as a person reads them.
+QList<int> takeNumber(const QString &text, int *at)
+{
+    QList<int> digits;
+    while (*at < text.size()) {
+        int next = *at;
+        const char32_t c = takeCodePoint(text, &next);
+        if (!QChar::isDigit(c))
+            break;
+        *at = next;
+        if (!digits.isEmpty() || QChar::digitValue(c) != 0)
+            digits.append(QChar::digitValue(c));
+    }
+    return digits;
+}
+
+int sign(qint64 difference)
+{
+    return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+}
+
+} // namespace
+
 int compareNumerically(const QString &a, const QString &b)
 {
+    // The names are read as a row of parts: a number (a run of digits) or one other character,
+    // folded to one case. Rows compare part by part, a shorter row first. A number meets a
+    // character as if it were the digit '0': no folded character lies among '0' to '9', so every
+    // number stands on the same side of any one character, and "１" and "1", equal as numbers,
+    // also sort alike against letters. That keeps the order strict and transitive, which a sort
+    // needs; comparing digits as code units, "1" < "a" < "１" == "1", broke it.
     int i = 0;
     int j = 0;
     while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
-            // Runs of digits compare by value: leading zeros aside, the longer run is larger.
-            int endA = i;
-            int endB = j;
-            while (endA < a.size() && a.at(endA).isDigit())
-                ++endA;
-            while (endB < b.size() && b.at(endB).isDigit())
-                ++endB;
-            int startA = i;
-            int startB = j;
-            while (startA < endA - 1 && a.at(startA) == QLatin1Char('0'))
-                ++startA;
-            while (startB < endB - 1 && b.at(startB) == QLatin1Char('0'))
-                ++startB;
-            const int lengthA = endA - startA;
-            const int lengthB = endB - startB;
-            if (lengthA != lengthB)
-                return lengthA < lengthB ? -1 : 1;
-            const int digits = QStringView(a).mid(startA, lengthA).compare(QStringView(b).mid(startB, lengthB));
-            if (digits != 0)
-                return digits;
-            i = endA;
-            j = endB;
+        int nextA = i;
+        int nextB = j;
+        const char32_t ca = takeCodePoint(a, &nextA);
+        const char32_t cb = takeCodePoint(b, &nextB);
+        const bool numberA = QChar::isDigit(ca);
+        const bool numberB = QChar::isDigit(cb);
+        if (numberA && numberB) {
+            const QList<int> valueA = takeNumber(a, &i);
+            const QList<int> valueB = takeNumber(b, &j);
+            if (valueA.size() != valueB.size())
+                return sign(qint64(valueA.size()) - valueB.size());
+            for (int k = 0; k < valueA.size(); ++k)
+                if (valueA.at(k) != valueB.at(k))
+                    return sign(valueA.at(k) - valueB.at(k));
             continue;
         }
-        const int one = QStringView(a).mid(i, 1).compare(QStringView(b).mid(j, 1), Qt::CaseInsensitive);
-        if (one != 0)
-            return one;
-        ++i;
-        ++j;
+        const char32_t keyA = numberA ? U'0' : QChar::toCaseFolded(ca);
+        const char32_t keyB = numberB ? U'0' : QChar::toCaseFolded(cb);
+        if (keyA != keyB)
+            return keyA < keyB ? -1 : 1;
+        i = nextA;
+        j = nextB;
     }
-    return (a.size() - i) - (b.size() - j) < 0 ? -1 : (a.size() - i) == (b.size() - j) ? 0 : 1;
+    return sign(qint64(i < a.size()) - qint64(j < b.size()));
 }
 
 void sortNumerically(QStringList *names)

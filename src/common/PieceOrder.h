@@ -20,8 +20,11 @@ bool findPiecesOutOfOrder(const QStringList &files, int *earlier, int *later);
 // order, up to the first missing number. Empty when firstPiece is no first piece.
 QStringList findSplitPieces(const QString &firstPiece);
 
-// Compares as a person reads: runs of digits by their value ("a.1000" after "a.999", whatever
-// the locale offers), everything else character by character without regard to case.
+// Compares as a person reads: runs of decimal digits of any script by their value ("a.1000"
+// after "a.999", "写真２" before "写真１０"), everything else character by character without
+// regard to case, the same in every locale. A strict weak order: names that differ only in
+// case or leading zeros compare equal. The join page, the terminal's order checks and the
+// folder chooser all sort by it, so the three never disagree.
 int compareNumerically(const QString &a, const QString &b);
 
 // Orders names as a person reads them: numbers by their value ("a.1000" after "a.999"),

@@ -1,12 +1,12 @@
 #include "FolderModel.h"
 
+#include "common/PieceOrder.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Places.h"
 #include "platform/WinConsts.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,17 +20,6 @@ const QString HomeName = QStringLiteral("ホーム");
 const QString NewFolderName = QStringLiteral("新しいフォルダ");
 
 using Node = FolderModel::Node;
-
-QCollator &nameCollator()
-{
-    static QCollator collator = [] {
-        QCollator c;
-        c.setNumericMode(true);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
 
 void showError(const QString &text)
 {
@@ -88,8 +77,9 @@ std::vector<std::unique_ptr<Node>> subfolders(const QString &path)
 {
     std::vector<std::unique_ptr<Node>> list;
     QStringList names = platform::subfolderNames(path);
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return nameCollator().compare(a, b) < 0; });
+    // The same order as the join page's sort, in every locale: a collator ignores its numeric
+    // mode in the C locale and has digits of other widths in no fixed order.
+    sortNumerically(&names);
     for (const QString &name : names)
         list.push_back(makeNode(childPath(path, name)));
     return list;
@@ -332,7 +322,7 @@ Node *FolderModel::insertFolder(Node *parent, const QString &path, bool created)
     size_t row = 0;
     while (row < parent->children.size()) {
         const Node *c = parent->children[row].get();
-        if (c->kind == TItemIDList::Folder && !c->home && !c->volume && nameCollator().compare(c->name, node->name) > 0)
+        if (c->kind == TItemIDList::Folder && !c->home && !c->volume && compareNumerically(c->name, node->name) > 0)
             break;
         ++row;
     }

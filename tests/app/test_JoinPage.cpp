@@ -390,6 +390,11 @@ private Q_SLOTS:
         lstPaste->addItems({"/d/big.1000", "/d/big.101", "/d/big.999", "/d/big.100"});
         run("btnSort");
         QCOMPARE(itemsOf(lstPaste), (QStringList{"/d/big.100", "/d/big.101", "/d/big.999", "/d/big.1000"}));
+        // Full-width numbers by their value too.
+        lstPaste->clear();
+        lstPaste->addItems({"/d/写真１０.jpg", "/d/写真２.jpg", "/d/写真9.jpg"});
+        run("btnSort");
+        QCOMPARE(itemsOf(lstPaste), (QStringList{"/d/写真２.jpg", "/d/写真9.jpg", "/d/写真１０.jpg"}));
         lstPaste->clear();
         lstPaste->addItems(unsorted);
         run("btnSort");

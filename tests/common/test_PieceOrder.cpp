@@ -1,6 +1,7 @@
 #include "common/PieceOrder.h"
 #include "TestFiles.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +20,12 @@ private Q_SLOTS:
         QTest::newRow("numbers inside names") << QStringList{"/x/disk10/a", "/x/disk9/a", "/x/disk09/b"}
                                               << QStringList{"/x/disk9/a", "/x/disk09/b", "/x/disk10/a"};
         QTest::newRow("prefix first") << QStringList{"ab1", "ab"} << QStringList{"ab", "ab1"};
+        QTest::newRow("full-width digits by value") << QStringList{"写真１０", "写真２", "写真9", "写真1"}
+                                                    << QStringList{"写真1", "写真２", "写真9", "写真１０"};
+        QTest::newRow("digits of other scripts and mixed runs")
+            << QStringList{"p١٠", "p٣", "p1２", "p2"} << QStringList{"p2", "p٣", "p١٠", "p1２"};
+        QTest::newRow("a number stands alike against a letter in every width")
+            << QStringList{"xa", "x１", "x_", "x1"} << QStringList{"x１", "x1", "x_", "xa"};
     }
     void sortsAsAPersonReads()
     {
@@ -26,6 +33,48 @@ private Q_SLOTS:
         QFETCH(QStringList, sorted);
         sortNumerically(&names);
         QCOMPARE(names, sorted);
+    }
+
+    // std::sort needs a strict weak order, or its result is undefined. Names drawn from an
+    // alphabet that mixes digits of several widths and scripts, letters of both cases and the
+    // characters that lie between the digit ranges must never break it.
+    void orderIsStrictAndTransitive()
+    {
+        const QStringList alphabet{"0",  "1",
+                                   "9",  "０",
+                                   "１", "９",
+                                   "٣",  QString::fromUcs4(U"\U0001D7CF"),
+                                   "a",  "A",
+                                   "z",  "_",
+                                   ".",  "~",
+                                   "é",  "É",
+                                   "写", QString(QChar(0xD800))};
+        QRandomGenerator random(20261215);
+        QStringList names{""};
+        while (names.size() < 250) {
+            QString name;
+            for (int length = int(random.bounded(7)); length > 0; --length)
+                name += alphabet.at(int(random.bounded(alphabet.size())));
+            names << name;
+        }
+        const int n = int(names.size());
+        QList<QList<int>> order(n, QList<int>(n));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                order[i][j] = compareNumerically(names.at(i), names.at(j));
+        for (int i = 0; i < n; ++i) {
+            QVERIFY2(order[i][i] == 0, qPrintable(names.at(i)));
+            for (int j = 0; j < n; ++j) {
+                QVERIFY2(order[i][j] == -order[j][i], qPrintable(names.at(i) + " / " + names.at(j)));
+                for (int k = 0; k < n; ++k) {
+                    // Less is transitive, and so is "neither is less" (equivalence).
+                    if (order[i][j] <= 0 && order[j][k] <= 0 && order[i][k] > 0) {
+                        const QString chain = names.at(i) + " <= " + names.at(j) + " <= " + names.at(k);
+                        QFAIL(qPrintable(chain));
+                    }
+                }
+            }
+        }
     }
 
     void pieceNames_data()

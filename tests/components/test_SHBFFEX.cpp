@@ -411,6 +411,28 @@ private Q_SLOTS:
         QCOMPARE(chooser.DisplayName(), QStringLiteral("写真"));
     }
 
+    // Folders are listed in the join page's numeric order, in the C locale too, where a
+    // collator ignores its numeric mode.
+    void foldersInNumericOrder()
+    {
+        QLocale::setDefault(QLocale::c());
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        for (const char *name : {"disk10", "disk9", "写真１０", "写真２", "写真9"})
+            make(QStringLiteral("numbered/") + QString::fromUtf8(name));
+        TSHBrowseForFolderEx chooser;
+        chooser.RootFolder = rfManual;
+        chooser.RootFolderName = m_root.filePath("numbered");
+        ExecuteWith(chooser, [](QDialog *d) {
+            auto *tree = Child<QTreeView>(d, "tvFolders");
+            const QModelIndex root = tree->model()->index(0, 0);
+            QStringList names;
+            for (int row = 0; row < tree->model()->rowCount(root); ++row)
+                names << tree->model()->index(row, 0, root).data().toString();
+            QCOMPARE(names, QStringList({"disk9", "disk10", "写真２", "写真9", "写真１０"}));
+            ClickCancel(d);
+        });
+    }
+
     // A folder not opened yet is listed when a folder is made in it: the new one shows once.
     void newFolderInUnlistedFolder()
     {
