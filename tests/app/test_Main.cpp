@@ -43,6 +43,15 @@ QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
     return path;
 }
 
+// Key presses reach only the active window. QWidget::activateWindow is the call that every Qt
+// from 6.4 on keeps; the application-wide setter is deprecated since 6.8.
+bool showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 QStringList listItems(const QListWidget *list)
 {
     QStringList items;
@@ -137,9 +146,7 @@ private Q_SLOTS:
     void sharedShortcutRunsTheActivePagesCommand()
     {
         TfrmMain frm;
-        frm.show();
-        QApplication::setActiveWindow(&frm);
-        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QVERIFY(showActive(frm));
         QSignalSpy split(child<QAction>(frm, "mnuCut"), &QAction::triggered);
         QSignalSpy join(child<QAction>(frm, "mnuPaste"), &QAction::triggered);
 
@@ -179,9 +186,7 @@ private Q_SLOTS:
         QFETCH(QString, joinCommand);
 
         TfrmMain frm;
-        frm.show();
-        QApplication::setActiveWindow(&frm);
-        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QVERIFY(showActive(frm));
         QHash<QString, int> fired;
         for (QAction *item : frm.findChildren<QAction *>()) {
             if (!item->shortcut().isEmpty())
@@ -207,9 +212,7 @@ private Q_SLOTS:
     void buttonAccessKeysBelongToTheShownPage()
     {
         TfrmMain frm;
-        frm.show();
-        QApplication::setActiveWindow(&frm);
-        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QVERIFY(showActive(frm));
         QSignalSpy size(child<QPushButton>(frm, "btnCutSize"), &QPushButton::clicked);
         QSignalSpy sort(child<QPushButton>(frm, "btnSort"), &QPushButton::clicked);
 
@@ -238,9 +241,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(QStringList, chain);
         TfrmMain frm;
-        frm.show();
-        QApplication::setActiveWindow(&frm);
-        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QVERIFY(showActive(frm));
         child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, qPrintable(page)));
         child<QWidget>(frm, qPrintable(chain.first()))->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
@@ -259,9 +260,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(dlg, "Label1")->text(),
                  QStringLiteral(
                      "分割するサイズを指定してください。\r\r   参考:\r     1,024バイト = 1KB\r     1,024KB = 1MB"));
-        dlg.show();
-        QApplication::setActiveWindow(&dlg);
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QVERIFY(showActive(dlg));
         QWidget *const chain[] = {child<QPushButton>(dlg, "OKBtn"), child<QPushButton>(dlg, "CancelBtn"),
                                   child<QSpinBox>(dlg, "upCutSize"), child<QComboBox>(dlg, "cmbRank")};
         QCOMPARE(QApplication::focusWidget(), chain[0]);
