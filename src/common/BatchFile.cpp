@@ -3,6 +3,7 @@
 #include "MyData.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
+#include "platform/ReplaceFile.h"
 
 #include <QStringView>
 
@@ -292,12 +293,6 @@ int cp932Length(const QString &text)
 
 bool writeBatchFile(const QString &path, const QString &text, QString *errorText)
 {
-    auto fail = [&](int error) {
-        if (errorText)
-            *errorText = platform::systemErrorText(error);
-        return false;
-    };
-
     QByteArray bytes;
     if (!encodeCp932(text + CrLf, &bytes)) {
         if (errorText)
@@ -305,51 +300,10 @@ bool writeBatchFile(const QString &path, const QString &text, QString *errorText
         return false;
     }
 
-    const QString notRegular = QStringLiteral("通常のファイルではありません。");
-    // A FIFO would hold the program until someone reads it, and a device or a folder is not a
-    // batch file; none of them is opened for writing. The look before the open spares a device
-    // the open itself; the look after it covers a name that changed in between.
-    platform::FileStatus before;
-    if (platform::statusOf(path, &before) && !before.isRegular) {
-        if (errorText)
-            *errorText = before.isFolder ? platform::systemErrorText(EISDIR) : notRegular;
-        return false;
-    }
-    platform::FileDescriptor file = platform::openForWritingNoWait(path);
-    if (!file.isOpen()) {
-        if (errno == ENXIO && errorText) {
-            *errorText = notRegular;
-            return false;
-        }
-        return fail(errno);
-    }
-    platform::FileStatus st;
-    if (!platform::statusOf(file, &st) || !st.isRegular) {
-        if (errorText)
-            *errorText = notRegular;
-        return false;
-    }
-    platform::makeBlocking(file);
-    if (!platform::truncateToEmpty(file))
-        return fail(errno);
-    int error = 0;
-    if (!platform::writeAll(file.fd(), bytes.constData(), bytes.size()))
-        error = errno;
-    // Some file systems report a full disk only when the data reaches it. One that cannot sync
-    // this file at all (EINVAL) has nothing to wait for.
-    if (!error) {
-        const int syncError = platform::SyncFile(file.fd(), path);
-        if (syncError != EINVAL)
-            error = syncError;
-    }
-    if (!file.close() && !error)
-        error = errno;
-    if (error) {
-        // A cut-off batch file would run half its commands.
-        platform::removeFile(path);
-        return fail(error);
-    }
-    return true;
+    // Complete under a hidden name, then renamed over the old one: a failed write (a full disk,
+    // a pulled stick) leaves an old batch file as it was, and a cut-off one would run half its
+    // commands. Forced to disk first: some file systems report a full disk only then.
+    return platform::writeWholeFile(path, bytes, true, errorText);
 }
 
 bool isSplitOwnFile(const QString &path, const QString &sourceFile, const QString &destFolder,

@@ -301,20 +301,10 @@ bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries,
     QByteArray bytes;
     for (const ChecksumEntry &entry : entries)
         bytes += QFile::encodeName(escapedLine(entry));
-    // Written unnamed and linked in whole, as the pieces are: an old file stays until the new
-    // one is complete, and a crash never leaves half a list.
-    platform::PendingFile file;
-    errno = 0;
-    if (!file.openIn(QFileInfo(path).absolutePath()) || !platform::writeAll(file.fd(), bytes.constData(), bytes.size())
-        || !platform::replaceFileWith(file, path, durable)) {
-        *errorNumber = errno ? errno : EIO;
-        return false;
-    }
-    if (!file.close()) {
-        *errorNumber = errno ? errno : EIO;
-        return false;
-    }
-    return true;
+    // Written like every other output: whole under no name or a hidden one, then put in place,
+    // so an old list stays until the new one is complete; a link named like the list is
+    // replaced, as the pieces replace one, never followed onto the file it points at.
+    return platform::writeWholeFile(path, bytes, durable, nullptr, errorNumber);
 }
 
 bool readChecksumFile(const QString &path, QList<ChecksumEntry> *entries, int *errorNumber)

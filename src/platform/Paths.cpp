@@ -126,6 +126,31 @@ bool hasLookAlike(const QString &path, QString *shown)
     return false;
 }
 
+namespace {
+
+// current with its folders resolved to where they really lie, its last component as it is.
+// Sets *parent to that folder.
+QByteArray inRealFolder(QByteArray current, QByteArray *parent, int *err)
+{
+    if (!current.startsWith('/'))
+        current = QFile::encodeName(QDir::currentPath()) + '/' + current;
+    while (current.size() > 1 && current.endsWith('/'))
+        current.chop(1);
+    const int slash = current.lastIndexOf('/');
+    const QByteArray name = current.mid(slash + 1);
+    // "." and ".." are no names of their own; the folder they stand for is resolved whole.
+    if (name == "." || name == "..") {
+        *parent = QByteArray();
+        return realFolder(current, err);
+    }
+    *parent = realFolder(current.left(slash), err);
+    if (parent->isEmpty())
+        return QByteArray();
+    return (*parent == "/" ? QByteArray() : *parent) + '/' + name;
+}
+
+} // namespace
+
 QByteArray resolveLinks(const QString &path, int *err)
 {
     QByteArray current = QFile::encodeName(path);
@@ -134,22 +159,10 @@ QByteArray resolveLinks(const QString &path, int *err)
         return QByteArray();
     }
     for (int links = 0; links <= kMaxLinks; ++links) {
-        if (!current.startsWith('/'))
-            current = QFile::encodeName(QDir::currentPath()) + '/' + current;
-        while (current.size() > 1 && current.endsWith('/'))
-            current.chop(1);
-        const int slash = current.lastIndexOf('/');
-        const QByteArray name = current.mid(slash + 1);
-        const QByteArray folder = current.left(slash);
-        // "." and ".." are no names of their own; the folder they stand for is resolved whole.
-        if (name == "." || name == "..")
-            return realFolder(current, err);
-        const QByteArray parent = realFolder(folder, err);
-        if (parent.isEmpty())
-            return QByteArray();
-        const QByteArray full = (parent == "/" ? QByteArray() : parent) + '/' + name;
+        QByteArray parent;
+        const QByteArray full = inRealFolder(current, &parent, err);
         struct stat st {};
-        if (::lstat(full.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (full.isEmpty() || parent.isEmpty() || ::lstat(full.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return full;
         QByteArray target(PATH_MAX, '\0');
         const ssize_t length = ::readlink(full.constData(), target.data(), size_t(target.size()));
@@ -164,6 +177,17 @@ QByteArray resolveLinks(const QString &path, int *err)
     }
     *err = ELOOP;
     return QByteArray();
+}
+
+QByteArray resolveFolders(const QString &path, int *err)
+{
+    const QByteArray current = QFile::encodeName(path);
+    if (current.isEmpty()) {
+        *err = ENOENT;
+        return QByteArray();
+    }
+    QByteArray parent;
+    return inRealFolder(current, &parent, err);
 }
 
 QByteArray folderOf(const QByteArray &path)

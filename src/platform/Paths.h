@@ -31,6 +31,9 @@ bool hasLookAlike(const QString &path, QString *shown);
 // Returns the resolved absolute path as bytes (a link's target may hold any bytes, and those are
 // the file meant), or an empty array with *err set (ELOOP, ENOENT, ...).
 QByteArray resolveLinks(const QString &path, int *err);
+// The same for the folders only: the last component is kept as it is, a link included, for
+// callers that replace a link rather than write through it.
+QByteArray resolveFolders(const QString &path, int *err);
 
 // The folder that holds path, cut as bytes so that no byte of it is lost; relative paths count
 // from the current folder.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -22,6 +23,7 @@ namespace {
 const char kCannotCreate[] = "ファイルを作成できませんでした。";
 const char kCannotWrite[] = "ファイルを書き込めませんでした。";
 const char kCannotRead[] = "ファイルを読み込めませんでした。";
+const char kDamaged[] = "元のファイルは途中まで書き換えられ、壊れています。";
 
 // The process umask without changing it: umask(0) and back would let a file that another thread
 // creates in between come out world-writable (a split may run beside the join).
@@ -42,17 +44,25 @@ mode_t currentUmask()
     return mask;
 }
 
-// The join's boxes name the file beside what failed on it.
-QString describe(const char *what, const QString &path, const QString &reason)
+// What went wrong, kept apart so that each caller can tell it in its own shape.
+struct Failure {
+    const char *what = nullptr;
+    QString reason;
+    int err = 0;
+    bool damaged = false;
+};
+
+bool fail(Failure *failure, const char *what, const QString &reason, int err = EINVAL)
 {
-    return describeFailure(QString::fromUtf8(what), path, reason, FailureLayout::FileBesideWhat);
+    failure->what = what;
+    failure->reason = reason;
+    failure->err = err;
+    return false;
 }
 
-bool fail(QString *errorText, const char *what, const QString &path, int err)
+bool fail(Failure *failure, const char *what, int err)
 {
-    if (errorText)
-        *errorText = describe(what, path, systemErrorText(err));
-    return false;
+    return fail(failure, what, systemErrorText(err), err);
 }
 
 // A rename keeps the owner and group only where we may set them (root, or a group of ours).
@@ -64,16 +74,15 @@ bool keepOwner(int fd, const struct stat &old, const struct stat &now)
     return ::fchown(fd, old.st_uid, old.st_gid) == 0;
 }
 
-// Copies the whole of the finished file into path as a copy program would: truncating an
-// existing file (flags without O_CREAT) or creating a new one.
-bool copyInto(int resultFd, const QByteArray &path, int flags, mode_t mode, bool durable, int *err)
+// Copies the whole of the finished file into a new file path (O_EXCL: never over anything).
+bool copyIntoNew(int resultFd, const QByteArray &path, mode_t mode, bool durable, int *err)
 {
     struct stat st {};
     if (::fstat(resultFd, &st) != 0 || ::lseek(resultFd, 0, SEEK_SET) < 0) {
         *err = errno;
         return false;
     }
-    FileDescriptor out(::open(path.constData(), O_WRONLY | O_CLOEXEC | flags, mode));
+    FileDescriptor out(::open(path.constData(), O_WRONLY | O_CLOEXEC | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
     if (!out.isOpen()) {
         *err = errno;
         return false;
@@ -86,9 +95,73 @@ bool copyInto(int resultFd, const QByteArray &path, int flags, mode_t mode, bool
         ok = false;
         *err = errno;
     }
-    if (!ok && (flags & O_CREAT))
+    if (!ok)
         ::unlink(path.constData());
     return ok;
+}
+
+// Room the file system still has for out to grow to size bytes, where it can tell: the blocks
+// the old content holds are reused, so they count as room too.
+bool roomFor(int outFd, const struct stat &old, qint64 size)
+{
+    struct statvfs fs {};
+    if (::fstatvfs(outFd, &fs) != 0 || fs.f_frsize == 0 || fs.f_blocks == 0)
+        return true; // not told (some FUSE file systems): the reservation below or the write decides
+    const quint64 block = fs.f_frsize;
+    const quint64 needed = (quint64(size) + block - 1) / block * block;
+    // The blocks kept back for root are root's to fill, as any write of root's would.
+    const quint64 freeBlocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+    const quint64 have = freeBlocks * block + quint64(old.st_blocks) * 512;
+    return needed <= have;
+}
+
+enum class InPlace { Written, Untouched, Damaged };
+
+// Writes the finished file over the existing file path, which keeps its inode, links, owner and
+// mode. The old content is lost the moment the first byte goes over it, so everything that can
+// be known to fail is found out before: the target must take the whole new size (free space
+// plus what the old content holds), and where the file system can, those blocks are reserved
+// first, so that a full disk cannot stop the write halfway. The old content is overwritten from
+// the start and only then cut to the new length, never emptied first.
+InPlace writeOver(int resultFd, const QByteArray &path, bool durable, int *err)
+{
+    struct stat st {};
+    if (::fstat(resultFd, &st) != 0 || ::lseek(resultFd, 0, SEEK_SET) < 0) {
+        *err = errno;
+        return InPlace::Untouched;
+    }
+    const qint64 size = qint64(st.st_size);
+    FileDescriptor out(::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    struct stat old {};
+    if (!out.isOpen() || ::fstat(out.fd(), &old) != 0) {
+        *err = errno;
+        return InPlace::Untouched;
+    }
+    if (!roomFor(out.fd(), old, size)) {
+        *err = ENOSPC;
+        return InPlace::Untouched;
+    }
+    if (size > 0 && ::fallocate(out.fd(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS
+        && errno != EINVAL) {
+        *err = errno;
+        return InPlace::Untouched;
+    }
+    noteDiskEvent(DiskEvent::WrittenInPlace, QFile::decodeName(path));
+    bool ok = copyBytes(resultFd, out.fd(), size) == CopyResult::Ok;
+    *err = errno;
+    if (ok && old.st_size > size && ::ftruncate(out.fd(), size) != 0) {
+        ok = false;
+        *err = errno;
+    }
+    if (ok && durable && SyncFile(out.fd(), QFile::decodeName(path)) != 0) {
+        ok = false;
+        *err = errno;
+    }
+    if (!out.close() && ok) {
+        ok = false;
+        *err = errno;
+    }
+    return ok ? InPlace::Written : InPlace::Damaged;
 }
 
 bool syncFolderOf(const QByteArray &folder)
@@ -96,93 +169,156 @@ bool syncFolderOf(const QByteArray &folder)
     return SyncFolder(folder) == 0;
 }
 
-} // namespace
-
-bool replaceFileWith(PendingFile &result, const QString &target, bool durable, QString *errorText)
+bool replace(PendingFile &result, const QString &target, bool durable, LinkHandling links, Failure *failure)
 {
     // Writing to a link writes where it points; replacing the link itself would leave its old
-    // target with the old content and surprise whoever made the link.
+    // target with the old content and surprise whoever made the link. Outputs the program names
+    // itself replace the link instead, as the pieces do.
     int linkError = 0;
-    const QByteArray dst = resolveLinks(target, &linkError);
+    const QByteArray dst =
+        links == LinkHandling::WriteThrough ? resolveLinks(target, &linkError) : resolveFolders(target, &linkError);
     if (dst.isEmpty())
-        return fail(errorText, kCannotCreate, target, linkError);
+        return fail(failure, kCannotCreate, linkError);
     // Only for the hook and for messages; every call on the file takes dst's bytes.
     const QString realTarget = QFile::decodeName(dst);
     const int fd = result.fd();
 
     struct stat targetStat {};
-    const bool targetExists = ::stat(dst.constData(), &targetStat) == 0;
-    if (targetExists) {
+    const bool targetExists = ::lstat(dst.constData(), &targetStat) == 0;
+    const bool targetIsLink = targetExists && S_ISLNK(targetStat.st_mode);
+    if (targetExists && !targetIsLink) {
         // A rename would happily swap a folder's name, a device node or a file the user may not
         // write; a copy over it would not, so neither do we.
         if (S_ISDIR(targetStat.st_mode))
-            return fail(errorText, kCannotWrite, target, EISDIR);
-        if (!S_ISREG(targetStat.st_mode)) {
-            if (errorText)
-                *errorText = describe(kCannotWrite, target, QStringLiteral("通常のファイルではありません。"));
-            return false;
-        }
+            return fail(failure, kCannotWrite, EISDIR);
+        if (!S_ISREG(targetStat.st_mode))
+            return fail(failure, kCannotWrite, QStringLiteral("通常のファイルではありません。"));
         if (::access(dst.constData(), W_OK) != 0)
-            return fail(errorText, kCannotWrite, target, errno);
+            return fail(failure, kCannotWrite, errno);
     }
     const QByteArray folder = folderOf(dst);
     struct stat folderStat {};
     if (::stat(folder.constData(), &folderStat) != 0)
-        return fail(errorText, kCannotCreate, target, errno);
+        return fail(failure, kCannotCreate, errno);
     struct stat resultStat {};
     if (fd < 0 || ::fstat(fd, &resultStat) != 0)
-        return fail(errorText, kCannotRead, target, fd < 0 ? EBADF : errno);
+        return fail(failure, kCannotRead, fd < 0 ? EBADF : errno);
     const bool sameFileSystem = resultStat.st_dev == folderStat.st_dev;
 
+    // A regular file is kept as a copy over it would keep it: its inode with its other names,
+    // its owner and its mode. A link named like the output is just a name to replace.
+    const bool existingFile = targetExists && !targetIsLink;
     // Set-id bits stay with the file they were given to, not with whatever replaces it.
-    const mode_t mode = targetExists ? (targetStat.st_mode & 0777) : (0666 & ~currentUmask());
+    const mode_t mode = existingFile ? (targetStat.st_mode & 0777) : (0666 & ~currentUmask());
     bool inPlace =
-        targetExists && (!sameFileSystem || targetStat.st_nlink > 1 || !keepOwner(fd, targetStat, resultStat));
+        existingFile && (!sameFileSystem || targetStat.st_nlink > 1 || !keepOwner(fd, targetStat, resultStat));
 
     if (!inPlace && !sameFileSystem) {
         // Only when the target's folder could not hold our file: whatever is written there now
         // is a copy under its final name, removed again if it fails.
+        if (targetExists)
+            return fail(failure, kCannotCreate, EEXIST);
         int err = 0;
         noteDiskEvent(DiskEvent::WrittenInPlace, realTarget);
-        if (!copyInto(fd, dst, O_CREAT | O_EXCL | O_NOFOLLOW, mode, durable, &err))
-            return fail(errorText, kCannotWrite, target, err);
-        return !durable || syncFolderOf(folder) || fail(errorText, kCannotWrite, target, errno);
+        if (!copyIntoNew(fd, dst, mode, durable, &err))
+            return fail(failure, kCannotWrite, err);
+        return !durable || syncFolderOf(folder) || fail(failure, kCannotWrite, errno);
     }
 
     if (!inPlace) {
-        if (::fchmod(fd, mode) != 0)
-            return fail(errorText, kCannotWrite, target, errno);
+        // FAT keeps no modes (its mount options decide them) and refuses the change, or through
+        // FUSE does not know it; the file is ours, so nothing else makes fchmod fail so.
+        if (::fchmod(fd, mode) != 0 && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+            return fail(failure, kCannotWrite, errno);
         // Ordinary joins are not forced to disk: their sources are still there, and cat does not
         // wait for the disk either. Here the old target is the only copy of some of the data.
         if (durable && SyncFile(fd, realTarget) != 0)
-            return fail(errorText, kCannotWrite, target, errno);
+            return fail(failure, kCannotWrite, errno);
         if (!targetExists) {
             if (result.commitAs(dst))
-                return !durable || syncFolderOf(folder) || fail(errorText, kCannotWrite, target, errno);
+                return !durable || syncFolderOf(folder) || fail(failure, kCannotWrite, errno);
             if (errno != EEXIST)
-                return fail(errorText, kCannotCreate, target, errno);
+                return fail(failure, kCannotCreate, errno);
             // Someone made the target meanwhile; it is replaced as if it had been there.
         }
         // Beside the target: the rename then touches one folder, and that is the one to sync.
         if (result.nameHidden(folder)) {
             // The new file's name must be on the disk before the rename drops the old file.
             if (durable && !syncFolderOf(result.nativeFolder()))
-                return fail(errorText, kCannotWrite, target, errno);
+                return fail(failure, kCannotWrite, errno);
             if (result.commitOver(dst))
-                return !durable || syncFolderOf(folder) || fail(errorText, kCannotWrite, target, errno);
+                return !durable || syncFolderOf(folder) || fail(failure, kCannotWrite, errno);
         }
         const int err = errno;
         // A folder that takes no new name (not ours to write, or sticky) still lets a copy write
-        // over a file the user may write, and so do we.
-        if (!targetExists || (err != EACCES && err != EPERM))
-            return fail(errorText, kCannotCreate, target, err);
+        // over a file the user may write, and so do we; a link there cannot be replaced at all.
+        if (!existingFile || (err != EACCES && err != EPERM))
+            return fail(failure, kCannotCreate, err);
         inPlace = true;
     }
 
     int err = 0;
-    noteDiskEvent(DiskEvent::WrittenInPlace, realTarget);
-    if (!copyInto(fd, dst, O_TRUNC, 0, durable, &err))
-        return fail(errorText, kCannotWrite, target, err);
+    switch (writeOver(fd, dst, durable, &err)) {
+    case InPlace::Written:
+        return true;
+    case InPlace::Untouched:
+        return fail(failure, kCannotWrite, err);
+    case InPlace::Damaged:
+        failure->damaged = true;
+        return fail(failure, kCannotWrite, err);
+    }
+    return false;
+}
+
+} // namespace
+
+bool replaceFileWith(PendingFile &result, const QString &target, bool durable, QString *errorText, LinkHandling links)
+{
+    Failure failure;
+    if (replace(result, target, durable, links, &failure))
+        return true;
+    if (errorText) {
+        QString what = QString::fromUtf8(failure.what);
+        if (failure.damaged)
+            what += QString::fromUtf8(kDamaged);
+        *errorText = describeFailure(what, target, failure.reason, FailureLayout::FileBesideWhat);
+    }
+    return false;
+}
+
+bool writeWholeFile(const QString &path, const QByteArray &bytes, bool durable, QString *errorText, int *errorNumber)
+{
+    auto failWith = [&](int err, const QString &reason) {
+        if (errorText)
+            *errorText = reason;
+        if (errorNumber)
+            *errorNumber = err;
+        return false;
+    };
+    // Looked at before anything is made: a FIFO or a device is no file to replace, and is never
+    // opened (a FIFO would hold the program until someone reads it).
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        if (S_ISDIR(st.st_mode))
+            return failWith(EISDIR, systemErrorText(EISDIR));
+        return failWith(EINVAL, QStringLiteral("通常のファイルではありません。"));
+    }
+    PendingFile file;
+    if (!file.openIn(folderOf(name)) || !writeAll(file.fd(), bytes.constData(), bytes.size())) {
+        const int err = errno ? errno : EIO;
+        return failWith(err, systemErrorText(err));
+    }
+    Failure failure;
+    if (!replace(file, path, durable, LinkHandling::ReplaceLink, &failure))
+        return failWith(failure.err,
+                        failure.damaged ? failure.reason + QLatin1Char('\n') + QString::fromUtf8(kDamaged)
+                                        : failure.reason);
+    // A delayed write error shows here; the file is then not whole after all.
+    if (!file.close()) {
+        const int err = errno;
+        return failWith(err, systemErrorText(err));
+    }
     return true;
 }
 

@@ -215,6 +215,43 @@ private Q_SLOTS:
         QCOMPARE(QDir(temp).entryList(all), QStringList());
     }
 
+    // A target with another hard link is written over in place, where a cut-off write would
+    // leave neither the old content nor the new: a polite kill that comes during that write lets
+    // it finish, and only then ends the program by the signal.
+    void killDuringAWriteInPlaceLetsItFinish()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkdir(QStringLiteral("temp")));
+        QVERIFY(d.mkdir(QStringLiteral("out")));
+        const QByteArray a = pattern(64 * 1024 * 1024, 5);
+        QVERIFY(writeFile(d.filePath(QStringLiteral("a")), a));
+        const QString target = d.filePath(QStringLiteral("out/T"));
+        QVERIFY(writeFile(target, "old target"));
+        const QString other = d.filePath(QStringLiteral("other name"));
+        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMP"), d.filePath(QStringLiteral("temp")));
+        process.setProcessEnvironment(env);
+        const QString source = d.filePath(QStringLiteral("a"));
+        process.start(QStringLiteral(ZORVIK_CLI_PATH),
+                      {QStringLiteral("join"), QStringLiteral("--yes"), target, source, source, source, source});
+        process.closeWriteChannel();
+        // The result is built in the temporary folder; the target's folder sees a file open only
+        // once the target itself is being written.
+        const bool writingInPlace = waitForFileOpenIn(process, d.filePath(QStringLiteral("out")));
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(120000));
+        QVERIFY2(writingInPlace, "the join ended before the target was written");
+
+        QVERIFY(readFile(target) == a + a + a + a);
+        QVERIFY(readFile(other) == a + a + a + a);
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(process.exitCode(), int(SIGTERM));
+    }
+
     // Where a rename would fail or break what a copy keeps, the join writes over the target as
     // cat would: same file, same owner. Run as an ordinary user, since root may do anything.
     void writesOverTheTargetLikeCat_data()

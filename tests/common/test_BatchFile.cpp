@@ -1,6 +1,7 @@
 #include "common/BatchFile.h"
 #include "common/MyData.h"
 #include "SmallDisk.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,9 +333,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString fifo = dir.filePath("x.bat");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
-        const QString link = dir.filePath("link.bat");
-        QVERIFY(QFile::link(fifo, link));
-        QStringList names{fifo, link};
+        QStringList names{fifo};
         if (QFileInfo::exists("/dev/full"))
             names << "/dev/full";
         for (const QString &name : names) {
@@ -346,19 +345,66 @@ private Q_SLOTS:
         QVERIFY2(QFileInfo::exists("/dev/full"), "a device must never be removed as a half-written batch file");
     }
 
-    void writeOnFullDiskLeavesNoFile()
+    // A link under the batch file's name is replaced, as a piece replaces one: whatever it points
+    // at (a file the user keeps, a FIFO) is neither written nor waited on.
+    void writeReplacesALinkNamedLikeIt_data()
     {
+        QTest::addColumn<bool>("toFifo");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("link to a FIFO") << true;
+    }
+    void writeReplacesALinkNamedLikeIt()
+    {
+        QFETCH(bool, toFifo);
+        QTemporaryDir dir;
+        const QString other = dir.filePath("other");
+        if (toFifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(other).constData(), 0666), 0);
+        else
+            QVERIFY(writeFile(other, "the user's own file"));
+        const QString link = dir.filePath("report.bat");
+        QVERIFY(QFile::link(other, link));
+
+        QString error;
+        QVERIFY2(writeBatchFile(link, "copy", &error), qPrintable(error));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(ReadAll(link), QByteArray("copy\r\n"));
+        if (toFifo)
+            QVERIFY(!QFileInfo(other).isFile() && QFileInfo(other).exists());
+        else
+            QCOMPARE(ReadAll(other), QByteArray("the user's own file"));
+    }
+
+    // The batch file is named only when whole: a full disk leaves no file, and an old batch
+    // file of that name as it was.
+    void writeOnFullDiskKeepsWhatWasThere_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::newRow("no old batch file") << QByteArray();
+        QTest::newRow("old batch file") << QByteArray("copy /b \"old.000\" \"old\"\r\n");
+    }
+    void writeOnFullDiskKeepsWhatWasThere()
+    {
+        QFETCH(QByteArray, old);
         QTemporaryDir dir;
         SmallDisk disk(dir.path(), "size=4k");
         if (!disk.mounted())
             QSKIP(qPrintable(disk.why()));
+        const QString path = dir.filePath("report.bat");
+        if (!old.isEmpty())
+            QVERIFY(writeFile(path, old));
 
         // Far more than the one page the disk holds.
         const QString text = ::buildBatchText(Pieces("report", 0, 2000), "report.doc");
         QString error;
-        QVERIFY(!writeBatchFile(dir.filePath("report.bat"), text, &error));
+        QVERIFY(!writeBatchFile(path, text, &error));
         QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
-        QVERIFY(!QFileInfo::exists(dir.filePath("report.bat")));
+        QStringList expected;
+        if (!old.isEmpty())
+            expected << "report.bat";
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+        if (!old.isEmpty())
+            QCOMPARE(ReadAll(path), old);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -203,6 +204,23 @@ private Q_SLOTS:
         check.start(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("a.sha256")});
         QVERIFY(check.waitForFinished());
         QVERIFY2(check.exitCode() == 0, check.readAll().constData());
+    }
+
+    // A link named like the list is replaced, as a piece replaces one: the file it points at
+    // (here one the user keeps) is never written through it.
+    void aLinkNamedLikeTheListIsReplaced()
+    {
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(writeFile(kept, "the user's own file"));
+        const QString path = dir.filePath(QStringLiteral("a.sha256"));
+        QVERIFY(QFile::link(kept, path));
+
+        int error = 0;
+        QVERIFY(writeChecksumFile(path, {{sha("one"), QStringLiteral("a.000")}}, false, &error));
+        QCOMPARE(readFile(kept), QByteArray("the user's own file"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(readFile(path), sha("one").toLatin1() + "  a.000\n");
     }
 
     void unreadableFile()

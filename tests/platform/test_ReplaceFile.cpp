@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <memory>
 #include <fcntl.h>
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,9 +230,18 @@ private Q_SLOTS:
         QCOMPARE(entries(folder), QStringList{QStringLiteral("t")});
     }
 
-    // Written in place, a full disk is a write error like any other, named after the target.
-    void failedInPlaceWriteIsAWriteError()
+    // Written in place, the old content is gone with the first byte: a result that the target's
+    // disk cannot take (free space plus the old content's room) is refused before that byte,
+    // and the target stays as it was.
+    void inPlaceWriteThatCannotFitLeavesTheTarget_data()
     {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("result on another file system") << "other file system";
+        QTest::newRow("target has another hard link") << "hard link";
+    }
+    void inPlaceWriteThatCannotFitLeavesTheTarget()
+    {
+        QFETCH(QString, situation);
         QTemporaryDir dir;
         const QString small = dir.filePath(QStringLiteral("small"));
         QVERIFY(QDir().mkpath(small));
@@ -241,16 +252,63 @@ private Q_SLOTS:
             ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
         } unmount{QFile::encodeName(small)};
         const QString target = small + QStringLiteral("/t");
-        QVERIFY(writeFile(target, "old"));
-        platform::PendingFile result; // on another file system than the target: copied over it
-        QVERIFY(finished(&result, dir.path(), QByteArray(200 * 1024, 'x')));
+        const QByteArray old(16 * 1024, 'o');
+        QVERIFY(writeFile(target, old));
+        platform::PendingFile result;
+        if (situation == QLatin1String("hard link")) {
+            QCOMPARE(::link(QFile::encodeName(target).constData(),
+                            QFile::encodeName(small + QStringLiteral("/other name")).constData()),
+                     0);
+            // Beside the target: 16 KiB old + 40 KiB new leave 8 KiB, and the copy needs 24 more.
+            QVERIFY(finished(&result, small, QByteArray(40 * 1024, 'x')));
+        } else {
+            QVERIFY(finished(&result, dir.path(), QByteArray(200 * 1024, 'x')));
+        }
 
         QString error;
         QVERIFY(!platform::replaceFileWith(result, target, false, &error));
         QCOMPARE(error,
                  QStringLiteral("ファイルを書き込めませんでした。 : ") + target + QStringLiteral("\r\n")
                      + platform::systemErrorText(ENOSPC));
-        QCOMPARE(entries(small), QStringList{QStringLiteral("t")});
+        QVERIFY(readFile(target) == old);
+    }
+
+    // A write in place that fails after it began (here at a file size limit, as a failing disk
+    // would) has cut into the old content: the message says so plainly.
+    void failedInPlaceWriteSaysTheTargetIsDamaged()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("t"));
+        QVERIFY(writeFile(target, QByteArray(4096, 'o')));
+        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(dir.filePath("other")).constData()),
+                 0);
+        platform::PendingFile result;
+        QVERIFY(finished(&result, dir.path(), QByteArray(64 * 1024, 'x')));
+
+        struct FileSizeLimit {
+            struct rlimit before {};
+            sighandler_t handler = ::signal(SIGXFSZ, SIG_IGN);
+            FileSizeLimit(rlim_t bytes)
+            {
+                ::getrlimit(RLIMIT_FSIZE, &before);
+                struct rlimit limit = before;
+                limit.rlim_cur = bytes;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            ~FileSizeLimit()
+            {
+                ::setrlimit(RLIMIT_FSIZE, &before);
+                ::signal(SIGXFSZ, handler);
+            }
+        };
+        QString error;
+        {
+            FileSizeLimit limit(16 * 1024);
+            QVERIFY(!platform::replaceFileWith(result, target, false, &error));
+        }
+        QCOMPARE(error,
+                 QStringLiteral("ファイルを書き込めませんでした。元のファイルは途中まで書き換えられ、壊れています。 : ")
+                     + target + QStringLiteral("\r\n") + platform::systemErrorText(EFBIG));
     }
 };
 
