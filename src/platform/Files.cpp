@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -127,17 +126,6 @@ bool truncateToEmpty(const FileDescriptor &file)
 bool removeFile(const QString &path)
 {
     return ::unlink(QFile::encodeName(path).constData()) == 0;
-}
-
-bool isFatFileSystem(const QString &folder)
-{
-    constexpr unsigned long kFat = 0x4d44; // msdos and vfat
-    constexpr unsigned long kExFat = 0x2011BAB0;
-    struct statfs fs {};
-    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
-        return false;
-    const unsigned long type = static_cast<unsigned long>(fs.f_type);
-    return type == kFat || type == kExFat;
 }
 
 bool writeAll(int fd, const char *data, qint64 size)

@@ -70,10 +70,6 @@ bool truncateToEmpty(const FileDescriptor &file);
 // Removes the name path (never a folder); false with errno set.
 bool removeFile(const QString &path);
 
-// FAT and exFAT: the file systems of floppies and most USB sticks, which know no unnamed files
-// and spend directory room on every long name. False when it cannot be told.
-bool isFatFileSystem(const QString &folder);
-
 // Writes all size bytes to fd, going on after a short write or an interrupted call. A write that
 // takes nothing counts as a full disk (ENOSPC). False with errno set on failure.
 bool writeAll(int fd, const char *data, qint64 size);

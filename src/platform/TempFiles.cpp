@@ -166,15 +166,6 @@ bool PendingFile::openNamed(const QString &path)
     return adopt(fd, Kind::Named, folderOf(file), file);
 }
 
-bool PendingFile::openInPlace(const QString &path)
-{
-    const QByteArray file = absoluteNative(native(path));
-    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    return adopt(fd, Kind::InPlace, folderOf(file), file);
-}
-
 bool PendingFile::commitAs(const QByteArray &finalPath)
 {
     bool done = false;
@@ -182,9 +173,6 @@ bool PendingFile::commitAs(const QByteArray &finalPath)
     case Kind::Closed:
         errno = EBADF;
         return false;
-    case Kind::InPlace:
-        done = true;
-        break;
     case Kind::Unnamed:
         if (!m_file.isOpen()) {
             errno = EBADF;
@@ -199,8 +187,7 @@ bool PendingFile::commitAs(const QByteArray &finalPath)
     }
     if (!done)
         return false;
-    if (m_kind != Kind::InPlace)
-        noteDiskEvent(DiskEvent::Linked, QFile::decodeName(finalPath));
+    noteDiskEvent(DiskEvent::Linked, QFile::decodeName(finalPath));
     m_kind = Kind::Named;
     m_path = finalPath;
     m_owned = false;

@@ -20,14 +20,13 @@ QString GetTempFileName(const QString &folder, const QString &prefix);
 // in the folder where it will stay, so that giving it its name costs no copy:
 //
 // - unnamed (O_TMPFILE) where the file system can: a kill or a power cut leaves nothing at all;
-// - else under a short hidden name, renamed when done (only a crash at the wrong moment can leave
-//   that hidden file behind);
-// - or, where neither is wanted, written directly under its final name (see openInPlace).
+// - else (FAT, for one) under a short hidden name, renamed when done; only a crash or a kill can
+//   leave that hidden file behind, never a short file under the final name.
 //
 // A file not committed is removed when the object goes, on every way out.
 class PendingFile {
 public:
-    enum class Kind { Closed, Unnamed, Hidden, Named, InPlace };
+    enum class Kind { Closed, Unnamed, Hidden, Named };
 
     PendingFile() = default;
     ~PendingFile() { discard(); }
@@ -45,9 +44,6 @@ public:
     bool openIn(const QByteArray &folder);
     // Takes over a file that already exists empty under a name of its own (a temporary file).
     bool openNamed(const QString &path);
-    // Creates path itself (never an existing file, never through a link), for file systems where
-    // an extra name costs room the user needs. A failure removes it again.
-    bool openInPlace(const QString &path);
 
     int fd() const { return m_file.fd(); }
     Kind kind() const { return m_kind; }
@@ -56,8 +52,7 @@ public:
     QByteArray nativeFolder() const { return m_folder; }
     bool isOpen() const { return m_file.isOpen(); }
 
-    // Gives the file finalPath if nothing is there yet (EEXIST otherwise); an in-place file is
-    // already there. After success the file belongs to that name and is no longer removed.
+    // Gives the file finalPath if nothing is there yet (EEXIST otherwise). After success the file belongs to that name and is no longer removed.
     bool commitAs(const QString &finalPath) { return commitAs(QFile::encodeName(finalPath)); }
     bool commitAs(const QByteArray &finalPath);
     // Gives an unnamed file a short hidden name in folder (on its own file system), so that it

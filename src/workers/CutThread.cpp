@@ -229,21 +229,14 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
 }
 
 // A piece is built where it will stay but gets its name only when it is whole, so that after a
-// kill or a power cut every file with a piece's name is complete and nothing else is left.
-bool TCutThread::openPiece(platform::PendingFile *piece, const QString &piecePath)
+// kill or a power cut every file with a piece's name is complete and nothing else is left. Where
+// the file system has no unnamed files (FAT: floppies, most USB sticks) the piece is written
+// under a short hidden name and renamed: the rename moves the directory entry and no data, so
+// a full 1457664-byte piece still fits an empty 1.44 MB disk, whose root folder has its own
+// fixed room for the hidden name's entries.
+bool TCutThread::openPiece(platform::PendingFile *piece)
 {
-    const QString folder = FDestFolder;
-    if (piece->openUnnamed(folder))
-        return true;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return false;
-    // FAT (floppies, most USB sticks) has no unnamed files, and a hidden name would take long-name
-    // entries that can cost a subfolder the one cluster a full 1457664-byte piece needs on an
-    // empty 1.44 MB disk. There the piece is written under its own name, as it always was; only a
-    // kill in the middle of it can leave it short.
-    if (platform::isFatFileSystem(folder))
-        return piece->openInPlace(piecePath);
-    return piece->openHidden(folder);
+    return piece->openIn(FDestFolder);
 }
 
 // Gives a finished piece its name, never over a file that appeared there since the question.
@@ -310,7 +303,7 @@ void TCutThread::Execute()
             break;
 
         platform::PendingFile piece;
-        if (!openPiece(&piece, piecePath)) {
+        if (!openPiece(&piece)) {
             runFileError(texts::CannotCreatePiece, piecePath, errno);
             break;
         }

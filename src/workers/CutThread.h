@@ -59,7 +59,7 @@ private:
 
     void runError(const QString &message);
     void runFileError(const QString &message, const QString &file, int errorNumber);
-    bool openPiece(platform::PendingFile *piece, const QString &piecePath);
+    bool openPiece(platform::PendingFile *piece);
     bool commitPiece(platform::PendingFile *piece, const QString &piecePath, int *err);
     bool makeRoomForPiece(const QString &piecePath, const platform::FileStatus &source);
     bool prepareDestination(const QString &pieceName, const platform::FileStatus &source, QString *piecePath);

@@ -1,8 +1,10 @@
 #include "workers/CutThread.h"
 
+#include "platform/FileCopy.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/WinConsts.h"
+#include "FatFloppy.h"
 #include "Scripted.h"
 #include "TestFiles.h"
 
@@ -38,6 +40,12 @@ QByteArray pattern(qint64 size)
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Hidden files too: nothing of a finished run may be left beside its outputs.
+QStringList allEntriesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 class FakeProgress : public TProgressForm {
@@ -365,48 +373,77 @@ private Q_SLOTS:
         QVERIFY(readFile(mountPoint + QStringLiteral("/a.000")) == content.left(40 * 1024));
     }
 
-    // FAT has no unnamed files: there a piece is written under its own name, and a full
-    // 1457664-byte piece still fits an empty 1.44 MB floppy.
+    // FAT has no unnamed files: a piece is written under a hidden name and renamed when whole,
+    // which costs no data room, so a full 1457664-byte piece still fits an empty 1.44 MB floppy.
     void fullPieceFitsAnEmptyFatFloppy()
     {
-        QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"));
-        if (mkfs.isEmpty())
-            mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"),
-                                                  {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        if (mkfs.isEmpty())
-            QSKIP("mkfs.fat (dosfstools) is not installed");
-        const QString image = m_dir.filePath(QStringLiteral("floppy.img"));
-        QFile::remove(image);
-        QProcess format;
-        format.start(mkfs, {QStringLiteral("-C"), image, QStringLiteral("1440")});
-        QVERIFY(format.waitForFinished(60000));
-        QCOMPARE(format.exitCode(), 0);
-        const QString floppy = m_dir.filePath(QStringLiteral("floppy"));
-        QVERIFY(QDir().mkpath(floppy));
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, floppy});
-        QVERIFY(mount.waitForFinished(60000));
-        if (mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-            QSKIP(qPrintable(
-                QStringLiteral("a FAT image cannot be mounted here (needs root, a loop device and FAT in the kernel): ")
-                + QString::fromLocal8Bit(mount.readAllStandardError())));
-        struct Unmount {
-            QByteArray path;
-            ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
-        } unmount{QFile::encodeName(floppy)};
+        FatFloppy floppy(m_dir.filePath(QStringLiteral("fat")));
+        if (!floppy.mounted())
+            QSKIP(qPrintable(floppy.why()));
+        FakeDrive drive; // what the kernel's FAT driver reports for the empty disk
+        drive.setFreeBytes(FatFloppy::Capacity);
 
         const QString source = m_source + QStringLiteral("/a.bin");
-        const QByteArray content = pattern(1457664);
+        const QByteArray content = pattern(FatFloppy::Capacity);
         QVERIFY(writeFile(source, content));
-        Split split(source, 1457664, floppy);
+        Split split(source, qint32(FatFloppy::Capacity), floppy.path());
         ScriptedMessageBox boxes;
         split.run();
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QVERIFY(split.worker.FAllWritten);
-        QCOMPARE(filesIn(floppy), QStringList{QStringLiteral("a.000")});
-        QVERIFY(readFile(floppy + QStringLiteral("/a.000")) == content);
+        QCOMPARE(allEntriesIn(floppy.path()), QStringList{QStringLiteral("a.000")});
+        QVERIFY(readFile(floppy.path() + QStringLiteral("/a.000")) == content);
+    }
+
+    // What a kill would leave on a FAT disk, looked at after every block the split writes: a
+    // piece's name appears only once the piece is whole.
+    void noShortPieceUnderItsNameOnFat()
+    {
+        FatFloppy floppy(m_dir.filePath(QStringLiteral("fat")));
+        if (!floppy.mounted())
+            QSKIP(qPrintable(floppy.why()));
+        FakeDrive drive;
+        drive.setFreeBytes(FatFloppy::Capacity);
+
+        const qint32 pieceSize = 600 * 1024;
+        const QString source = m_source + QStringLiteral("/a.bin");
+        const QByteArray content = pattern(2 * pieceSize + 1000);
+        QVERIFY(writeFile(source, content));
+        struct Watch : CopyObserver {
+            QString folder;
+            qint64 pieceSize = 0;
+            qint64 written = 0;
+            QStringList wrong;
+            bool needsBytes() const override { return true; }
+            void copied(const char *, qint64 count) override
+            {
+                written += count;
+                const qint64 whole = written / pieceSize;
+                QStringList named = QDir(folder).entryList(QDir::Files, QDir::Name);
+                QStringList expected;
+                for (qint64 i = 0; i < whole; ++i)
+                    expected << QStringLiteral("a.%1").arg(i, 3, 10, QLatin1Char('0'));
+                // The block that completes a piece is seen before the piece is named.
+                if (written % pieceSize == 0 && whole > 0)
+                    expected.removeLast();
+                if (named != expected)
+                    wrong << QStringLiteral("after %1 bytes: %2").arg(written).arg(named.join(QLatin1Char(' ')));
+            }
+        } watch;
+        watch.folder = floppy.path();
+        watch.pieceSize = pieceSize;
+        Split split(source, pieceSize, floppy.path());
+        split.worker.copyObserver = &watch;
+        ScriptedMessageBox boxes;
+        split.run();
+
+        QVERIFY2(watch.wrong.isEmpty(), qPrintable(watch.wrong.join(QLatin1Char('\n'))));
+        QVERIFY(split.worker.FAllWritten);
+        QCOMPARE(allEntriesIn(floppy.path()),
+                 (QStringList{QStringLiteral("a.000"), QStringLiteral("a.001"), QStringLiteral("a.002")}));
+        QVERIFY(readFile(floppy.path() + QStringLiteral("/a.002")) == content.right(1000));
     }
 
     // Positions past 2 and 4 GiB. The source is sparse, with marks where 32-bit arithmetic

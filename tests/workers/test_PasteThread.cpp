@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/WinConsts.h"
+#include "FatFloppy.h"
 #include "Scripted.h"
 #include "SmallDisk.h"
 
@@ -117,6 +118,32 @@ private Q_SLOTS:
     {
         qputenv("TMP", m_oldTmp);
         m_dir.reset();
+    }
+
+    // FAT has no unnamed files: the result is written under a hidden name beside the target and
+    // renamed over it when whole; nothing else is left on the disk, whether the target was there.
+    void joinOntoFatLeavesOnlyTheTarget_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("new target") << false;
+        QTest::newRow("existing target") << true;
+    }
+    void joinOntoFatLeavesOnlyTheTarget()
+    {
+        QFETCH(bool, targetExists);
+        FatFloppy floppy(path(QStringLiteral("fat")));
+        if (!floppy.mounted())
+            QSKIP(qPrintable(floppy.why()));
+        const QString a = path(QStringLiteral("a")), b = path(QStringLiteral("b"));
+        QVERIFY(writeFile(a, pattern(300 * 1024, 1)));
+        QVERIFY(writeFile(b, pattern(1000, 2)));
+        const QString target = floppy.path() + QStringLiteral("/joined.bin");
+        if (targetExists)
+            QVERIFY(writeFile(target, "old content"));
+
+        QVERIFY(join(target, {a, b}));
+        QCOMPARE(entries(floppy.path()), QStringList{QStringLiteral("joined.bin")});
+        QVERIFY(readFile(target) == pattern(300 * 1024, 1) + pattern(1000, 2));
     }
 
     void joinsInListOrder_data()
