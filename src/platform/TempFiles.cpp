@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +126,59 @@ QByteArray absoluteNative(const QByteArray &path)
 
 } // namespace
 
+namespace {
+
+// A file we write under a hidden name is locked for as long as we hold it open, so that another
+// run can tell it from one that a killed run left behind. The lock is the kernel's and goes with
+// the process, however it ends.
+bool hold(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Exactly the names hiddenName gives: ".zv" and six lower-case hexadecimal digits.
+bool isHiddenName(const char *name)
+{
+    if (std::strncmp(name, ".zv", 3) != 0 || std::strlen(name) != 9)
+        return false;
+    for (const char *c = name + 3; *c; ++c) {
+        if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A run killed while it wrote (SIGKILL, a power cut) leaves its hidden file behind wherever the
+// file system has no unnamed files. The next run that writes into the folder removes such files:
+// one that nobody holds belongs to no living run.
+void sweepLeftovers(const QByteArray &folder)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isHiddenName(entry->d_name))
+            continue;
+        const QByteArray path = folder + '/' + entry->d_name;
+        const FileDescriptor file(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held {};
+        struct stat named {};
+        if (!file.isOpen() || ::fstat(file.fd(), &held) != 0 || !S_ISREG(held.st_mode) || !hold(file.fd()))
+            continue;
+        // Still the file we locked under that name, not a new one made since.
+        if (::lstat(path.constData(), &named) == 0 && sameFile(held, named))
+            ::unlink(path.constData());
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
 bool PendingFile::openUnnamed(const QByteArray &folder)
 {
     const QByteArray dir = absoluteNative(folder);
@@ -130,20 +186,34 @@ bool PendingFile::openUnnamed(const QByteArray &folder)
     const int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
+    // Held before it ever has a name, so a hidden name given to it later is never taken for a
+    // leftover.
+    hold(fd);
     return adopt(fd, Kind::Unnamed, dir, QByteArray());
 }
 
 bool PendingFile::openHidden(const QByteArray &folder)
 {
     const QByteArray dir = absoluteNative(folder);
+    sweepLeftovers(dir);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray path = hiddenName(dir);
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return adopt(fd, Kind::Hidden, dir, path);
-        if (errno != EEXIST)
-            return false;
+        FileDescriptor file(::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!file.isOpen()) {
+            if (errno != EEXIST)
+                return false;
+            continue;
+        }
+        // Between the open and the lock another run's sweep may have taken the new file for a
+        // leftover; then it is gone, or going, and another name is tried. Where the file system
+        // has no locks at all, no sweep can take a file there either.
+        const bool ours = hold(file.fd()) || errno != EWOULDBLOCK;
+        struct stat held {};
+        struct stat named {};
+        if (ours && ::fstat(file.fd(), &held) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(held, named))
+            return adopt(file.release(), Kind::Hidden, dir, path);
     }
+    errno = EEXIST;
     return false;
 }
 

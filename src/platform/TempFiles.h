@@ -21,7 +21,8 @@ QString GetTempFileName(const QString &folder, const QString &prefix);
 //
 // - unnamed (O_TMPFILE) where the file system can: a kill or a power cut leaves nothing at all;
 // - else (FAT, for one) under a short hidden name, renamed when done; only a crash or a kill can
-//   leave that hidden file behind, never a short file under the final name.
+//   leave that hidden file behind, never a short file under the final name, and the next run
+//   that writes a hidden file into that folder removes it (a living run's is locked and stays).
 //
 // A file not committed is removed when the object goes, on every way out.
 class PendingFile {
