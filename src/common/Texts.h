@@ -38,6 +38,13 @@ inline const QString DiskNotMounted =
 // %1: the folder on the new disk.
 inline const QString WritingToNewDisk = QStringLiteral("新しいディスクに分割ファイルを書き込みます。\r\n%1");
 
+// Split and join: a file read from start to end that someone wrote to meanwhile. What was made
+// of it holds neither the old content nor the new, so it never gets its name.
+inline const QString FileChangedWhileRead = QStringLiteral("読み込み中にファイルが変更されました。");
+// %1 and %2: the sizes, digits grouped.
+inline const QString FileSizeChanged = QStringLiteral("読み始めたときは %1 バイト、読み終えたときは %2 バイトでした。");
+inline const QString FileRewritten = QStringLiteral("大きさは同じですが、内容が書き換えられました。");
+
 // Split: the batch file.
 inline const QString BatchCannotMake = QStringLiteral("バッチファイルを作成できません。");
 inline const QString BatchIsSplitFile = QStringLiteral("「%1」は分割したファイルか分割でできたファイルです。");

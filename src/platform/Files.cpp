@@ -23,6 +23,7 @@ bool take(int result, const struct stat &st, FileStatus *out)
     out->size = qint64(st.st_size);
     out->device = quint64(st.st_dev);
     out->inode = quint64(st.st_ino);
+    out->modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
 
@@ -168,6 +169,12 @@ QString describeFailure(const QString &what, const QString &path, const QString 
 QString describeFailure(const QString &what, const QString &path, int errorNumber, FailureLayout layout)
 {
     return describeFailure(what, path, systemErrorText(errorNumber), layout);
+}
+
+bool statusOf(StandardStream stream, FileStatus *out)
+{
+    struct stat st {};
+    return take(::fstat(int(stream), &st), st, out);
 }
 
 bool isTerminal(StandardStream stream)

@@ -40,9 +40,16 @@ struct FileStatus {
     qint64 size = 0;
     quint64 device = 0;
     quint64 inode = 0;
+    qint64 modified = 0; // the last write to its content, in nanoseconds since the epoch
 
     // Two names, one file: a link, a second hard link, or the same path.
     bool sameFileAs(const FileStatus &other) const { return device == other.device && inode == other.inode; }
+    // Nobody wrote to the file since earlier was taken, as far as the system tells: a reader
+    // that found it otherwise read bytes that are neither the old content nor the new.
+    bool unchangedSince(const FileStatus &earlier) const
+    {
+        return sameFileAs(earlier) && size == earlier.size && modified == earlier.modified;
+    }
 };
 
 // Each returns false with errno set when the file cannot be looked at (gone, not allowed, ...).
@@ -91,6 +98,8 @@ QString describeFailure(const QString &what, const QString &path, int errorNumbe
 // The three standard streams, for the questions a terminal program asks about them.
 enum class StandardStream { Input = 0, Output = 1, Error = 2 };
 bool isTerminal(StandardStream stream);
+// What the stream is connected to: a regular file it was redirected to, a pipe, a terminal.
+bool statusOf(StandardStream stream, FileStatus *out);
 // One read from standard input, unbuffered, so that a signal interrupts the wait: the bytes read,
 // 0 at its end, or -1 with errno set (EINTR after a signal).
 qint64 readStandardInput(char *buffer, qint64 size);

@@ -1,4 +1,5 @@
 #include "CutThread.h"
+#include "ChangedFile.h"
 
 #include "common/MyData.h"
 #include "common/Texts.h"
@@ -308,7 +309,18 @@ void TCutThread::Execute()
             break;
         }
         const platform::CopyResult copied = platform::copyBytes(source.fd(), piece.fd(), FSplitSize, copyObserver);
-        int copyError = copied == platform::CopyResult::Ok ? 0 : (errno != 0 ? errno : EIO);
+        const int copyErrno = errno;
+        // Looked at after every piece, so that the piece that took in a change never gets its
+        // name. A source cut short meanwhile ends the copy early: that is a change too.
+        if (copied != platform::CopyResult::WriteFailed) {
+            const QString change = changeWhileRead(source, sourceStat);
+            if (!change.isEmpty()) {
+                piece.discard();
+                runError(describeFailure(texts::FileChangedWhileRead, FSourceFile, change));
+                break;
+            }
+        }
+        int copyError = copied == platform::CopyResult::Ok ? 0 : (copyErrno != 0 ? copyErrno : EIO);
         // A removable disk may be pulled as soon as the question comes up: the piece must be on it
         // before it gets its name, and a write-back error is this piece's failure.
         if (copyError == 0)

@@ -1,4 +1,5 @@
 #include "PasteThread.h"
+#include "ChangedFile.h"
 
 #include "common/MyData.h"
 #include "common/Texts.h"
@@ -44,6 +45,10 @@ TPasteThread::TPasteThread()
 
 void TPasteThread::Execute()
 {
+    if (toStandardOutput) {
+        FSucceeded = joinToStandardOutput();
+        return;
+    }
     platform::PendingFile result;
     if (openResult(&result))
         FSucceeded = joinInto(result);
@@ -108,11 +113,56 @@ bool TPasteThread::openTemporary(platform::PendingFile *result, const QString &t
     return false;
 }
 
+// Copies every listed file, in list order, to the end of outFd. Empty when all were copied or the
+// abort came between two files; otherwise what failed, for the error box. Writing failures name
+// outName after writeText. output is what outFd writes to when that is a file some source could
+// also be: refused when refuseOutput (nothing could read it back), else remembered in
+// m_targetIsSource.
+QString TPasteThread::copySources(int outFd, const QString &writeText, const QString &outName,
+                                  const platform::FileStatus *output, bool refuseOutput)
+{
+    // The count is taken once: entries added to the list while we run are not ours to join.
+    const int count = FSourceFiles ? FSourceFiles->Count() : 0;
+    for (int index = 0; index < count; ++index) {
+        const QString source = FSourceFiles->Strings(index);
+        // Non-blocking, so that a FIFO among the names cannot hold the join forever.
+        const platform::FileDescriptor in = platform::openForReadingNoWait(source);
+        platform::FileStatus st;
+        if (!in.isOpen() || !platform::statusOf(in, &st))
+            return describe(QStringLiteral("ファイルを開けませんでした。"), source, errno);
+        if (st.isFolder)
+            return describe(QStringLiteral("ファイルを開けませんでした。"), source, EISDIR);
+        if (!st.isRegular)
+            return describe(QStringLiteral("ファイルを開けませんでした。"), source,
+                            QStringLiteral("通常のファイルではありません。"));
+        if (output && st.sameFileAs(*output)) {
+            // Appending a file to itself while reading it never ends, or ends in garbage.
+            if (refuseOutput)
+                return describe(QStringLiteral("ファイルを開けませんでした。"), source,
+                                QStringLiteral("結合先と同じファイルです。"));
+            m_targetIsSource = true;
+        }
+        platform::makeBlocking(in);
+        const platform::CopyResult copied = platform::copyBytes(in.fd(), outFd, st.size, copyObserver);
+        const int copyError = errno;
+        // A file cut short meanwhile ends the copy early, which is a change too.
+        if (copied != platform::CopyResult::WriteFailed) {
+            const QString change = changeWhileRead(in, st);
+            if (!change.isEmpty())
+                return describe(texts::FileChangedWhileRead, source, change);
+        }
+        if (copied == platform::CopyResult::ReadFailed)
+            return describe(QStringLiteral("ファイルを読み込めませんでした。"), source, copyError);
+        if (copied == platform::CopyResult::WriteFailed)
+            return describe(writeText, outName, copyError);
+        if (Terminated())
+            break;
+    }
+    return QString();
+}
+
 bool TPasteThread::joinInto(platform::PendingFile &result)
 {
-    // Failures are reported after the result is gone, so that nothing of a failed join is left on
-    // the disk while the user reads about it.
-    QString failure;
     // A result built beside the target is, to the user, the target being written.
     const QString resultText = m_resultIsTemporary ? QStringLiteral("一時ファイルを書き込めませんでした。")
                                                    : QStringLiteral("ファイルを書き込めませんでした。");
@@ -121,43 +171,9 @@ bool TPasteThread::joinInto(platform::PendingFile &result)
                                                     : result.path();
     platform::FileStatus targetStat;
     const bool targetExists = platform::statusOf(FDestFile, &targetStat);
-    bool targetIsSource = false;
-
-    // The count is taken once: entries added to the list while we run are not ours to join.
-    const int count = FSourceFiles ? FSourceFiles->Count() : 0;
-    for (int index = 0; index < count; ++index) {
-        const QString source = FSourceFiles->Strings(index);
-        // Non-blocking, so that a FIFO among the names cannot hold the join forever.
-        const platform::FileDescriptor in = platform::openForReadingNoWait(source);
-        platform::FileStatus st;
-        if (!in.isOpen() || !platform::statusOf(in, &st)) {
-            failure = describe(QStringLiteral("ファイルを開けませんでした。"), source, errno);
-            break;
-        }
-        if (st.isFolder) {
-            failure = describe(QStringLiteral("ファイルを開けませんでした。"), source, EISDIR);
-            break;
-        }
-        if (!st.isRegular) {
-            failure = describe(QStringLiteral("ファイルを開けませんでした。"), source,
-                               QStringLiteral("通常のファイルではありません。"));
-            break;
-        }
-        if (targetExists && st.sameFileAs(targetStat))
-            targetIsSource = true;
-        platform::makeBlocking(in);
-        const platform::CopyResult copied = platform::copyBytes(in.fd(), result.fd(), st.size, copyObserver);
-        if (copied == platform::CopyResult::ReadFailed) {
-            failure = describe(QStringLiteral("ファイルを読み込めませんでした。"), source, errno);
-            break;
-        }
-        if (copied == platform::CopyResult::WriteFailed) {
-            failure = describe(resultText, resultName, errno);
-            break;
-        }
-        if (Terminated())
-            break;
-    }
+    // Failures are reported after the result is gone, so that nothing of a failed join is left on
+    // the disk while the user reads about it.
+    QString failure = copySources(result.fd(), resultText, resultName, targetExists ? &targetStat : nullptr, false);
 
     // A checksum that follows the copy may still be summing its last blocks; what it finds can
     // stop the join, so it must have seen every byte before the target is touched.
@@ -166,7 +182,7 @@ bool TPasteThread::joinInto(platform::PendingFile &result)
     bool replaced = false;
     // The last look at the abort: after this the target is written whatever the user presses.
     if (failure.isEmpty() && !Terminated())
-        replaced = platform::replaceFileWith(result, FDestFile, targetIsSource, &failure);
+        replaced = platform::replaceFileWith(result, FDestFile, m_targetIsSource, &failure);
     // A committed result belongs to the target now; anything else goes before any error box
     // comes up. The descriptor's close is where a delayed write error would show.
     const bool closed = result.close();
@@ -176,6 +192,23 @@ bool TPasteThread::joinInto(platform::PendingFile &result)
     if (!failure.isEmpty())
         failWith(failure);
     return replaced && failure.isEmpty();
+}
+
+// The bytes go out as they are read: there is nothing to replace and nothing to take back, so a
+// failure or a checksum that does not match shows only in the result, after what was written.
+bool TPasteThread::joinToStandardOutput()
+{
+    platform::FileStatus output;
+    // Only a regular file that standard output was sent to can also be a source.
+    const bool outputIsFile = platform::statusOf(platform::StandardStream::Output, &output) && output.isRegular;
+    const QString failure =
+        copySources(int(platform::StandardStream::Output), QStringLiteral("標準出力に書き込めませんでした。"),
+                    QString(), outputIsFile ? &output : nullptr, true);
+    if (copyObserver)
+        copyObserver->settle();
+    if (!failure.isEmpty())
+        failWith(failure);
+    return failure.isEmpty() && !Terminated();
 }
 
 void TPasteThread::failWith(const QString &message)

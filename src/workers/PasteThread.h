@@ -6,6 +6,7 @@
 #include <QString>
 
 namespace platform {
+struct FileStatus;
 class PendingFile;
 class TProgressForm;
 class TStrings;
@@ -30,6 +31,9 @@ public:
     platform::TProgressForm *FProgressForm = nullptr;
     // Not owned, may be null: follows every byte copied from the sources, in list order.
     platform::CopyObserver *copyObserver = nullptr;
+    // Input: the joined bytes go to standard output as they are read, and FDestFile is not used.
+    // Nothing is built aside first, so what was written before a failure stays written.
+    bool toStandardOutput = false;
 
 protected:
     void Execute() override;
@@ -38,8 +42,12 @@ private:
     bool openResult(platform::PendingFile *result);
     bool openTemporary(platform::PendingFile *result, const QString &tempFolder, int *err);
     bool joinInto(platform::PendingFile &result);
+    bool joinToStandardOutput();
+    QString copySources(int outFd, const QString &writeText, const QString &outName, const platform::FileStatus *output,
+                        bool refuseOutput);
     void failWith(const QString &message);
 
     bool m_resultIsTemporary = false; // the result is built in the temporary folder, not beside the target
+    bool m_targetIsSource = false;    // the target is also one of the files joined
     void ShowError();
 };

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/WinConsts.h"
+#include "ChangingFile.h"
 #include "FatFloppy.h"
 #include "Scripted.h"
 #include "TestFiles.h"
@@ -336,6 +337,52 @@ private Q_SLOTS:
         QCOMPARE(filesIn(m_dest), left);
         if (situation == QLatin1String("source is a piece"))
             QVERIFY(readFile(source) == pattern(1500));
+    }
+
+    // Pieces cut from a source that someone writes to hold neither its old content nor its new.
+    // The split stops at the piece during which the change came: that piece never gets its name,
+    // and the pieces before it (read before the change) stay, as after any failed piece.
+    void sourceChangedWhileReadStopsTheSplit_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("atPiece");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("grows during the last piece")
+            << int(FileChange::Grow) << 2
+            << QStringLiteral("読み始めたときは 2,500 バイト、読み終えたときは 2,600 バイトでした。");
+        QTest::newRow("cut short during the first piece")
+            << int(FileChange::Shrink) << 0
+            << QStringLiteral("読み始めたときは 2,500 バイト、読み終えたときは 1,500 バイトでした。");
+        QTest::newRow("rewritten in place, same size")
+            << int(FileChange::Rewrite) << 1 << QStringLiteral("大きさは同じですが、内容が書き換えられました。");
+    }
+    void sourceChangedWhileReadStopsTheSplit()
+    {
+        QFETCH(int, change);
+        QFETCH(int, atPiece);
+        QFETCH(QString, detail);
+        const QString source = m_source + QStringLiteral("/a.bin");
+        QVERIFY(writeFile(source, pattern(2500)));
+        QVERIFY(ageFile(source));
+        ChangeWhileCopying writer(source, FileChange(change), atPiece, 1500);
+        Split split(source, 1000, m_dest);
+        split.worker.copyObserver = &writer;
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("エラー"),
+                     QStringLiteral("読み込み中にファイルが変更されました。\r\n") + source + QStringLiteral("\r\n")
+                         + detail,
+                     MB_ICONERROR, IDOK);
+        split.run();
+
+        QVERIFY(writer.changed());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY(!split.worker.FAllWritten);
+        QStringList before;
+        for (int i = 0; i < atPiece; ++i)
+            before << QStringLiteral("a.%1").arg(i, 3, 10, QLatin1Char('0'));
+        QCOMPARE(split.worker.FPieceNames, before);
+        QCOMPARE(QDir(m_dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 
     // A disk that said it had room and then filled up (or was pulled) mid-piece: only whole

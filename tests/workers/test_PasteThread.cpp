@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/WinConsts.h"
+#include "ChangingFile.h"
 #include "FatFloppy.h"
 #include "Scripted.h"
 #include "SmallDisk.h"
@@ -352,6 +353,61 @@ private Q_SLOTS:
         QCOMPARE(readFile(path(QStringLiteral("joined"))), QByteArray("aaaaaa"));
         QCOMPARE(entries(m_dir->path()),
                  (QStringList{QStringLiteral("a"), QStringLiteral("joined"), QStringLiteral("temp")}));
+    }
+
+    // A file written to while it is joined leaves a result that is neither its old content nor
+    // its new: the target stays as it was and nothing of the run is left.
+    void sourceChangedWhileReadLeavesTheTarget_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("atFile");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("first file grows")
+            << int(FileChange::Grow) << 0
+            << QStringLiteral("読み始めたときは 4,000 バイト、読み終えたときは 4,100 バイトでした。");
+        QTest::newRow("last file cut short")
+            << int(FileChange::Shrink) << 1
+            << QStringLiteral("読み始めたときは 5,000 バイト、読み終えたときは 10 バイトでした。");
+        QTest::newRow("last file rewritten in place, same size")
+            << int(FileChange::Rewrite) << 1 << QStringLiteral("大きさは同じですが、内容が書き換えられました。");
+    }
+    void sourceChangedWhileReadLeavesTheTarget()
+    {
+        QFETCH(int, change);
+        QFETCH(int, atFile);
+        QFETCH(QString, detail);
+        const QStringList sources{path(QStringLiteral("a")), path(QStringLiteral("b"))};
+        QVERIFY(writeFile(sources.at(0), pattern(4000, 12)));
+        QVERIFY(writeFile(sources.at(1), pattern(5000, 13)));
+        QVERIFY(ageFile(sources.at(atFile)));
+        const QString target = path(QStringLiteral("joined"));
+        QVERIFY(writeFile(target, "old content"));
+
+        ListStrings list;
+        list.items = sources;
+        TPasteThread worker;
+        worker.FreeOnTerminate = false;
+        worker.FDestFile = target;
+        worker.FSourceFiles = &list;
+        ChangeWhileCopying writer(sources.at(atFile), FileChange(change), atFile, 10);
+        worker.copyObserver = &writer;
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("エラー"),
+                     QStringLiteral("読み込み中にファイルが変更されました。 : ") + sources.at(atFile)
+                         + QStringLiteral("\r\n") + detail,
+                     platform::MB_ICONERROR, platform::IDOK);
+        worker.Resume();
+        worker.WaitFor();
+
+        QVERIFY(writer.changed());
+        QVERIFY(!worker.FSucceeded);
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(readFile(target), QByteArray("old content"));
+        QCOMPARE(entries(m_temp), QStringList());
+        QCOMPARE(
+            entries(m_dir->path()),
+            (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("joined"), QStringLiteral("temp")}));
     }
 
     // chmod 000 stops nobody when the tests run as root, so the sources here fail for reasons
