@@ -2,6 +2,7 @@
 
 #include "Progress.h"
 #include "common/Checksums.h"
+#include "common/OutputTarget.h"
 #include "common/MyData.h"
 #include "common/PieceOrder.h"
 #include "common/SplitRequest.h"
@@ -46,6 +47,15 @@ const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FI
                          "  -q, --quiet       エラー以外は何も表示しません。\n"
                          "  -h, --help        この説明を表示します。\n"
                          "  -V, --version     バージョンを表示します。\n"
+                         "\n"
+                         "TARGET に - を指定すると、結合結果を標準出力に書き出します\n"
+                         "(zorvik-cli join - NAME.000 | tar x)。このときも SHA-256 を確かめ、一致しない\n"
+                         "ファイルがあれば、それまでを書き出したところで終了ステータス 1 で終わります。\n"
+                         "- という名前のファイルは ./- と指定してください。FILE に - (標準入力) は\n"
+                         "指定できません。\n"
+                         "\n"
+                         "結合中に FILE が書き換えられたり大きさが変わったりしたときは、その FILE の\n"
+                         "名前を示して TARGET を置き換えずに終わります (終了ステータス 1)。\n"
                          "\n"
                          "FILE はすべて存在している必要があります。結合結果はまず名前のない一時\n"
                          "ファイルに書き込み、完成してから TARGET に置き換えます。一時ファイルは\n"
@@ -107,6 +117,15 @@ int runJoin(const QStringList &args)
     if (destFile.isEmpty())
         return usageError(QStringLiteral("TARGET に空の名前は指定できません。"), usage);
     QStringList sourceFiles = options.positional.mid(1);
+    // "-" as the target is standard output, as in the standard tools. As a file to join it would
+    // be standard input, which has no size to check a piece against and cannot be read twice; a
+    // file of that name is written "./-".
+    const bool toStandardOutput = destFile == QLatin1String("-");
+    if (sourceFiles.contains(QStringLiteral("-"))
+        || options.values.value(QStringLiteral("--verify")) == QLatin1String("-"))
+        return usageError(QStringLiteral("標準入力 (-) からは結合できません。"
+                                         "- という名前のファイルは ./- と指定してください。"),
+                          usage);
     setQuiet(options.flags.contains(QStringLiteral("--quiet")));
 
     // The first piece alone stands for the whole split, found in its folder in number order.
@@ -188,9 +207,19 @@ int runJoin(const QStringList &args)
         }
     }
 
+    // A target that can only be refused is refused now, before anyone is asked about it and
+    // before a byte is joined.
+    if (!toStandardOutput) {
+        const Refusal refusal = checkJoinTarget(destFile);
+        if (refusal.refused()) {
+            printError(lineText(refusal));
+            printError(texts::JoinNotDone);
+            return ExitNotDone;
+        }
+    }
     // The window's save dialog asks before it hands over an existing file; so does the terminal.
     const QFileInfo target(destFile);
-    if (target.exists() && !target.isDir()) {
+    if (!toStandardOutput && target.exists() && !target.isDir()) {
         boxes.setSubject([destFile] { return destFile; });
         if (platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
                                     platform::MB_ICONQUESTION | platform::MB_YESNO)
@@ -224,7 +253,8 @@ int runJoin(const QStringList &args)
     };
     ObserverPair observers(showProgress ? &progress : nullptr, checksumFile.isEmpty() ? nullptr : &sums);
     worker.FreeOnTerminate = false;
-    worker.FDestFile = destFile;
+    worker.FDestFile = toStandardOutput ? QString() : destFile;
+    worker.toStandardOutput = toStandardOutput;
     worker.FSourceFiles = &list;
     if (showProgress || !checksumFile.isEmpty())
         worker.copyObserver = &observers;

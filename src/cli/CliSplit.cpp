@@ -4,6 +4,7 @@
 #include "common/BatchFile.h"
 #include "common/Checksums.h"
 #include "common/MyData.h"
+#include "common/OutputTarget.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
 #include "platform/Files.h"
@@ -56,6 +57,11 @@ const char kSplitHelp[] = // %1: the options, shared with the program's own help
     "\n"
     "SOURCE は存在して空でないこと、FOLDER は存在することが必要です。\n"
     "リムーバブルでないディスクには、SOURCE 全体が入る空き容量が必要です。\n"
+    "--batch や --checksum のファイルが作れないと分かっているとき (SOURCE 自身や\n"
+    "分割ファイルの名前、FIFO、フォルダ、存在しないフォルダの中) は、分割を始める前に\n"
+    "断ります。SOURCE、FOLDER、--batch に - は指定できません (- という名前なら ./-)。\n"
+    "分割中に SOURCE が書き換えられたり大きさが変わったりしたときは、そのとき書いて\n"
+    "いた分割ファイルを残さずに中止します。\n"
     "\n"
     "既存のファイルがあると、その名前を示して上書きしてよいか端末で尋ねます\n"
     "(y/n、はい/いいえ、a = 以降すべて上書き)。リムーバブルディスクがいっぱいになると、\n"
@@ -91,10 +97,11 @@ bool mayWrite(TerminalMessageBox &boxes, const QString &path)
         == platform::IDYES;
 }
 
-// The window's batch-file step, with the file named on the command line instead of a save dialog;
-// an existing file is replaced only after the same question as an existing piece.
-int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QString &sourceFile,
-               const QString &destFolder, const QStringList &pieceNames)
+// Everything that refuses the batch file without writing it. Looked at before the split with the
+// pieces it is going to write, so that a batch file that can only be refused costs no piece, and
+// again afterwards with the pieces it wrote (a new disk may have moved them).
+Refusal checkBatchOutput(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
+                         const QStringList &pieceNames)
 {
     Refusal refusal = checkBatchNamesUsable(pieceNames, sourceFile);
     // --yes allows replacing old files, not what this very run is about: writing the batch text
@@ -103,17 +110,44 @@ int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QStrin
     if (!refusal.refused())
         refusal = checkBatchTarget(batchFile, sourceFile, destFolder, pieceNames);
     if (refusal.refused())
+        return refusal;
+    // Also before the question, so that nobody is asked to replace what will not be written.
+    const QString reason = whyNotWritable(batchFile);
+    if (!reason.isEmpty())
+        return Refusal{texts::BatchWriteFailed,
+                       texts::CaptionError,
+                       platform::MB_ICONERROR,
+                       {},
+                       0,
+                       platform::describeFailure(QString(), batchFile, reason)};
+    return {};
+}
+
+// The checksum file's counterpart: never over the source, nor into a FIFO or a folder.
+Refusal checkChecksumOutput(const QString &path, const QString &sourceFile, const QString &destFolder,
+                            const QStringList &pieceNames)
+{
+    const QString reason = isSplitOwnFile(path, sourceFile, destFolder, pieceNames) ? texts::BatchIsSplitFile.arg(path)
+                                                                                    : whyNotWritable(path);
+    if (!reason.isEmpty())
+        return Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path, 0, reason};
+    return {};
+}
+
+QString checksumPathFor(const QString &sourceFile, const QString &destFolder)
+{
+    const QString folder = destFolder.endsWith(QLatin1Char('/')) ? destFolder : destFolder + QLatin1Char('/');
+    return folder + ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".sha256"));
+}
+
+// The window's batch-file step, with the file named on the command line instead of a save dialog;
+// an existing file is replaced only after the same question as an existing piece.
+int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QString &sourceFile,
+               const QString &destFolder, const QStringList &pieceNames)
+{
+    Refusal refusal = checkBatchOutput(batchFile, sourceFile, destFolder, pieceNames);
+    if (refusal.refused())
         return refuse(refusal);
-    // Asked before the question, so that nobody is asked to replace what will not be written.
-    platform::FileStatus st;
-    if (platform::statusOf(batchFile, &st) && !st.isRegular)
-        return refuse(
-            Refusal{texts::BatchWriteFailed,
-                    texts::CaptionError,
-                    platform::MB_ICONERROR,
-                    {},
-                    0,
-                    platform::describeFailure(QString(), batchFile, QStringLiteral("通常のファイルではありません。"))});
     if (!mayWrite(boxes, batchFile))
         return ExitNotDone;
     refusal = writeBatchFor(batchFile, sourceFile, pieceNames);
@@ -129,10 +163,10 @@ int writeChecksums(TerminalMessageBox &boxes, StreamChecksums &sums, const QStri
                    const QString &destFolder, const QStringList &pieceNames, bool removable)
 {
     sums.finish();
-    const QString path = destFolder + ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".sha256"));
-    if (isSplitOwnFile(path, sourceFile, destFolder, pieceNames))
-        return refuse(Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path, 0,
-                              texts::BatchIsSplitFile.arg(path)});
+    const QString path = checksumPathFor(sourceFile, destFolder);
+    const Refusal refusal = checkChecksumOutput(path, sourceFile, destFolder, pieceNames);
+    if (refusal.refused())
+        return refuse(refusal);
     if (!mayWrite(boxes, path))
         return ExitNotDone;
     QList<ChecksumEntry> entries;
@@ -199,6 +233,13 @@ int runSplit(const QStringList &args)
     TerminalMessageBox boxes(options.flags.contains(QStringLiteral("--yes")));
     const QString sourceFile = options.positional.at(0);
     const QString destFolder = options.positional.at(1);
+    // In the standard tools "-" is standard input or output. A split reads a file whose size it
+    // plans by and checks at the end, and writes into a folder, so "-" is neither here; a file
+    // or folder of that name is written "./-".
+    if (sourceFile == QLatin1String("-") || destFolder == QLatin1String("-") || batchFile == QLatin1String("-"))
+        return usageError(QStringLiteral("SOURCE、FOLDER、--batch に - (標準入力、標準出力) は指定できません。"
+                                         "- という名前のファイルやフォルダは ./- と指定してください。"),
+                          usage);
 
     // The window's checks, in its order and words, from the one place both take them from.
     Refusal refusal = checkSourceExists(sourceFile);
@@ -223,6 +264,18 @@ int runSplit(const QStringList &args)
         return refuse(refusal);
 
     const qint64 pieces = pieceCount(sourceSize, splitSize);
+    const bool checksum = options.flags.contains(QStringLiteral("--checksum"));
+    // The outputs that follow the pieces are looked at before the first piece: a run that could
+    // only end in refusing them should not first fill a folder (or a pile of disks) with pieces.
+    QStringList plannedNames;
+    for (qint64 i = 0; i < pieces; ++i)
+        plannedNames << pieceNameFor(sourceFile, int(i));
+    if (!batchFile.isEmpty())
+        refusal = checkBatchOutput(batchFile, sourceFile, destFolder, plannedNames);
+    if (checksum && !refusal.refused())
+        refusal = checkChecksumOutput(checksumPathFor(sourceFile, destFolder), sourceFile, destFolder, plannedNames);
+    if (refusal.refused())
+        return refuse(refusal);
     QList<qint64> pieceSizes;
     for (qint64 i = 0; i < pieces; ++i)
         pieceSizes << qMin<qint64>(splitSize, sourceSize - i * splitSize);
@@ -231,7 +284,6 @@ int runSplit(const QStringList &args)
             || platform::isTerminal(platform::StandardStream::Error));
     Progress progress(QStringLiteral("分割"), pieceSizes);
     StreamChecksums sums{qint64(splitSize)};
-    const bool checksum = options.flags.contains(QStringLiteral("--checksum"));
     ObserverPair observers(showProgress ? &progress : nullptr, checksum ? &sums : nullptr);
 
     TCutThread worker;

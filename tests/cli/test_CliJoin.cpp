@@ -6,7 +6,9 @@
 #include <QtTest>
 
 #include "common/Version.h"
+#include "ChangingFile.h"
 #include "TestFiles.h"
+#include "platform/Files.h"
 
 #include <csignal>
 #include <sys/mount.h>
@@ -121,6 +123,111 @@ private Q_SLOTS:
         QCOMPARE(
             QDir(d.filePath(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
+    }
+
+    // Nobody is asked whether a target may be replaced that would then be refused, and nothing
+    // is joined for it.
+    void targetThatCanOnlyBeRefusedIsNotAskedAbout_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a FIFO") << "fifo"
+                                << "zorvik-cli: ファイルを書き込めませんでした。: fifo: 通常のファイルではありません。";
+        QTest::newRow("a folder") << "sub"
+                                  << "zorvik-cli: ファイルを書き込めませんでした。: sub: "
+                + platform::systemErrorText(EISDIR);
+        QTest::newRow("in a folder that is not there")
+            << "nowhere/T"
+            << "zorvik-cli: ファイルを作成できませんでした。: nowhere/T: " + platform::systemErrorText(ENOENT);
+    }
+    void targetThatCanOnlyBeRefusedIsNotAskedAbout()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkdir(QStringLiteral("temp")) && d.mkdir(QStringLiteral("sub")));
+        QCOMPARE(::mkfifo(QFile::encodeName(d.filePath(QStringLiteral("fifo"))).constData(), 0644), 0);
+        QVERIFY(writeFile(d.filePath(QStringLiteral("a")), "alpha\n"));
+
+        const CliRun result = run({QStringLiteral("join"), target, QStringLiteral("a")}, dir.path());
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(refusal), qPrintable(result.err));
+        QVERIFY2(!result.err.contains(QStringLiteral("上書きしてもよろしいですか")), qPrintable(result.err));
+        QVERIFY(result.err.contains(QStringLiteral("zorvik-cli: ファイルの結合を行いませんでした。")));
+    }
+
+    // "-" is standard output, as in the standard tools (join - NAME.000 | tar x), never a file of
+    // that name. The checksum file is still read: a piece that does not match ends the run with 1
+    // after the bytes already written, and says which.
+    void dashTargetIsStandardOutput_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("pieces as they were split") << false;
+        QTest::newRow("second piece damaged") << true;
+    }
+    void dashTargetIsStandardOutput()
+    {
+        QFETCH(bool, damaged);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkdir(QStringLiteral("temp")) && d.mkdir(QStringLiteral("out")));
+        QByteArray content(2500, Qt::Uninitialized);
+        for (int i = 0; i < content.size(); ++i)
+            content[i] = char('a' + (i * 7 + i / 26) % 26);
+        QVERIFY(writeFile(d.filePath(QStringLiteral("data.bin")), content));
+        const CliRun split = run({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1000"),
+                                  QStringLiteral("--checksum"), QStringLiteral("data.bin"), QStringLiteral("out")},
+                                 dir.path());
+        QVERIFY2(split.exitCode == 0, qPrintable(split.err));
+        QByteArray expected = content;
+        if (damaged) {
+            const QString piece = d.filePath(QStringLiteral("out/data.001"));
+            QByteArray bytes = readFile(piece);
+            bytes[10] = 'Z';
+            QVERIFY(writeFile(piece, bytes));
+            expected[1010] = 'Z';
+        }
+
+        const CliRun join =
+            run({QStringLiteral("join"), QStringLiteral("-"), QStringLiteral("out/data.000")}, dir.path());
+        QVERIFY(!QFile::exists(d.filePath(QStringLiteral("-"))));
+        const QByteArray out = join.out.toUtf8();
+        if (!damaged) {
+            QVERIFY2(join.exitCode == 0, qPrintable(join.err));
+            QVERIFY(out == content);
+            return;
+        }
+        QCOMPARE(join.exitCode, 1);
+        QVERIFY2(join.err.contains(QStringLiteral("チェックサムが一致しません。: out/data.001")), qPrintable(join.err));
+        // Written up to the bad piece at least; what follows it may or may not have gone out.
+        QVERIFY(out.size() >= 2000);
+        QVERIFY(expected.startsWith(out));
+    }
+
+    // A file that grows while it is joined: the run names it and ends with 1. The join goes to a
+    // pipe that nobody reads at first, so it waits in the middle of the file while it grows.
+    void fileChangedWhileJoinedEndsWithOne()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("a"));
+        QVERIFY(writeFile(a, QByteArray(4 * 1024 * 1024, 'a')));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(ZORVIK_CLI_PATH),
+                      {QStringLiteral("join"), QStringLiteral("-"), QStringLiteral("a")});
+        process.closeWriteChannel();
+        QVERIFY(waitForFileOpenIn(process, dir.path()));
+        QVERIFY(changeFile(a, FileChange::Grow));
+        QVERIFY(process.waitForFinished(120000));
+
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("zorvik-cli: 読み込み中にファイルが変更されました。 : a: 読み始めたときは "
+                                             "4,194,304 バイト、読み終えたときは 4,194,404 バイトでした。")),
+                 qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("zorvik-cli: ファイルの結合を行いませんでした。")), qPrintable(err));
     }
 
     // A polite kill during the join ends it as Ctrl+C does: no target, and no temporary file

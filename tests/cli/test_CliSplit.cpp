@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -113,6 +114,14 @@ private Q_SLOTS:
             << QStringList{"split", "--yes=no", "a", "b"} << "オプション --yes には値を指定できません。";
         QTest::newRow("batch with an empty name")
             << QStringList{"split", "--batch=", "a", "b"} << "--batch にはファイル名を指定してください。";
+        // "-" is never a file of that name: standard input and output are no sources nor folders.
+        const QString noDash = QStringLiteral("SOURCE、FOLDER、--batch に - (標準入力、標準出力) は指定できません。");
+        QTest::newRow("source -") << QStringList{"split", "-", "b"} << noDash;
+        QTest::newRow("folder -") << QStringList{"split", "a", "-"} << noDash;
+        QTest::newRow("batch file -") << QStringList{"split", "-b", "-", "a", "b"} << noDash;
+        const QString noStdin = QStringLiteral("標準入力 (-) からは結合できません。");
+        QTest::newRow("join from -") << QStringList{"join", "T", "a", "-"} << noStdin;
+        QTest::newRow("join checked against -") << QStringList{"join", "--verify", "-", "T", "a"} << noStdin;
     }
     void wrongCommandLinesAreUsageErrors()
     {
@@ -224,7 +233,8 @@ private Q_SLOTS:
         QFile::remove(source);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
-        QCOMPARE(filesIn(m_out).size(), 3); // the split itself completed either way
+        // A batch file that can only be refused is refused before the first piece.
+        QCOMPARE(filesIn(m_out).size(), exitCode == 0 ? 3 : 0);
         QCOMPARE(readFile(batchFile), batch);
     }
 
@@ -254,29 +264,68 @@ private Q_SLOTS:
     }
 
     // --yes lets old files go, not the split's own: a batch file written over the source or over
-    // a piece just written would leave pieces that no longer join, and yet report success.
-    void batchFileNeverReplacesTheSplitsOwnFiles_data()
+    // a piece would leave pieces that no longer join. Such a batch file or checksum file, and one
+    // that can only be refused for its kind or place (a FIFO, a folder that is not there), is
+    // refused before the first piece: no folder full of pieces for a run that ends in an error.
+    void outputsThatCanOnlyBeRefusedCostNoPiece_data()
     {
-        QTest::addColumn<QString>("batchName"); // "" for the source itself
-        QTest::newRow("a piece just written") << "data.001";
-        QTest::newRow("the source") << "";
+        QTest::addColumn<QString>("option");   // --batch FILE or --checksum
+        QTest::addColumn<QString>("file");     // in m_out; "" for the source itself
+        QTest::addColumn<QString>("fileKind"); // what stands under the name beforehand
+        QTest::addColumn<QString>("message");
+        QTest::newRow("batch file named like a piece") << "--batch"
+                                                       << "data.001"
+                                                       << "none"
+                                                       << "zorvik-cli: バッチファイルを作成できません。";
+        QTest::newRow("batch file over the source") << "--batch"
+                                                    << ""
+                                                    << "none"
+                                                    << "zorvik-cli: バッチファイルを作成できません。";
+        QTest::newRow("batch file is a FIFO") << "--batch"
+                                              << "join.bat"
+                                              << "fifo"
+                                              << "zorvik-cli: バッチファイルを作成できませんでした。";
+        QTest::newRow("batch file in a folder that is not there")
+            << "--batch"
+            << "gone/join.bat"
+            << "none"
+            << "zorvik-cli: バッチファイルを作成できませんでした。";
+        QTest::newRow("checksum file is a FIFO") << "--checksum"
+                                                 << "data.sha256"
+                                                 << "fifo"
+                                                 << "zorvik-cli: チェックサムファイルを作成できませんでした。";
+        QTest::newRow("checksum file is a folder") << "--checksum"
+                                                   << "data.sha256"
+                                                   << "folder"
+                                                   << "zorvik-cli: チェックサムファイルを作成できませんでした。";
     }
-    void batchFileNeverReplacesTheSplitsOwnFiles()
+    void outputsThatCanOnlyBeRefusedCostNoPiece()
     {
-        QFETCH(QString, batchName);
+        QFETCH(QString, option);
+        QFETCH(QString, file);
+        QFETCH(QString, fileKind);
+        QFETCH(QString, message);
         const QByteArray content = randomBytes(2500, 9);
         QVERIFY(writeFile(m_source, content));
-        const QString batchFile = batchName.isEmpty() ? m_source : m_out + QLatin1Char('/') + batchName;
+        const QString path = file.isEmpty() ? m_source : m_out + QLatin1Char('/') + file;
+        if (fileKind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else if (fileKind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        QStringList args{QStringLiteral("split"), QStringLiteral("--yes"), QStringLiteral("--size"),
+                         QStringLiteral("1000"), option};
+        if (option == QLatin1String("--batch"))
+            args << path;
+        args << m_source << m_out;
 
-        const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("--yes"), QStringLiteral("--size"),
-                                      QStringLiteral("1000"), QStringLiteral("--batch"), batchFile, m_source, m_out});
+        const CliRun result = runCli(args);
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.err.contains(QStringLiteral("zorvik-cli: バッチファイルを作成できません。")),
-                 qPrintable(result.err));
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QVERIFY(readFile(m_source) == content);
-        QVERIFY(readFile(m_out + QStringLiteral("/data.000")) + readFile(m_out + QStringLiteral("/data.001"))
-                    + readFile(m_out + QStringLiteral("/data.002"))
-                == content);
+        QStringList left = QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (fileKind != QLatin1String("none"))
+            left.removeOne(file);
+        QCOMPARE(left, QStringList());
     }
 
     // A kill or a closed terminal stops the split as Ctrl+C does: after the piece in progress,

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "SplitRequest.h"
+
+#include <QString>
+
+// Checks on a file that a run is going to write, made before its first byte and before anyone is
+// asked whether an old file may be replaced: nobody should be asked about, or wait for pieces
+// ahead of, a file that will be refused anyway.
+
+// Why nothing can be written under path, as far as can be told without writing: a folder,
+// anything but a regular file (a FIFO, a device: no output of ours is written into those), or a
+// folder that is not there. A link counts as the file it leads to, as writing through it would.
+// Empty when writing may be tried; *exists tells whether something stands under the name.
+QString whyNotWritable(const QString &path, bool *exists = nullptr);
+
+// The join's target, refused in the words the join worker would use at its end.
+Refusal checkJoinTarget(const QString &target);
