@@ -106,16 +106,17 @@ private Q_SLOTS:
             << "$Z join home/proj/out.bin piece" << 0 << QString()
             << "[ \"$(cat data/shared/out.bin)\" = piece ] && [ \"$(cat home/shared/out.bin)\" = mine ]";
 
-        // The batch's own copy /b would overwrite it while cmd.exe runs it.
+        // The batch's own copy /b would overwrite it while cmd.exe runs it. Known before the
+        // split, so no piece is written for it.
         const QString reasonSame = QStringLiteral("バッチファイルの名前");
         QTest::newRow("batch named like the source it rebuilds")
             << "mkdir out; printf 0123456789 > setup.bat"
             << "$Z split --size 4 --batch out/setup.bat setup.bat out" << 1 << reasonSame
-            << "[ ! -e out/setup.bat ] && [ $(ls out | wc -l) = 3 ]";
+            << "[ ! -e out/setup.bat ] && [ $(ls out | wc -l) = 0 ]";
         QTest::newRow("batch Setup.bat beside a source Setup.BAT")
             << "mkdir out; printf 0123456789 > Setup.BAT"
             << "$Z split --size 4 --batch out/Setup.bat Setup.BAT out" << 1 << reasonSame
-            << "[ $(ls out | wc -l) = 3 ]";
+            << "[ $(ls out | wc -l) = 0 ]";
         QTest::newRow("source 'x.001 ' would have the batch overwrite the piece x.001")
             << "mkdir out; printf 0123456789 > 'x.001 '"
             << "$Z split --size 4 --batch out/x.bat 'x.001 ' out" << 1 << "分割したファイルの名前と同じ"
