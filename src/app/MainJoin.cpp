@@ -7,6 +7,7 @@
 #include "NowPaste.h"
 
 #include "common/MyData.h"
+#include "common/OutputTarget.h"
 #include "components/DragList.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
@@ -154,6 +155,13 @@ void TfrmMain::btnPasteClick()
     dlgPaste.fileName = target;
     if (refuseLookAlike({target}))
         return;
+    // A target the worker could only refuse at its end (a FIFO, a device, a folder) is refused
+    // now, before the whole join is built for nothing.
+    const Refusal refusal = checkJoinTarget(target);
+    if (refusal.refused()) {
+        platform::AppMessageBox(boxText(refusal), refusal.caption, refusal.flags);
+        return;
+    }
 
     SetJoinCommandsEnabled(ui.get(), false);
     // A file dropped now would not be joined, and the success would then clear it from the list

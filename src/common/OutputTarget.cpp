@@ -41,5 +41,7 @@ Refusal checkJoinTarget(const QString &target)
         return {};
     const QString what = exists ? QStringLiteral("ファイルを書き込めませんでした。")
                                 : QStringLiteral("ファイルを作成できませんでした。");
-    return Refusal{what, texts::CaptionError, platform::MB_ICONERROR, target, 0, reason};
+    // The name goes with the reason, so the window's box shows it too.
+    return Refusal{
+        what, texts::CaptionError, platform::MB_ICONERROR, {}, 0, platform::describeFailure(QString(), target, reason)};
 }

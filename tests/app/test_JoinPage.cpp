@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -505,6 +506,30 @@ private Q_SLOTS:
         QVERIFY(commandsEnabled(true));
         QCOMPARE(itemsOf(lstPaste), paths(listed));
         QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(total));
+    }
+
+    // A target that the join could only refuse at its end: refused with the name and the reason
+    // as soon as it is chosen, before a byte is joined.
+    void targetThatCanOnlyBeRefusedStartsNoJoin()
+    {
+        add({path("b.dat")});
+        const QString fifo = path("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        ScriptedFileDialogs dialogs;
+        dialogs.nextSave(fifo);
+        ScriptedMessageBox boxes;
+        boxes.expect("エラー",
+                     QStringLiteral("ファイルを書き込めませんでした。\r\n") + fifo
+                         + QStringLiteral("\r\n通常のファイルではありません。"),
+                     MB_ICONERROR, IDOK);
+        run("btnPaste");
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY2(dialogs.verify(&why), qPrintable(why));
+        QVERIFY(!frm->findChild<TdlgNowPaste *>());
+        QVERIFY(commandsEnabled(true));
+        QCOMPARE(itemsOf(lstPaste), QStringList{path("b.dat")});
     }
 
     // While the worker waits for the list, which only the main thread serves, the page stays in
