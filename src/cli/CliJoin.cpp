@@ -1,7 +1,7 @@
 #include "Cli.h"
 
 #include "Progress.h"
-#include "common/Checksums.h"
+#include "common/JoinRules.h"
 #include "common/OutputTarget.h"
 #include "common/MyData.h"
 #include "common/PieceOrder.h"
@@ -14,7 +14,6 @@
 #include "workers/PasteThread.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 namespace cli {
 
@@ -29,8 +28,10 @@ const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FI
                          "かまいません。TARGET 自身を FILE に含めることもできます。\n"
                          "\n"
                          "FILE に分割ファイルの先頭 (NAME.000) を 1 つだけ指定すると、同じフォルダの\n"
-                         "NAME.001、NAME.002、... を番号順に、最初に欠けている番号の手前まで探して結合し、\n"
-                         "見つけた数を表示します。\n"
+                         "NAME.001、NAME.002、... を番号順に探して結合し、見つけた数を表示します。\n"
+                         "チェックサムファイルがあれば、それに載っている数だけ結合します。なければ最初に\n"
+                         "欠けている番号の手前までですが、その後の番号の分割ファイルがあるときは、\n"
+                         "欠けている番号を示して結合を断ります。\n"
                          "\n"
                          "NAME.999 の次は NAME.1000 なので、シェルのワイルドカード (NAME.*) や ls の順では\n"
                          "NAME.1000 が NAME.101 より前に来ます。同じ分割の分割ファイルが番号順に並んで\n"
@@ -38,11 +39,9 @@ const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FI
                          "\n"
                          "  -y, --yes         既存の TARGET を確認せずに置き換えます。\n"
                          "      --as-given    分割ファイルが番号順でなくても、指定した順に結合します。\n"
-                         "      --verify FILE FILE ('sha256sum -c' の形式) に載っているファイルの\n"
-                         "                    SHA-256 を結合しながら確かめます。指定しなくても、先頭の\n"
-                         "                    分割ファイルと同じフォルダに NAME.sha256 があれば確かめます。\n"
-                         "                    一致しないファイルがあれば、その名前を示して TARGET を\n"
-                         "                    置き換えずに終わります。\n"
+                         "      --verify FILE チェックサムファイル FILE ('sha256sum' の形式、--tag の\n"
+                         "                    形式も可) で SHA-256 を結合しながら確かめます。指定しなくても、\n"
+                         "                    先頭の分割ファイルと同じフォルダに NAME.sha256 があれば使います。\n"
                          "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
                          "  -q, --quiet       エラー以外は何も表示しません。\n"
                          "  -h, --help        この説明を表示します。\n"
@@ -56,6 +55,14 @@ const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FI
                          "\n"
                          "結合中に FILE が書き換えられたり大きさが変わったりしたときは、その FILE の\n"
                          "名前を示して TARGET を置き換えずに終わります (終了ステータス 1)。\n"
+                         "\n"
+                         "チェックサムファイルを使うときは、FILE はそれに載っているファイルを載っている\n"
+                         "順にすべて並べたものでなければなりません (名前はチェックサムファイルのある\n"
+                         "フォルダからのパスとして比べます)。最後の行が元のファイル全体の行なら、結合した\n"
+                         "全体も確かめます。載っていないファイルや順序の違うファイル、結合しないファイルが\n"
+                         "あるとき、一致しないファイルがあるとき、チェックサムファイルが通常のファイルで\n"
+                         "ないか読めないか SHA-256 の行を 1 つも含まないときは、最初に外れたファイルを\n"
+                         "示して TARGET に手を付けずに終わります。--as-given でもこの規則は同じです。\n"
                          "\n"
                          "FILE はすべて存在している必要があります。結合結果はまず名前のない一時\n"
                          "ファイルに書き込み、完成してから TARGET に置き換えます。一時ファイルは\n"
@@ -128,15 +135,23 @@ int runJoin(const QStringList &args)
                           usage);
     setQuiet(options.flags.contains(QStringLiteral("--quiet")));
 
-    // The first piece alone stands for the whole split, found in its folder in number order.
-    QString stem;
-    qint64 number = -1;
-    if (sourceFiles.size() == 1 && parsePieceName(sourceFiles.first(), &stem, &number) && number == 0) {
-        const QStringList found = findSplitPieces(sourceFiles.first());
-        if (!found.isEmpty()) {
-            sourceFiles = found;
-            printInfo(texts::PiecesFound.arg(found.size()).arg(found.first(), found.last()));
-        }
+    // A named checksum file that is empty would check nothing while the user believes it does.
+    const bool verifyAsked = options.values.contains(QStringLiteral("--verify"));
+    const QString namedChecksumFile = options.values.value(QStringLiteral("--verify"));
+    if (verifyAsked && namedChecksumFile.isEmpty())
+        return usageError(QStringLiteral("--verify にはチェックサムファイルの名前を指定してください。"), usage);
+
+    // The first piece alone stands for the whole split, found in its folder in number order (as
+    // far as the checksum file lists it, when there is one).
+    JoinCheck check;
+    Refusal refusal = findJoinFiles(sourceFiles, namedChecksumFile, true, &check);
+    if (refusal.refused()) {
+        printError(lineText(refusal));
+        return ExitNotDone;
+    }
+    if (check.discovered) {
+        sourceFiles = check.files;
+        printInfo(texts::PiecesFound.arg(sourceFiles.size()).arg(sourceFiles.first(), sourceFiles.last()));
     }
 
     // A glob puts name.1000 before name.101; joined in that order the result is garbage that
@@ -152,7 +167,7 @@ int runJoin(const QStringList &args)
 
     // The window's check, in its words: the first listed name that is not a file stops it.
     for (const QString &source : sourceFiles) {
-        const Refusal refusal = checkSourceExists(source);
+        refusal = checkSourceExists(source);
         if (refusal.refused()) {
             printError(lineText(Refusal{
                 texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR, source, refusal.errorNumber, {}}));
@@ -160,57 +175,18 @@ int runJoin(const QStringList &args)
         }
     }
 
-    // Checksums: named with --verify, or NAME.sha256 beside the first piece of a split.
-    QString checksumFile = options.values.value(QStringLiteral("--verify"));
-    const bool verifyAsked = !checksumFile.isEmpty();
-    if (!verifyAsked && parsePieceName(sourceFiles.first(), &stem, &number)
-        && QFileInfo(stem + QStringLiteral(".sha256")).isFile())
-        checksumFile = stem + QStringLiteral(".sha256");
-    QStringList expected; // per source, empty where the file does not list it
-    QString expectedWhole;
-    int verified = 0;
-    if (!checksumFile.isEmpty()) {
-        QList<ChecksumEntry> entries;
-        int errorNumber = 0;
-        if (!readChecksumFile(checksumFile, &entries, &errorNumber)) {
-            printError(lineText(Refusal{texts::ChecksumUnreadable,
-                                        texts::CaptionError,
-                                        platform::MB_ICONERROR,
-                                        checksumFile,
-                                        errorNumber,
-                                        {}}));
-            return ExitNotDone;
-        }
-        QHash<QString, QString> byName;
-        for (const ChecksumEntry &entry : entries)
-            byName.insert(entry.second, entry.first);
-        QStringList listedPieces;
-        for (int i = 0; i + 1 < entries.size(); ++i)
-            listedPieces << entries.at(i).second;
-        QStringList names;
-        for (const QString &source : sourceFiles) {
-            names << ExtractFileName(source);
-            expected << byName.value(names.last());
-            if (!expected.last().isEmpty())
-                ++verified;
-        }
-        // The last line is the whole source: it counts when exactly its pieces are joined.
-        if (!entries.isEmpty() && names == listedPieces)
-            expectedWhole = entries.last().first;
-        if (verified == 0) {
-            if (verifyAsked) {
-                printError(lineText(Refusal{
-                    texts::ChecksumNothingListed, texts::CaptionError, platform::MB_ICONERROR, checksumFile, 0, {}}));
-                return ExitNotDone;
-            }
-            checksumFile.clear();
-        }
+    // A checksum file in use holds the join to exactly what it lists, --as-given or not.
+    refusal = checkJoinAgainstChecksums(&check);
+    if (refusal.refused()) {
+        printError(lineText(refusal));
+        return ExitNotDone;
     }
+    const QString &checksumFile = check.checksumFile;
 
     // A target that can only be refused is refused now, before anyone is asked about it and
     // before a byte is joined.
     if (!toStandardOutput) {
-        const Refusal refusal = checkJoinTarget(destFile);
+        refusal = checkJoinTarget(destFile);
         if (refusal.refused()) {
             printError(lineText(refusal));
             printError(texts::JoinNotDone);
@@ -236,22 +212,11 @@ int runJoin(const QStringList &args)
         && (options.flags.contains(QStringLiteral("--progress"))
             || platform::isTerminal(platform::StandardStream::Error));
     Progress progress(QStringLiteral("結合"), sizes);
-    StreamChecksums sums(sizes);
-    int badFile = -1;
-    // On the copying thread: a piece that does not match stops the join before the target is
+    JoinVerifier verifier(check, sizes);
+    // On the copying thread: a file that does not match stops the join before the target is
     // replaced, as the abort button does.
-    sums.onFileDone = [&](int index, const QString &digest) {
-        if (badFile >= 0)
-            return;
-        const bool pieceBad = index < expected.size() && !expected.at(index).isEmpty() && expected.at(index) != digest;
-        const bool wholeBad =
-            index == sizes.size() - 1 && !expectedWhole.isEmpty() && sums.wholeDigest() != expectedWhole;
-        if (pieceBad || wholeBad) {
-            badFile = index;
-            worker.Terminate();
-        }
-    };
-    ObserverPair observers(showProgress ? &progress : nullptr, checksumFile.isEmpty() ? nullptr : &sums);
+    verifier.onMismatch = [&worker] { worker.Terminate(); };
+    ObserverPair observers(showProgress ? &progress : nullptr, checksumFile.isEmpty() ? nullptr : verifier.observer());
     worker.FreeOnTerminate = false;
     worker.FDestFile = toStandardOutput ? QString() : destFile;
     worker.toStandardOutput = toStandardOutput;
@@ -263,9 +228,8 @@ int runJoin(const QStringList &args)
     runWorker(&worker);
     progress.stop();
 
-    if (badFile >= 0) {
-        printError(texts::ChecksumMismatch + QStringLiteral(": ") + sourceFiles.at(badFile) + QStringLiteral(" (")
-                   + checksumFile + QStringLiteral(")"));
+    if (verifier.failed()) {
+        printError(lineText(verifier.mismatch()));
         printError(texts::JoinNotDone);
         return ExitNotDone;
     }
@@ -275,7 +239,7 @@ int runJoin(const QStringList &args)
     }
     printInfo(texts::JoinDone);
     if (!checksumFile.isEmpty())
-        printInfo(texts::ChecksumVerified.arg(verified));
+        printInfo(texts::ChecksumVerified.arg(sourceFiles.size()));
     return ExitDone;
 }
 

@@ -3,6 +3,7 @@
 #include "Progress.h"
 #include "common/BatchFile.h"
 #include "common/Checksums.h"
+#include "common/JoinRules.h"
 #include "common/MyData.h"
 #include "common/OutputTarget.h"
 #include "common/SplitRequest.h"
@@ -12,6 +13,7 @@
 #include "platform/WinConsts.h"
 #include "workers/CutThread.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace cli {
@@ -55,7 +57,10 @@ const char kSplitHelp[] = // %1: the options, shared with the program's own help
     "\n"
     "%1"
     "\n"
-    "SOURCE は存在して空でないこと、FOLDER は存在することが必要です。\n"
+    "SOURCE は存在して空でないこと、FOLDER は存在することが必要です。FOLDER に同じ\n"
+    "名前でこの分割より大きい番号の分割ファイル (以前の分割の残り) があると、NAME.000\n"
+    "からの結合で後ろに付け加えられてしまうので、分割を断ります。--batch の FILE に\n"
+    "--checksum のチェックサムファイルの名前は使えません。\n"
     "リムーバブルでないディスクには、SOURCE 全体が入る空き容量が必要です。\n"
     "--batch や --checksum のファイルが作れないと分かっているとき (SOURCE 自身や\n"
     "分割ファイルの名前、FIFO、フォルダ、存在しないフォルダの中) は、分割を始める前に\n"
@@ -134,12 +139,6 @@ Refusal checkChecksumOutput(const QString &path, const QString &sourceFile, cons
     return {};
 }
 
-QString checksumPathFor(const QString &sourceFile, const QString &destFolder)
-{
-    const QString folder = destFolder.endsWith(QLatin1Char('/')) ? destFolder : destFolder + QLatin1Char('/');
-    return folder + ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".sha256"));
-}
-
 // The window's batch-file step, with the file named on the command line instead of a save dialog;
 // an existing file is replaced only after the same question as an existing piece.
 int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QString &sourceFile,
@@ -157,27 +156,18 @@ int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QStrin
     return ExitDone;
 }
 
-// NAME.sha256 beside the pieces: every piece, then the whole source under its own name.
-// On a removable disk it is forced to the medium like the pieces, before the user is told.
+// NAME.sha256 beside the pieces, after the same question as an existing piece.
 int writeChecksums(TerminalMessageBox &boxes, StreamChecksums &sums, const QString &sourceFile,
                    const QString &destFolder, const QStringList &pieceNames, bool removable)
 {
-    sums.finish();
-    const QString path = checksumPathFor(sourceFile, destFolder);
-    const Refusal refusal = checkChecksumOutput(path, sourceFile, destFolder, pieceNames);
+    const QString path = checksumPathIn(destFolder, sourceFile);
+    Refusal refusal = checkChecksumOutput(path, sourceFile, destFolder, pieceNames);
     if (refusal.refused())
         return refuse(refusal);
     if (!mayWrite(boxes, path))
         return ExitNotDone;
-    QList<ChecksumEntry> entries;
-    for (int i = 0; i < pieceNames.size() && i < sums.fileDigests().size(); ++i)
-        entries.append({sums.fileDigests().at(i), pieceNames.at(i)});
-    entries.append({sums.wholeDigest(), ExtractFileName(sourceFile)});
-    int errorNumber = 0;
-    if (!writeChecksumFile(path, entries, removable, &errorNumber))
-        return refuse(
-            Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path, errorNumber, {}});
-    return ExitDone;
+    refusal = writeSplitChecksums(sums, sourceFile, destFolder, pieceNames, removable);
+    return refusal.refused() ? refuse(refusal) : ExitDone;
 }
 
 } // namespace
@@ -265,6 +255,9 @@ int runSplit(const QStringList &args)
 
     const qint64 pieces = pieceCount(sourceSize, splitSize);
     const bool checksum = options.flags.contains(QStringLiteral("--checksum"));
+    // The batch file is written last and would take the place of the list just written.
+    if (checksum && !batchFile.isEmpty() && isSameOutput(batchFile, checksumPathIn(destFolder, sourceFile)))
+        return usageError(texts::ChecksumNameTaken + QStringLiteral(": ") + batchFile, usage);
     // The outputs that follow the pieces are looked at before the first piece: a run that could
     // only end in refusing them should not first fill a folder (or a pile of disks) with pieces.
     QStringList plannedNames;
@@ -273,7 +266,11 @@ int runSplit(const QStringList &args)
     if (!batchFile.isEmpty())
         refusal = checkBatchOutput(batchFile, sourceFile, destFolder, plannedNames);
     if (checksum && !refusal.refused())
-        refusal = checkChecksumOutput(checksumPathFor(sourceFile, destFolder), sourceFile, destFolder, plannedNames);
+        refusal = checkChecksumOutput(checksumPathIn(destFolder, sourceFile), sourceFile, destFolder, plannedNames);
+    if (refusal.refused())
+        return refuse(refusal);
+    // Pieces of an earlier, larger split would follow this one's in a join from NAME.000.
+    refusal = checkNoLeftoverPieces(destFolder, sourceFile, pieces);
     if (refusal.refused())
         return refuse(refusal);
     QList<qint64> pieceSizes;
@@ -312,6 +309,12 @@ int runSplit(const QStringList &args)
         return ExitNotDone;
     }
     printInfo(texts::SplitDone);
+    // The last disk's folder was only known once the split reached it.
+    if (!platform::isSameFile(worker.FDestFolder, destFolder)) {
+        refusal = checkNoLeftoverPieces(worker.FDestFolder, sourceFile, pieces);
+        if (refusal.refused())
+            printError(lineText(refusal));
+    }
     if (checksum
         && writeChecksums(boxes, sums, sourceFile, worker.FDestFolder, worker.FPieceNames, removable) != ExitDone)
         return ExitNotDone;

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <cerrno>
@@ -305,41 +304,4 @@ bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries,
     // so an old list stays until the new one is complete; a link named like the list is
     // replaced, as the pieces replace one, never followed onto the file it points at.
     return platform::writeWholeFile(path, bytes, durable, nullptr, errorNumber);
-}
-
-bool readChecksumFile(const QString &path, QList<ChecksumEntry> *entries, int *errorNumber)
-{
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        *errorNumber = errno ? errno : EIO;
-        return false;
-    }
-    static const QRegularExpression line(QStringLiteral("^(\\\\?)([0-9a-fA-F]{64}) [ *](.+)$"));
-    entries->clear();
-    while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
-        if (raw.endsWith('\n'))
-            raw.chop(1);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        const QRegularExpressionMatch match = line.match(QFile::decodeName(raw));
-        if (!match.hasMatch())
-            continue;
-        QString name = match.captured(3);
-        if (!match.captured(1).isEmpty()) {
-            QString plain;
-            for (int i = 0; i < name.size(); ++i) {
-                if (name.at(i) == QLatin1Char('\\') && i + 1 < name.size()) {
-                    ++i;
-                    plain += name.at(i) == QLatin1Char('n') ? QLatin1Char('\n') : name.at(i);
-                } else {
-                    plain += name.at(i);
-                }
-            }
-            name = plain;
-        }
-        entries->append({match.captured(2).toLower(), name});
-    }
-    return true;
 }

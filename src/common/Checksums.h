@@ -131,6 +131,4 @@ using ChecksumEntry = QPair<QString, QString>;
 // the disk first (a removable medium about to be taken out). On failure false with *errorNumber set.
 bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable, int *errorNumber);
 
-// Reads a checksum file; lines that are no SHA-256 line are skipped. False (with *errorNumber)
-// when the file cannot be read.
-bool readChecksumFile(const QString &path, QList<ChecksumEntry> *entries, int *errorNumber);
+// Reading one back, with the rules a join keeps, is loadChecksumFile (JoinRules.h).

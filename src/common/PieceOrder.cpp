@@ -1,5 +1,6 @@
 #include "PieceOrder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -44,18 +45,54 @@ bool findPiecesOutOfOrder(const QStringList &files, int *earlier, int *later)
     return false;
 }
 
-QStringList findSplitPieces(const QString &firstPiece)
+QString firstPieceAbove(const QString &stem, qint64 above)
+{
+    const QFileInfo stemInfo(stem);
+    qint64 lowest = -1;
+    // No name filter: a stem holding "*" or "[" would be taken as a pattern.
+    const QStringList names =
+        QDir(stemInfo.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QString digits;
+    for (const QString &name : names) {
+        QString nameStem;
+        qint64 number = 0;
+        if (parsePieceName(name, &nameStem, &number) && nameStem == stemInfo.fileName() && number > above
+            && (lowest < 0 || number < lowest)) {
+            lowest = number;
+            digits = name.mid(nameStem.size());
+        }
+    }
+    // Named as the caller spells the folder, not as the listing does.
+    return digits.isEmpty() ? QString() : stem + digits;
+}
+
+QStringList findSplitPieces(const QString &firstPiece, QString *gap, QString *after)
 {
     QString stem;
     qint64 number = 0;
     if (!parsePieceName(firstPiece, &stem, &number) || number != 0)
         return {};
     QStringList pieces;
-    for (qint64 i = 0;; ++i) {
-        const QString name = stem + QString::asprintf(".%.3lld", i);
+    qint64 missing = 0;
+    for (;; ++missing) {
+        const QString name = stem + QString::asprintf(".%.3lld", missing);
         if (!QFileInfo(name).isFile())
             break;
         pieces << name;
+    }
+    if (!gap)
+        return pieces;
+    const QString missingName = stem + QString::asprintf(".%.3lld", missing);
+    QString behind;
+    if (QFileInfo(missingName).exists() || QFileInfo(missingName).isSymLink()) {
+        behind = missingName;
+    } else {
+        behind = firstPieceAbove(stem, missing);
+    }
+    if (!behind.isEmpty()) {
+        *gap = missingName;
+        if (after)
+            *after = behind;
     }
     return pieces;
 }

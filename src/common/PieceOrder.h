@@ -17,8 +17,15 @@ bool parsePieceName(const QString &path, QString *stem, qint64 *number);
 bool findPiecesOutOfOrder(const QStringList &files, int *earlier, int *later);
 
 // Given the first piece of a split (name.000), every piece of that split in its folder, in
-// order, up to the first missing number. Empty when firstPiece is no first piece.
-QStringList findSplitPieces(const QString &firstPiece);
+// order, up to the first missing number. Empty when firstPiece is no first piece. A gap is no
+// end when a piece with a higher number follows it, or when something that is no file holds the
+// missing name: then *gap is the missing piece and *after the first piece found behind it (the
+// gap itself when it is there but no file), since stopping there would join a shorter file.
+QStringList findSplitPieces(const QString &firstPiece, QString *gap = nullptr, QString *after = nullptr);
+
+// The piece of stem (a path without its ".NNN") with the lowest number above `above` in stem's
+// folder, whatever kind of file it is; empty when there is none.
+QString firstPieceAbove(const QString &stem, qint64 above);
 
 // Compares as a person reads: runs of decimal digits of any script by their value ("a.1000"
 // after "a.999", "写真２" before "写真１０"), everything else character by character without

@@ -55,6 +55,12 @@ inline const QString Overwrite = QStringLiteral("既に同じ名前でファイ�
 
 // Split: the checksum file.
 inline const QString ChecksumWriteFailed = QStringLiteral("チェックサムファイルを作成できませんでした。");
+// %1: the first piece of this split.
+inline const QString LeftoverPieces = QStringLiteral("以前の分割で残った分割ファイルがあります。");
+inline const QString LeftoverPiecesWhy =
+    QStringLiteral("%1 から結合すると、この分割のファイルの後に付け加えられてしまいます。"
+                   "削除するか、別のフォルダを指定してください。");
+inline const QString ChecksumNameTaken = QStringLiteral("チェックサムファイルと同じ名前のファイルは作成できません。");
 
 // Join.
 inline const QString JoinFileMissing = QStringLiteral("結合しようとしているファイルで、存在しないファイルがあります。");
@@ -67,10 +73,32 @@ inline const QString PiecesOutOfOrder =
                    "番号順に並べ直すか、この順序で結合するなら --as-given を指定してください。");
 // %1 count, %2 first, %3 last.
 inline const QString PiecesFound = QStringLiteral("分割ファイルを %1 個見つけました (%2 から %3 まで)。");
+// %1: the first piece behind the gap (or the gap itself when it is there but no file).
+inline const QString PieceMissing = QStringLiteral("分割ファイルが欠けています。");
+inline const QString PieceAfterGap =
+    QStringLiteral("この後に %1 があるので、ここまでで結合すると短いファイルになります。");
 inline const QString ChecksumMismatch = QStringLiteral("チェックサムが一致しません。");
 inline const QString ChecksumUnreadable = QStringLiteral("チェックサムファイルを読み込めませんでした。");
-inline const QString ChecksumNothingListed =
-    QStringLiteral("チェックサムファイルに、結合するファイルが 1 つも載っていません。");
+inline const QString ChecksumFileBad = QStringLiteral("チェックサムファイルの形式が正しくありません。");
+inline const QString NotARegularFile = QStringLiteral("通常のファイルではありません。");
+// %1: bytes.
+inline const QString ChecksumFileTooLarge = QStringLiteral("チェックサムファイルは %1 バイトまでです。");
+// %1: a line number.
+inline const QString ChecksumBadLine = QStringLiteral("%1 行目が SHA-256 の行 ('sha256sum' の形式) ではありません。");
+inline const QString ChecksumLineTooLong = QStringLiteral("%1 行目が長すぎます。");
+inline const QString ChecksumTooManyEntries = QStringLiteral("載っているファイルが %1 個を超えています。");
+inline const QString ChecksumNoEntries = QStringLiteral("SHA-256 の行が 1 つもありません。");
+// The rules of a checksum file in use: %1 the checksum file, %2 a line, %3 the file it names.
+inline const QString ChecksumNotListed = QStringLiteral("チェックサムファイルに載っていないファイルは結合できません。");
+inline const QString ChecksumOtherFile =
+    QStringLiteral("チェックサムファイルに載っている順序と違うファイルは結合できません。");
+inline const QString ChecksumFileLeftOut =
+    QStringLiteral("チェックサムファイルに載っているファイルを結合しないことはできません。");
+inline const QString ChecksumFileIs = QStringLiteral("チェックサムファイル %1");
+inline const QString ChecksumLineNames = QStringLiteral("チェックサムファイル %1 の %2 行目は %3 です。");
+inline const QString ChecksumLineOf = QStringLiteral("チェックサムファイル %1 の %2 行目");
+inline const QString ChecksumWholeLine =
+    QStringLiteral("結合した全体が元のファイル (チェックサムファイル %1 の %2 行目) と違います。");
 inline const QString ChecksumVerified = QStringLiteral("%1 個のファイルをチェックサムで確認しました。");
 
 } // namespace texts

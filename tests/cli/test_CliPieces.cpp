@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // How zorvik-cli keeps pieces whole across a split and a join: the piece limit, equal parts,
 // the true order of the pieces, checksums, and the terminal conventions around them.
 
@@ -173,14 +175,24 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("left"); // in out/ before the split, and after it
         QTest::newRow("32768 one-byte pieces")
-            << 32768 << QStringList{"--size", "1"} << 1 << "zorvik-cli: 32768以上には分割できません。";
+            << 32768 << QStringList{"--size", "1"} << 1 << "zorvik-cli: 32768以上には分割できません。" << QStringList{};
         QTest::newRow("more parts than bytes")
-            << 3 << QStringList{"-n", "4"} << 2 << "zorvik-cli: 3 バイトのファイルは 4 個に分割できません。";
-        QTest::newRow("parts past the limit")
-            << 100000 << QStringList{"--parts", "32768"} << 2 << "zorvik-cli: --parts の値 '32768' が正しくありません";
+            << 3 << QStringList{"-n", "4"} << 2 << "zorvik-cli: 3 バイトのファイルは 4 個に分割できません。"
+            << QStringList{};
+        QTest::newRow("parts past the limit") << 100000 << QStringList{"--parts", "32768"} << 2
+                                              << "zorvik-cli: --parts の値 '32768' が正しくありません" << QStringList{};
         QTest::newRow("size and parts together")
-            << 10 << QStringList{"-s", "1", "-n", "2"} << 2 << "zorvik-cli: --size と --parts は同時に指定できません。";
+            << 10 << QStringList{"-s", "1", "-n", "2"} << 2 << "zorvik-cli: --size と --parts は同時に指定できません。"
+            << QStringList{};
+        // Joined from s.000 they would follow this split's two pieces.
+        QTest::newRow("pieces of an earlier, larger split")
+            << 10 << QStringList{"-s", "5"} << 1 << "zorvik-cli: 以前の分割で残った分割ファイルがあります。: out/s.002"
+            << QStringList{"s.000", "s.002", "s.003"};
+        QTest::newRow("the batch file named as the checksum file")
+            << 10 << QStringList{"-c", "-s", "5", "-b", "out/s.sha256"} << 2
+            << "zorvik-cli: チェックサムファイルと同じ名前のファイルは作成できません。: out/s.sha256" << QStringList{};
     }
     void refusedBeforeAnyPiece()
     {
@@ -188,15 +200,20 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
+        QFETCH(QStringList, left);
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("s.bin")), pattern(size)));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+        for (const QString &name : std::as_const(left))
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("out/") + name), "old"));
         const CliRun result = run(QStringList{QStringLiteral("split")} + options
                                       + QStringList{QStringLiteral("s.bin"), QStringLiteral("out")},
                                   dir.path());
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.err.startsWith(message), qPrintable(result.err));
-        QCOMPARE(filesIn(dir.filePath(QStringLiteral("out"))), QStringList());
+        QCOMPARE(filesIn(dir.filePath(QStringLiteral("out"))), left);
+        for (const QString &name : std::as_const(left))
+            QCOMPARE(readFile(dir.filePath(QStringLiteral("out/") + name)), QByteArray("old"));
     }
 
     // A glob after .999 puts .1000 before .101: refused, unless the order is meant.
@@ -233,32 +250,73 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("T"))), exitCode == 0);
     }
 
-    // --checksum writes NAME.sha256; join checks the pieces against it before the target is
-    // replaced, and names the piece that does not match.
-    void checksumsCatchABadPiece_data()
+    // --checksum writes NAME.sha256; a join with it in use takes exactly the files it lists, in
+    // its order, checks each and the whole source before the target is replaced, and names the
+    // first file that breaks the rule. Without it, a lone first piece stops only at a true end.
+    void checksumsHoldTheJoin_data()
     {
+        QTest::addColumn<QStringList>("prepare"); // rm:, mk:, fifo:, tag: on files under the folder
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QStringList>("joinArgs");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("all pieces good") << "" << QStringList{"T", "out/data.000"} << 0
+        const QStringList all{"out/data.000", "out/data.001", "out/data.002", "out/data.003", "out/data.004"};
+        const QString mismatch = QStringLiteral("zorvik-cli: チェックサムが一致しません。: ");
+        QTest::newRow("all pieces good") << QStringList{} << "" << QStringList{"T", "out/data.000"} << 0
                                          << "5 個のファイルをチェックサムで確認しました。";
         QTest::newRow("a byte changed in the middle piece")
-            << "out/data.002" << QStringList{"T", "out/data.000"} << 1
-            << "zorvik-cli: チェックサムが一致しません。: out/data.002 (out/data.sha256)";
+            << QStringList{} << "out/data.002" << QStringList{"T", "out/data.000"} << 1
+            << mismatch + "out/data.002: チェックサムファイル out/data.sha256 の 3 行目";
         QTest::newRow("the last piece changed, given one by one")
-            << "out/data.004"
-            << QStringList{"T", "out/data.000", "out/data.001", "out/data.002", "out/data.003", "out/data.004"} << 1
-            << "zorvik-cli: チェックサムが一致しません。: out/data.004 (out/data.sha256)";
-        QTest::newRow("checksum file named, one piece damaged")
-            << "elsewhere/data.001" << QStringList{"--verify", "out/data.sha256", "T", "elsewhere/data.001"} << 1
-            << "zorvik-cli: チェックサムが一致しません。: elsewhere/data.001 (out/data.sha256)";
-        QTest::newRow("checksum file lists none of them")
-            << "" << QStringList{"--verify", "out/data.sha256", "T", "other"} << 1
-            << "zorvik-cli: チェックサムファイルに、結合するファイルが 1 つも載っていません。";
+            << QStringList{} << "out/data.004" << QStringList{"T"} + all << 1
+            << mismatch + "out/data.004: チェックサムファイル out/data.sha256 の 5 行目";
+        QTest::newRow("a piece of the same name from another folder")
+            << QStringList{} << "" << QStringList{"--verify", "out/data.sha256", "T", "elsewhere/data.001"} << 1
+            << "zorvik-cli: チェックサムファイルに載っている順序と違うファイルは結合できません。: elsewhere/data.001: "
+               "チェックサムファイル out/data.sha256 の 1 行目は out/data.000 です。";
+        QTest::newRow("a glob with the batch file and the list")
+            << QStringList{"mk:out/data.bat"} << ""
+            << QStringList{"T"} + all + QStringList{"out/data.bat", "out/data.sha256"} << 1
+            << "zorvik-cli: チェックサムファイルに載っていないファイルは結合できません。: out/data.bat";
+        QTest::newRow("the last piece left out")
+            << QStringList{} << "" << QStringList{"T"} + all.mid(0, 4) << 1
+            << "zorvik-cli: チェックサムファイルに載っているファイルを結合しないことはできません。: out/data.004";
+        QTest::newRow("the last piece gone, from the first piece")
+            << QStringList{"rm:out/data.004"} << "" << QStringList{"T", "out/data.000"} << 1
+            << "zorvik-cli: 結合しようとしているファイルで、存在しないファイルがあります。: out/data.004";
+        QTest::newRow("reordered, as given")
+            << QStringList{} << ""
+            << QStringList{"--as-given",   "T",           "out/data.000", "out/data.002", "out/data.001",
+                           "out/data.003", "out/data.004"}
+            << 1 << "zorvik-cli: チェックサムファイルに載っている順序と違うファイルは結合できません。: out/data.002";
+        QTest::newRow("leftovers of an earlier split beside the pieces")
+            << QStringList{"mk:out/data.005"} << "" << QStringList{"T", "out/data.000"} << 0
+            << "分割ファイルを 5 個見つけました";
+        QTest::newRow("tag form, a bit flipped")
+            << QStringList{"tag:out/tag.sha256"} << "out/data.003"
+            << QStringList{"--verify", "out/tag.sha256", "T", "out/data.000"} << 1
+            << mismatch + "out/data.003: チェックサムファイル out/tag.sha256 の 4 行目";
+        QTest::newRow("tag form, good") << QStringList{"tag:out/tag.sha256"} << ""
+                                        << QStringList{"--verify", "out/tag.sha256", "T", "out/data.000"} << 0
+                                        << "5 個のファイルをチェックサムで確認しました。";
+        QTest::newRow("a list of junk") << QStringList{"junk:out/data.sha256"} << "" << QStringList{"T", "out/data.000"}
+                                        << 1
+                                        << "zorvik-cli: チェックサムファイルの形式が正しくありません。: "
+                                           "out/data.sha256: 1 行目が SHA-256 の行";
+        QTest::newRow("--verify a FIFO")
+            << QStringList{"fifo:out/f.sha256"} << "" << QStringList{"--verify", "out/f.sha256", "T", "out/data.000"}
+            << 1
+            << "zorvik-cli: チェックサムファイルを読み込めませんでした。: out/f.sha256: 通常のファイルではありません。";
+        QTest::newRow("--verify nothing")
+            << QStringList{} << "" << QStringList{"--verify", "", "T", "out/data.000"} << 2
+            << "zorvik-cli: --verify にはチェックサムファイルの名前を指定してください。";
+        QTest::newRow("no list, a gap with pieces behind it")
+            << QStringList{"rm:out/data.sha256", "rm:out/data.002"} << "" << QStringList{"T", "out/data.000"} << 1
+            << "zorvik-cli: 分割ファイルが欠けています。: out/data.002: この後に out/data.003 があるので";
     }
-    void checksumsCatchABadPiece()
+    void checksumsHoldTheJoin()
     {
+        QFETCH(QStringList, prepare);
         QFETCH(QString, damage);
         QFETCH(QStringList, joinArgs);
         QFETCH(int, exitCode);
@@ -273,14 +331,36 @@ private Q_SLOTS:
                                  dir.path());
         QVERIFY2(split.exitCode == 0, qPrintable(split.err));
         // sha256sum -c reads it: the pieces, then the source under its own name.
-        const QList<QByteArray> lines = readFile(d.filePath(QStringLiteral("out/data.sha256"))).split('\n');
+        const QByteArray list = readFile(d.filePath(QStringLiteral("out/data.sha256")));
+        const QList<QByteArray> lines = list.split('\n');
         QCOMPARE(lines.size(), 7);
         QVERIFY(lines.at(0).endsWith("  data.000") && lines.at(5).endsWith("  data.bin"));
         QVERIFY(
             QFile::copy(d.filePath(QStringLiteral("out/data.001")), d.filePath(QStringLiteral("elsewhere/data.001"))));
+        for (const QString &step : std::as_const(prepare)) {
+            const QString how = step.section(QLatin1Char(':'), 0, 0);
+            const QString path = d.filePath(step.section(QLatin1Char(':'), 1));
+            if (how == QLatin1String("rm")) {
+                QVERIFY(QFile::remove(path));
+            } else if (how == QLatin1String("mk")) {
+                QVERIFY(writeFile(path, "left over"));
+            } else if (how == QLatin1String("junk")) {
+                QVERIFY(writeFile(path,
+                                  QByteArray("\x7f"
+                                             "ELF\x02\x01\x01\0\0\0\0junk\n",
+                                             16)));
+            } else if (how == QLatin1String("fifo")) {
+                QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+            } else if (how == QLatin1String("tag")) {
+                QByteArray tagged;
+                for (const QByteArray &line : lines)
+                    if (!line.isEmpty())
+                        tagged += "SHA256 (" + line.mid(66) + ") = " + line.left(64) + '\n';
+                QVERIFY(writeFile(path, tagged));
+            }
+        }
 
         QVERIFY(writeFile(d.filePath(QStringLiteral("T")), "old target"));
-        QVERIFY(writeFile(d.filePath(QStringLiteral("other")), "not a piece"));
         if (!damage.isEmpty()) {
             QByteArray piece = readFile(d.filePath(damage));
             piece[100] = char(piece.at(100) ^ 1);

@@ -1,0 +1,367 @@
+#include "JoinRules.h"
+
+#include "BatchFile.h"
+#include "MyData.h"
+#include "PieceOrder.h"
+#include "Texts.h"
+#include "platform/Files.h"
+#include "platform/WinConsts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+
+Refusal error(const QString &text, const QString &path, int errorNumber = 0, const QString &detail = QString())
+{
+    return Refusal{text, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK, path, errorNumber, detail};
+}
+
+bool isHexDigest(const QByteArray &text)
+{
+    if (text.size() != 64)
+        return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+// sha256sum marks a line whose name it escaped with a leading backslash: "\\" and "\n" (and in
+// newer versions "\r") stand for the characters. Any other escape is no line it wrote.
+bool unescapeName(const QByteArray &escaped, QByteArray *name)
+{
+    name->clear();
+    for (int i = 0; i < escaped.size(); ++i) {
+        if (escaped.at(i) != '\\') {
+            name->append(escaped.at(i));
+            continue;
+        }
+        if (++i == escaped.size())
+            return false;
+        switch (escaped.at(i)) {
+        case '\\':
+            name->append('\\');
+            break;
+        case 'n':
+            name->append('\n');
+            break;
+        case 'r':
+            name->append('\r');
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// One line of either form sha256sum writes; false for anything else. Names are the bytes a
+// name has on the disk; one that is no UTF-8 could only be matched to a look-alike, so it is no
+// line we can use.
+bool parseChecksumLine(QByteArray line, ChecksumEntry *entry)
+{
+    const bool escaped = line.startsWith('\\');
+    if (escaped)
+        line.remove(0, 1);
+    QByteArray digest;
+    QByteArray rawName;
+    static const QByteArray tagStart("SHA256 (");
+    static const QByteArray tagEnd(") = ");
+    if (line.startsWith(tagStart)) {
+        digest = line.right(64);
+        const qsizetype nameEnd = line.size() - 64 - tagEnd.size();
+        if (nameEnd <= tagStart.size() || line.mid(nameEnd, tagEnd.size()) != tagEnd)
+            return false;
+        rawName = line.mid(tagStart.size(), nameEnd - tagStart.size());
+    } else {
+        if (line.size() < 67 || line.at(64) != ' ' || (line.at(65) != ' ' && line.at(65) != '*'))
+            return false;
+        digest = line.left(64);
+        rawName = line.mid(66);
+    }
+    if (!isHexDigest(digest) || rawName.isEmpty())
+        return false;
+    QByteArray name = rawName;
+    if (escaped && !unescapeName(rawName, &name))
+        return false;
+    if (name.contains('\0'))
+        return false;
+    const QString text = QString::fromUtf8(name);
+    if (text.toUtf8() != name)
+        return false;
+    *entry = {QString::fromLatin1(digest).toLower(), text};
+    return true;
+}
+
+// The lines of the list the join reads; the line number of each entry, for messages.
+Refusal loadEntries(const QString &path, QList<ChecksumEntry> *entries, QList<int> *lines)
+{
+    entries->clear();
+    lines->clear();
+    // A FIFO or a device must not hold the program, nor must a huge file be read to find out
+    // that it is no list: the kind and the size decide before the first byte.
+    errno = 0;
+    platform::FileDescriptor fd = platform::openForReadingNoWait(path);
+    platform::FileStatus st;
+    if (!fd.isOpen() || !platform::statusOf(fd, &st))
+        return error(texts::ChecksumUnreadable, path, errno ? errno : EIO);
+    if (!st.isRegular)
+        return error(texts::ChecksumUnreadable, path, st.isFolder ? EISDIR : 0, texts::NotARegularFile);
+    if (st.size > MaxChecksumFileBytes)
+        return error(texts::ChecksumUnreadable, path, 0, texts::ChecksumFileTooLarge.arg(MaxChecksumFileBytes));
+    QFile file;
+    if (!platform::makeBlocking(fd) || !file.open(fd.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return error(texts::ChecksumUnreadable, path, errno ? errno : EIO);
+
+    qint64 total = 0;
+    for (int number = 1; !file.atEnd(); ++number) {
+        QByteArray line = file.readLine(MaxChecksumLineBytes + 2);
+        total += line.size();
+        // A file that grows while it is read is held to the same bound.
+        if (line.size() > MaxChecksumLineBytes || total > MaxChecksumFileBytes
+            || (!line.endsWith('\n') && !file.atEnd()))
+            return error(texts::ChecksumFileBad, path, 0, texts::ChecksumLineTooLong.arg(number));
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        ChecksumEntry entry;
+        if (!parseChecksumLine(line, &entry))
+            return error(texts::ChecksumFileBad, path, 0, texts::ChecksumBadLine.arg(number));
+        if (entries->size() == MaxChecksumEntries)
+            return error(texts::ChecksumFileBad, path, 0, texts::ChecksumTooManyEntries.arg(MaxChecksumEntries));
+        entries->append(entry);
+        lines->append(number);
+    }
+    if (file.error() != QFileDevice::NoError)
+        return error(texts::ChecksumUnreadable, path, EIO);
+    if (entries->isEmpty())
+        return error(texts::ChecksumFileBad, path, 0, texts::ChecksumNoEntries);
+    return {};
+}
+
+// Whether name is the piece after previous: NAME.k and NAME.k+1 in the same folder.
+bool isNextPiece(const QString &previous, const QString &name)
+{
+    QString stem;
+    QString previousStem;
+    qint64 number = 0;
+    qint64 previousNumber = 0;
+    return parsePieceName(previous, &previousStem, &previousNumber) && parsePieceName(name, &stem, &number)
+        && stem == previousStem && number == previousNumber + 1;
+}
+
+// How many entries from the first are the pieces of one split in order: NAME.000, NAME.001, ...
+int leadingPieces(const QList<ChecksumEntry> &entries)
+{
+    QString stem;
+    qint64 number = -1;
+    if (entries.isEmpty() || !parsePieceName(entries.first().second, &stem, &number) || number != 0)
+        return 0;
+    int count = 1;
+    while (count < entries.size() && isNextPiece(entries.at(count - 1).second, entries.at(count).second))
+        ++count;
+    return count;
+}
+
+// The list a split writes ends with the whole source under its own name after its pieces, all
+// of them bare names; a line that merely continues the pieces is a piece (a missing last one is
+// then refused as such). A list of any files, made by hand with folders in the names, has none.
+bool hasWholeLine(const QList<ChecksumEntry> &entries)
+{
+    for (const ChecksumEntry &entry : entries)
+        if (entry.second.contains(QLatin1Char('/')))
+            return false;
+    return entries.size() >= 2 && leadingPieces(entries) == entries.size() - 1;
+}
+
+int lineOf(const JoinCheck &check, int entry)
+{
+    return entry < check.entryLines.size() ? check.entryLines.at(entry) : entry + 1;
+}
+
+} // namespace
+
+Refusal loadChecksumFile(const QString &path, QList<ChecksumEntry> *entries)
+{
+    QList<int> lines;
+    return loadEntries(path, entries, &lines);
+}
+
+QString checksumFileBeside(const QString &firstFile)
+{
+    QString stem;
+    qint64 number = 0;
+    if (!parsePieceName(firstFile, &stem, &number))
+        return {};
+    const QString path = stem + QStringLiteral(".sha256");
+    platform::FileStatus st;
+    // Whatever has the name is in use: a FIFO or a broken link there is refused, not passed by.
+    return platform::linkStatusOf(path, &st) ? path : QString();
+}
+
+QString checksumEntryPath(const QString &checksumFile, const QString &name)
+{
+    if (QDir::isAbsolutePath(name))
+        return name;
+    const QString folder = QFileInfo(checksumFile).path();
+    return folder == QStringLiteral(".") ? name : folder + QLatin1Char('/') + name;
+}
+
+Refusal findJoinFiles(const QStringList &given, const QString &namedChecksumFile, bool discover, JoinCheck *check)
+{
+    *check = JoinCheck{};
+    check->files = given;
+    check->checksumFile =
+        namedChecksumFile.isEmpty() && !given.isEmpty() ? checksumFileBeside(given.first()) : namedChecksumFile;
+    if (!check->checksumFile.isEmpty()) {
+        const Refusal refusal = loadEntries(check->checksumFile, &check->entries, &check->entryLines);
+        if (refusal.refused())
+            return refusal;
+    }
+
+    QString stem;
+    qint64 number = -1;
+    if (!discover || given.size() != 1 || !parsePieceName(given.first(), &stem, &number) || number != 0)
+        return {};
+    // The list says how many pieces there are; pieces past them are from another split.
+    const int listed = leadingPieces(check->entries);
+    if (listed > 0) {
+        check->files.clear();
+        for (int i = 0; i < listed; ++i)
+            check->files << stem + QString::asprintf(".%.3d", i);
+        check->discovered = true;
+        return {};
+    }
+    QString gap;
+    QString after;
+    const QStringList found = findSplitPieces(given.first(), &gap, &after);
+    if (!gap.isEmpty())
+        return error(texts::PieceMissing, gap, 0, texts::PieceAfterGap.arg(after));
+    if (!found.isEmpty()) {
+        check->files = found;
+        check->discovered = true;
+    }
+    return {};
+}
+
+Refusal checkJoinAgainstChecksums(JoinCheck *check)
+{
+    if (check->checksumFile.isEmpty())
+        return {};
+    const QList<ChecksumEntry> &entries = check->entries;
+    const int listed = int(entries.size()) - (hasWholeLine(entries) ? 1 : 0);
+    const QStringList &files = check->files;
+    const QString where = texts::ChecksumFileIs.arg(check->checksumFile);
+    for (int i = 0; i < files.size(); ++i) {
+        if (i == listed)
+            return error(texts::ChecksumNotListed, files.at(i), 0, where);
+        const QString listedPath = checksumEntryPath(check->checksumFile, entries.at(i).second);
+        if (!platform::isSameFile(files.at(i), listedPath))
+            return error(texts::ChecksumOtherFile, files.at(i), 0,
+                         texts::ChecksumLineNames.arg(check->checksumFile).arg(lineOf(*check, i)).arg(listedPath));
+    }
+    if (files.size() < listed)
+        return error(texts::ChecksumFileLeftOut,
+                     checksumEntryPath(check->checksumFile, entries.at(int(files.size())).second), 0, where);
+    check->expected.clear();
+    for (int i = 0; i < listed; ++i)
+        check->expected << entries.at(i).first;
+    check->whole = listed < entries.size() ? entries.last() : ChecksumEntry();
+    return {};
+}
+
+JoinVerifier::JoinVerifier(const JoinCheck &check, const QList<qint64> &sizes) : m_check(check), m_sums(sizes)
+{
+    const int last = int(sizes.size()) - 1;
+    // On the copying thread, file by file, in order.
+    m_sums.onFileDone = [this, last](int index, const QString &digest) {
+        if (m_badFile >= 0)
+            return;
+        int bad = -1;
+        if (index < m_check.expected.size() && m_check.expected.at(index) != digest)
+            bad = index;
+        else if (index == last && !m_check.whole.first.isEmpty() && m_sums.wholeDigest() != m_check.whole.first)
+            bad = int(m_check.files.size());
+        if (bad < 0)
+            return;
+        m_badFile = bad;
+        if (onMismatch)
+            onMismatch();
+    };
+}
+
+Refusal JoinVerifier::mismatch() const
+{
+    const int bad = m_badFile;
+    if (bad < 0)
+        return {};
+    if (bad >= m_check.files.size())
+        return error(
+            texts::ChecksumMismatch, checksumEntryPath(m_check.checksumFile, m_check.whole.second), 0,
+            texts::ChecksumWholeLine.arg(m_check.checksumFile).arg(lineOf(m_check, int(m_check.entries.size()) - 1)));
+    return error(texts::ChecksumMismatch, m_check.files.at(bad), 0,
+                 texts::ChecksumLineOf.arg(m_check.checksumFile).arg(lineOf(m_check, bad)));
+}
+
+QString leftoverPieceIn(const QString &folder, const QString &sourceFile, qint64 pieceCount)
+{
+    const QString stem = ChangeFileExt(ExtractFileName(sourceFile), QString());
+    return firstPieceAbove(QDir(folder).filePath(stem), pieceCount - 1);
+}
+
+Refusal checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount)
+{
+    const QString leftover = leftoverPieceIn(folder, sourceFile, pieceCount);
+    if (leftover.isEmpty())
+        return {};
+    return error(texts::LeftoverPieces, leftover, 0, texts::LeftoverPiecesWhy.arg(pieceNameFor(sourceFile, 0)));
+}
+
+bool isSameOutput(const QString &a, const QString &b)
+{
+    if (platform::isSameFile(a, b))
+        return true;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.fileName() == second.fileName()
+        && (first.absolutePath() == second.absolutePath() || platform::isSameFile(first.path(), second.path()));
+}
+
+QString checksumPathIn(const QString &folder, const QString &sourceFile)
+{
+    return QDir(folder).filePath(ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".sha256")));
+}
+
+Refusal writeSplitChecksums(StreamChecksums &sums, const QString &sourceFile, const QString &destFolder,
+                            const QStringList &pieceNames, bool removable)
+{
+    sums.finish();
+    const QString path = checksumPathIn(destFolder, sourceFile);
+    if (isSplitOwnFile(path, sourceFile, destFolder, pieceNames))
+        return error(texts::ChecksumWriteFailed, path, 0, texts::BatchIsSplitFile.arg(path));
+    QList<ChecksumEntry> entries;
+    for (int i = 0; i < pieceNames.size() && i < sums.fileDigests().size(); ++i)
+        entries.append({sums.fileDigests().at(i), pieceNames.at(i)});
+    entries.append({sums.wholeDigest(), ExtractFileName(sourceFile)});
+    int errorNumber = 0;
+    if (!writeChecksumFile(path, entries, removable, &errorNumber))
+        return error(texts::ChecksumWriteFailed, path, errorNumber);
+    return {};
+}
+
+QString fileBoxText(const Refusal &refusal, platform::FailureLayout layout)
+{
+    QStringList reasons;
+    if (refusal.errorNumber != 0)
+        reasons << platform::systemErrorText(refusal.errorNumber);
+    if (!refusal.detail.isEmpty())
+        reasons << refusal.detail;
+    return platform::describeFailure(refusal.text, refusal.path, reasons.join(QStringLiteral("\r\n")), layout);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Checksums.h"
+#include "SplitRequest.h"
+#include "platform/Files.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <atomic>
+#include <functional>
+
+// The rules that keep a join right, for the window and the terminal alike.
+//
+// A checksum file in use (named by the user, or NAME.sha256 beside the first piece) is the whole
+// truth about the join: every file joined must be listed in it, in its order, and every file it
+// lists must be joined; the last line of a split's own list, the whole source, is checked over
+// all the bytes joined. Anything else is refused before the target is touched, naming the first
+// file that breaks the rule, since a join that checks only what happens to match says "checked"
+// about a wrong file. Names in the list are paths as written, relative to the list's folder.
+
+// The longest line a checksum file can hold: a marked, escaped name as long as a path may be,
+// in the tag form, which is the longer one.
+constexpr qint64 MaxChecksumLineBytes = 16 + 64 + 2 * 4096;
+// A split lists at most MaxPieces pieces and the source; nothing longer can be a list we wrote
+// or one we could check a join against.
+constexpr qint64 MaxChecksumEntries = MaxPieces + 1;
+constexpr qint64 MaxChecksumFileBytes = MaxChecksumEntries * MaxChecksumLineBytes;
+
+// Reads a checksum file as "sha256sum -c" does, in either form it writes ("HEX  NAME" and the
+// tag form "SHA256 (NAME) = HEX"), with its escapes. Blank lines and "#" comments are skipped;
+// any other line that is no SHA-256 line refuses the file (naming the line), as does a list
+// without a single entry. Something other than a regular file, or a file larger than any list
+// can be, is refused before a byte of it is read, and nothing waits on a FIFO.
+Refusal loadChecksumFile(const QString &path, QList<ChecksumEntry> *entries);
+
+// NAME.sha256 beside firstFile when firstFile is a piece (NAME.000, NAME.001, ...) and
+// something has that name; empty otherwise.
+QString checksumFileBeside(const QString &firstFile);
+
+// Where each entry of the list is: its name as written, from the list's folder.
+QString checksumEntryPath(const QString &checksumFile, const QString &name);
+
+// What a join joins and what it checks the bytes against.
+struct JoinCheck {
+    QStringList files;       // in the order they are joined
+    bool discovered = false; // files were found from a lone NAME.000
+    QString checksumFile;    // empty when no checksum file is in use
+    QList<ChecksumEntry> entries;
+    QList<int> entryLines; // the line of each entry in the file, for messages
+    // Filled by checkJoinAgainstChecksums: a digest per file, and the whole source's line.
+    QStringList expected;
+    ChecksumEntry whole; // empty when the list has no line for the whole source
+};
+
+// The first step of a join: the checksum file in use (namedChecksumFile, or NAME.sha256 beside
+// the first file), read; with discover, a lone NAME.000 stands for its whole split: the pieces
+// the checksum file lists, or without one every piece up to the first missing number, refused
+// when a higher number follows the gap.
+Refusal findJoinFiles(const QStringList &given, const QString &namedChecksumFile, bool discover, JoinCheck *check);
+
+// The second step, once every file is known to be one: the files against the checksum file's
+// entries, as the rules above say. Nothing to do without a checksum file.
+Refusal checkJoinAgainstChecksums(JoinCheck *check);
+
+// Follows a join's copy and sums it; the first file (or the whole) whose sum differs from the
+// list calls onMismatch on the copying thread, once, which should stop the join before the target
+// is replaced.
+class JoinVerifier {
+public:
+    JoinVerifier(const JoinCheck &check, const QList<qint64> &sizes);
+
+    platform::CopyObserver *observer() { return &m_sums; }
+    std::function<void()> onMismatch;
+
+    bool failed() const { return m_badFile >= 0; }
+    // The error to show once the worker is done: which file, against which line.
+    Refusal mismatch() const;
+
+private:
+    JoinCheck m_check;
+    StreamChecksums m_sums;
+    std::atomic<int> m_badFile{-1}; // an index into the files; the files' count for the whole
+};
+
+// A split must not leave pieces of an earlier, larger split of the same name behind its own:
+// joined from NAME.000 they would be added to this split's file. The first such piece (the
+// lowest number from pieceCount on) in folder, or empty when there is none.
+QString leftoverPieceIn(const QString &folder, const QString &sourceFile, qint64 pieceCount);
+Refusal checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount);
+
+// Two outputs of one run must not take one name: the second would replace the first.
+bool isSameOutput(const QString &a, const QString &b);
+
+// A box about one file: the text and the file (beside each other, as the join's boxes have it,
+// or on lines of their own, as the split's), then the system's and the program's reasons.
+QString fileBoxText(const Refusal &refusal, platform::FailureLayout layout = platform::FailureLayout::FileBesideWhat);
+
+// Where a split of sourceFile into folder writes its checksum file: NAME.sha256.
+QString checksumPathIn(const QString &folder, const QString &sourceFile);
+
+// Writes the checksum file of a completed split beside its pieces: every piece, then the whole
+// source under its own name; forced to the medium first on a removable disk, like the pieces.
+// Refused when that name is the source or one of the pieces.
+Refusal writeSplitChecksums(StreamChecksums &sums, const QString &sourceFile, const QString &destFolder,
+                            const QStringList &pieceNames, bool removable);
