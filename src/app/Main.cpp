@@ -4,6 +4,7 @@
 #include "common/Texts.h"
 #include "ui_Main.h"
 
+#include "common/JoinRules.h"
 #include "common/MyData.h"
 #include "components/DragList.h"
 #include "components/ProgramLook.h"
@@ -258,6 +259,8 @@ void TfrmMain::createMenus()
     mnuCutFile->addAction(ui->mnuCutOpen);
     separator(mnuCutFile);
     mnuCutFile->addAction(ui->mnuCut);
+    // Off at every start: the program keeps no settings.
+    mnuCutFile->addAction(ui->mnuChecksum);
     separator(mnuCutFile);
     mnuCutFile->addAction(ui->Exit2);
     mnuCutSize = menu(mmCut, "mnuCutSize", QStringLiteral("分割サイズ(&C)"));

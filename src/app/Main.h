@@ -20,6 +20,8 @@ class QMenu;
 class QMenuBar;
 class QPainter;
 class QStyleOptionViewItem;
+class JoinVerifier;
+class StreamChecksums;
 class TDragListBox;
 class TListBoxStrings;
 class TSHBrowseForFolderEx;
@@ -124,6 +126,7 @@ private:
     void CutThreadTerminate(platform::TThread *sender);
     void PasteThreadTerminate(platform::TThread *sender);
     void MakeBatchFile(const QString &destFolder, const QStringList &pieceNames);
+    void writeCutChecksums(const QString &destFolder, const QStringList &pieceNames, bool removable);
 
     // Files dropped onto the lists
     void lstCutDropFiles(TDragListBox *sender, int x, int y, bool inClient);
@@ -167,6 +170,12 @@ private:
     std::unique_ptr<TdlgNowPaste> dlgNowPaste;
     // The join worker's view of the join list, for the run in progress only.
     std::unique_ptr<TListBoxStrings> m_pasteSources;
+    // The sums of the run in progress: the split's pieces when its checksum file is asked for,
+    // and the join's files when a checksum file is in use.
+    std::unique_ptr<StreamChecksums> m_cutSums;
+    std::unique_ptr<JoinVerifier> m_pasteVerifier;
+    // The checksum file the split just wrote, which its batch file must not replace.
+    QString m_cutChecksumFile;
 
     // State of the two pages; nothing of it is saved.
     bool FHasHelp = false;

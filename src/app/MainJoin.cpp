@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "common/JoinRules.h"
 #include "common/PieceOrder.h"
 #include "common/Texts.h"
 #include "ui_Main.h"
@@ -140,12 +141,24 @@ void TfrmMain::btnPasteClick()
     QListWidget *list = ui->lstPaste;
     if (list->count() == 0)
         return;
+    QStringList files;
     for (int index = 0; index < list->count(); ++index) {
-        if (!QFileInfo(list->item(index)->text()).isFile()) {
+        files << list->item(index)->text();
+        if (!QFileInfo(files.last()).isFile()) {
             platform::AppMessageBox(texts::JoinFileMissing, texts::CaptionError,
                                     platform::MB_ICONERROR | platform::MB_OK);
             return;
         }
+    }
+    // NAME.sha256 beside the first file holds the join to what it lists, as in the terminal;
+    // a rule broken is said before the user picks a target that would not be written.
+    JoinCheck check;
+    Refusal refusal = findJoinFiles(files, QString(), false, &check);
+    if (!refusal.refused())
+        refusal = checkJoinAgainstChecksums(&check);
+    if (refusal.refused()) {
+        platform::AppMessageBox(fileBoxText(refusal), refusal.caption, refusal.flags);
+        return;
     }
 
     dlgPaste.fileName.clear();
@@ -157,7 +170,7 @@ void TfrmMain::btnPasteClick()
         return;
     // A target the worker could only refuse at its end (a FIFO, a device, a folder) is refused
     // now, before the whole join is built for nothing.
-    const Refusal refusal = checkJoinTarget(target);
+    refusal = checkJoinTarget(target);
     if (refusal.refused()) {
         platform::AppMessageBox(boxText(refusal), refusal.caption, refusal.flags);
         return;
@@ -172,6 +185,18 @@ void TfrmMain::btnPasteClick()
     m_pasteSources = std::make_unique<TListBoxStrings>(list);
     thread->FDestFile = target;
     thread->FSourceFiles = m_pasteSources.get();
+    m_pasteVerifier.reset();
+    if (!check.checksumFile.isEmpty()) {
+        QList<qint64> sizes;
+        for (const QString &file : std::as_const(files))
+            sizes << FileSizeOf(file);
+        m_pasteVerifier = std::make_unique<JoinVerifier>(check, sizes);
+        // On the worker's thread: a file that does not match stops the join before the target
+        // is replaced, as the abort button does.
+        TPasteThread *worker = thread.get();
+        m_pasteVerifier->onMismatch = [worker] { worker->Terminate(); };
+        thread->copyObserver = m_pasteVerifier->observer();
+    }
     thread->OnTerminate = [this](platform::TThread *sender) { PasteThreadTerminate(sender); };
     dlgNowPaste = std::make_unique<TdlgNowPaste>(thread.get(), this);
     thread->FProgressForm = dlgNowPaste.get();
@@ -187,7 +212,10 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
     dlgNowPaste.reset();
 
     auto *thread = static_cast<TPasteThread *>(sender);
-    if (thread->FSucceeded) {
+    if (m_pasteVerifier && m_pasteVerifier->failed()) {
+        const Refusal mismatch = m_pasteVerifier->mismatch();
+        platform::AppMessageBox(fileBoxText(mismatch), mismatch.caption, mismatch.flags);
+    } else if (thread->FSucceeded) {
         platform::AppMessageBox(texts::JoinDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
         FPasteTotalSize = 0;
         thread->FSourceFiles->Clear();
@@ -198,6 +226,7 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
     // The worker is done with the list; the reader over it was made for this run only.
     thread->FSourceFiles = nullptr;
     m_pasteSources.reset();
+    m_pasteVerifier.reset();
 
     SetJoinCommandsEnabled(ui.get(), true);
     setPageDropsAccepted(ui->lstPaste, true);

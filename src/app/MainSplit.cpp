@@ -3,12 +3,15 @@
 
 #include "NowCut.h"
 #include "common/BatchFile.h"
+#include "common/Checksums.h"
+#include "common/JoinRules.h"
 #include "common/MyData.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
 #include "components/DragList.h"
 #include "components/SHBFFEX.h"
 #include "platform/Drives.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"
@@ -48,9 +51,17 @@ void TfrmMain::btnCutClick()
     if (folder.isEmpty() || refuseLookAlike({folder}))
         return;
     bool removable = false;
-    refusal = checkSplitDestination(folder, FileSizeOf(FSourceFile), &removable);
+    const qint64 sourceSize = FileSizeOf(FSourceFile);
+    refusal = checkSplitDestination(folder, sourceSize, &removable);
     if (refusal.refused()) {
         ShowRefusal(refusal);
+        return;
+    }
+    // Pieces of an earlier, larger split would follow this one's in a join from NAME.000.
+    refusal = checkNoLeftoverPieces(folder, FSourceFile, pieceCount(sourceSize, FSplitSize));
+    if (refusal.refused()) {
+        platform::AppMessageBox(fileBoxText(refusal, platform::FailureLayout::OwnLines), refusal.caption,
+                                refusal.flags);
         return;
     }
 
@@ -60,6 +71,7 @@ void TfrmMain::btnCutClick()
     ui->btnCutOpen->setEnabled(false);
     ui->btnCut->setEnabled(false);
     ui->btnCutSize->setEnabled(false);
+    ui->mnuChecksum->setEnabled(false);
     // A drop now would change the source under the running split and the batch file's target.
     setPageDropsAccepted(ui->lstCut, false);
 
@@ -70,6 +82,11 @@ void TfrmMain::btnCutClick()
     cutThread->FSplitSize = FSplitSize;
     cutThread->FDestFolder = folder;
     cutThread->FRemovable = removable;
+    m_cutSums.reset();
+    if (ui->mnuChecksum->isChecked()) {
+        m_cutSums = std::make_unique<StreamChecksums>(qint64(FSplitSize));
+        cutThread->copyObserver = m_cutSums.get();
+    }
     dlgNowCut = std::make_unique<TdlgNowCut>(cutThread.get(), this);
     cutThread->FProgressForm = dlgNowCut.get();
 
@@ -86,10 +103,13 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
 
     auto *cutThread = dynamic_cast<TCutThread *>(sender);
     if (cutThread && cutThread->FAllWritten) {
+        if (m_cutSums)
+            writeCutChecksums(cutThread->FDestFolder, cutThread->FPieceNames, cutThread->FRemovable);
         const int answer = platform::AppMessageBox(texts::SplitDoneAskBatch, texts::CaptionConfirm,
                                                    platform::MB_YESNO | platform::MB_ICONINFORMATION);
         if (answer == platform::IDYES)
             MakeBatchFile(cutThread->FDestFolder, cutThread->FPieceNames);
+        m_cutChecksumFile.clear();
         FSourceFile.clear();
         ui->lstCut->clear();
         UpdateStatusBar();
@@ -98,12 +118,15 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
         platform::AppMessageBox(texts::SplitNotDone, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
     }
 
+    m_cutSums.reset();
+
     ui->mnuCutOpen->setEnabled(true);
     ui->mnuCut->setEnabled(true);
     mnuCutSize->setEnabled(true);
     ui->btnCutOpen->setEnabled(true);
     ui->btnCut->setEnabled(true);
     ui->btnCutSize->setEnabled(true);
+    ui->mnuChecksum->setEnabled(true);
     setPageDropsAccepted(ui->lstCut, true);
     // Queued, so the worker has let go of this handler before the window may close.
     if (m_quitWhenIdle)
@@ -139,6 +162,15 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
             // The dialog's overwrite question does not say that the file chosen is the source,
             // a piece just written or a name the batch file's own commands overwrite.
             refusal = checkBatchTarget(fileName, FSourceFile, destFolder, pieceNames);
+            if (!refusal.refused() && !m_cutChecksumFile.isEmpty() && isSameOutput(fileName, m_cutChecksumFile))
+                refusal = Refusal{
+                    texts::BatchCannotMake,
+                    texts::CaptionError,
+                    platform::MB_ICONERROR | platform::MB_OK,
+                    fileName,
+                    0,
+                    texts::ChecksumNameTaken,
+                };
             if (!refusal.refused())
                 break;
             ShowRefusal(refusal);
@@ -152,4 +184,23 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
         return;
     }
     platform::AppMessageBox(texts::BatchDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
+}
+
+// The same checksum file the terminal writes, asked for in the split page's menu: an existing
+// one is replaced after the question the pieces get.
+void TfrmMain::writeCutChecksums(const QString &destFolder, const QStringList &pieceNames, bool removable)
+{
+    const QString path = checksumPathIn(destFolder, FSourceFile);
+    if (QFileInfo::exists(path) && !isSplitOwnFile(path, FSourceFile, destFolder, pieceNames)
+        && platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
+                                   platform::MB_ICONQUESTION | platform::MB_YESNO)
+            != platform::IDYES)
+        return;
+    const Refusal refusal = writeSplitChecksums(*m_cutSums, FSourceFile, destFolder, pieceNames, removable);
+    if (refusal.refused()) {
+        platform::AppMessageBox(fileBoxText(refusal, platform::FailureLayout::OwnLines), refusal.caption,
+                                refusal.flags);
+        return;
+    }
+    m_cutChecksumFile = path;
 }

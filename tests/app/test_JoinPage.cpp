@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -643,6 +644,78 @@ private Q_SLOTS:
         QVERIFY(!frm->findChild<TdlgNowPaste *>());
         QVERIFY(commandsEnabled(true));
         QVERIFY(takesDrag(lstPaste, path("b.dat")));
+    }
+
+    // NAME.sha256 beside the first listed file holds the join to what it lists, as in the
+    // terminal: a rule broken is said before the save dialog, a file that does not match after
+    // the run, naming the file, with the old target kept; a good join ends as any other.
+    void joinVerifiesAgainstTheChecksumFile_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("flipped"); // a piece with a bit changed
+        QTest::addColumn<bool>("saveAsked");
+        QTest::addColumn<QString>("box"); // the error box, %1 the folder; empty: the completion box
+        QTest::newRow("the pieces, all good") << QStringList{"d.000", "d.001", "d.002"} << "" << true << "";
+        QTest::newRow("a bit changed in the middle piece")
+            << QStringList{"d.000", "d.001", "d.002"} << "d.001" << true
+            << "チェックサムが一致しません。 : %1/d.001\r\nチェックサムファイル %1/d.sha256 の 2 行目";
+        QTest::newRow("the last piece left out")
+            << QStringList{"d.000", "d.001"} << "" << false
+            << "チェックサムファイルに載っているファイルを結合しないことはできません。 : %1/d.002\r\n"
+               "チェックサムファイル %1/d.sha256";
+        QTest::newRow("the batch file listed too")
+            << QStringList{"d.000", "d.001", "d.002", "d.bat"} << "" << false
+            << "チェックサムファイルに載っていないファイルは結合できません。 : %1/d.bat\r\n"
+               "チェックサムファイル %1/d.sha256";
+        QTest::newRow("two pieces swapped")
+            << QStringList{"d.000", "d.002", "d.001"} << "" << false
+            << "チェックサムファイルに載っている順序と違うファイルは結合できません。 : %1/d.002\r\n"
+               "チェックサムファイル %1/d.sha256 の 2 行目は %1/d.001 です。";
+    }
+    void joinVerifiesAgainstTheChecksumFile()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(QString, flipped);
+        QFETCH(bool, saveAsked);
+        QFETCH(QString, box);
+        const QByteArray pieces[] = {QByteArray(100, 'x'), QByteArray(100, 'y'), QByteArray(40, 'z')};
+        QByteArray whole;
+        QByteArray list;
+        for (int i = 0; i < 3; ++i) {
+            writeFile(path(QString::asprintf("d.%.3d", i)), pieces[i]);
+            list += QCryptographicHash::hash(pieces[i], QCryptographicHash::Sha256).toHex() + QByteArray("  d.00")
+                + QByteArray::number(i) + '\n';
+            whole += pieces[i];
+        }
+        list += QCryptographicHash::hash(whole, QCryptographicHash::Sha256).toHex() + "  d.bin\n";
+        writeFile(path("d.sha256"), list);
+        writeFile(path("d.bat"), "copy /b\r\n");
+        if (!flipped.isEmpty()) {
+            QByteArray bytes = contentOf(path(flipped));
+            bytes[7] = char(bytes.at(7) ^ 1);
+            writeFile(path(flipped), bytes);
+        }
+        writeFile(path("joined"), "old target");
+
+        ScriptedMessageBox boxes;
+        add(paths(listed));
+        ScriptedFileDialogs dialogs;
+        if (saveAsked)
+            dialogs.nextSave(path("joined"));
+        if (box.isEmpty())
+            boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK);
+        else
+            boxes.expect("エラー", box.arg(dir->path()), MB_ICONERROR, IDOK);
+
+        run("btnPaste");
+        QVERIFY(waitForJoin());
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY2(dialogs.verify(&why), qPrintable(why));
+        QCOMPARE(contentOf(path("joined")), box.isEmpty() ? whole : QByteArray("old target"));
+        QCOMPARE(itemsOf(lstPaste), box.isEmpty() ? QStringList() : paths(listed));
+        QVERIFY(commandsEnabled(true));
     }
 
     // Only when the target's folder refuses new files is the temporary folder needed, and only

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -417,6 +418,82 @@ private Q_SLOTS:
         else if (!saveAs.isEmpty() && afterwards != 4)
             QVERIFY(!QFileInfo::exists(m_dir->filePath(saveAs)));
         QCOMPARE(QDir(m_dest).entryList({"*.bat"}, QDir::Files), QStringList());
+    }
+
+    // The split page's menu can have the split write NAME.sha256 beside the pieces, the file
+    // the terminal writes. The item is off at every start; the batch file cannot take its name,
+    // and pieces of an earlier, larger split in the folder refuse the split before it starts.
+    void checksumFileFromTheMenu_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<QString>("batchAs"); // the batch file's name chosen; empty: no batch file
+        QTest::addColumn<bool>("leftover");   // out/report.003 is left from an earlier split
+        QTest::newRow("left off") << false << QString() << false;
+        QTest::newRow("checked") << true << QString() << false;
+        QTest::newRow("checked, the batch file named as the checksum file") << true << "out/report.sha256" << false;
+        QTest::newRow("pieces of an earlier split in the folder") << false << QString() << true;
+    }
+    void checksumFileFromTheMenu()
+    {
+        QFETCH(bool, checked);
+        QFETCH(QString, batchAs);
+        QFETCH(bool, leftover);
+        auto *item = child<QAction>("mnuChecksum");
+        QVERIFY(child<QMenu>("mnuCutFile")->actions().contains(item));
+        QVERIFY(item->isCheckable());
+        QVERIFY(!item->isChecked());
+        if (checked)
+            item->trigger();
+        QCOMPARE(item->isChecked(), checked);
+        if (leftover)
+            makeFile(QStringLiteral("out/report.003"), "old");
+
+        FakeDrive drive;
+        drive.setFreeBytes(1 << 20);
+        openSource(makeFile(QStringLiteral("report.doc"), m_content));
+        presetFolder(m_dest);
+        ScriptedMessageBox boxes;
+        ScriptedFileDialogs dialogs;
+        if (leftover) {
+            boxes.expect("エラー",
+                         QStringLiteral("以前の分割で残った分割ファイルがあります。\r\n") + m_dest
+                             + QStringLiteral("/report.003\r\nreport.000 から結合すると、この分割のファイルの後に"
+                                              "付け加えられてしまいます。削除するか、別のフォルダを指定してください。"),
+                         ErrorFlags, IDOK);
+        } else {
+            boxes.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, batchAs.isEmpty() ? IDNO : IDYES,
+                         [&] { QVERIFY(!item->isEnabled()); });
+        }
+        if (!batchAs.isEmpty()) {
+            dialogs.nextSave(m_dir->filePath(batchAs));
+            boxes.expect("エラー",
+                         QStringLiteral("バッチファイルを作成できません。\r\n"
+                                        "チェックサムファイルと同じ名前のファイルは作成できません。"),
+                         ErrorFlags, IDOK);
+            dialogs.nextSave(QString());
+        }
+
+        FolderAnswer picker(true);
+        btnCut()->click();
+        QVERIFY(waitForIdle());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY2(dialogs.verify(&why), qPrintable(why));
+        QVERIFY(item->isEnabled());
+        QCOMPARE(item->isChecked(), checked);
+
+        if (leftover) {
+            QCOMPARE(destFiles(), QStringList{"report.003"});
+            return;
+        }
+        QByteArray list;
+        for (int i = 0; i < 3; ++i)
+            list += QCryptographicHash::hash(m_content.mid(i * 100, 100), QCryptographicHash::Sha256).toHex()
+                + "  report.00" + QByteArray::number(i) + '\n';
+        list += QCryptographicHash::hash(m_content, QCryptographicHash::Sha256).toHex() + "  report.doc\n";
+        QCOMPARE(QFileInfo::exists(m_dest + "/report.sha256"), checked);
+        if (checked)
+            QCOMPARE(readAll(m_dest + "/report.sha256"), list);
     }
 
     // A removable disk is taken even when full: the worker asks for the next disk. While it
