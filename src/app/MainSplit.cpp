@@ -58,7 +58,8 @@ void TfrmMain::btnCutClick()
         return;
     }
     // Pieces of an earlier, larger split would follow this one's in a join from NAME.000.
-    refusal = checkNoLeftoverPieces(folder, FSourceFile, pieceCount(sourceSize, FSplitSize));
+    refusal =
+        checkNoLeftoverPieces(folder, FSourceFile, pieceCount(sourceSize, FSplitSize), ui->mnuChecksum->isChecked());
     if (refusal.refused()) {
         platform::AppMessageBox(fileBoxText(refusal, platform::FailureLayout::OwnLines), refusal.caption,
                                 refusal.flags);

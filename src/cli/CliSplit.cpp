@@ -270,7 +270,7 @@ int runSplit(const QStringList &args)
     if (refusal.refused())
         return refuse(refusal);
     // Pieces of an earlier, larger split would follow this one's in a join from NAME.000.
-    refusal = checkNoLeftoverPieces(destFolder, sourceFile, pieces);
+    refusal = checkNoLeftoverPieces(destFolder, sourceFile, pieces, checksum);
     if (refusal.refused())
         return refuse(refusal);
     QList<qint64> pieceSizes;
@@ -311,7 +311,7 @@ int runSplit(const QStringList &args)
     printInfo(texts::SplitDone);
     // The last disk's folder was only known once the split reached it.
     if (!platform::isSameFile(worker.FDestFolder, destFolder)) {
-        refusal = checkNoLeftoverPieces(worker.FDestFolder, sourceFile, pieces);
+        refusal = checkNoLeftoverPieces(worker.FDestFolder, sourceFile, pieces, checksum);
         if (refusal.refused())
             printError(lineText(refusal));
     }

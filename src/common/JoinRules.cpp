@@ -316,12 +316,19 @@ QString leftoverPieceIn(const QString &folder, const QString &sourceFile, qint64
     return firstPieceAbove(QDir(folder).filePath(stem), pieceCount - 1);
 }
 
-Refusal checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount)
+Refusal checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount, bool writesChecksum)
 {
     const QString leftover = leftoverPieceIn(folder, sourceFile, pieceCount);
-    if (leftover.isEmpty())
-        return {};
-    return error(texts::LeftoverPieces, leftover, 0, texts::LeftoverPiecesWhy.arg(pieceNameFor(sourceFile, 0)));
+    if (!leftover.isEmpty())
+        return error(texts::LeftoverPieces, leftover, 0, texts::LeftoverPiecesWhy.arg(pieceNameFor(sourceFile, 0)));
+    // A checksum file that this split will not rewrite lists the earlier split's pieces: every
+    // join of the new ones would be held against it and refused.
+    platform::FileStatus status;
+    const QString checksumFile = checksumPathIn(folder, sourceFile);
+    if (!writesChecksum && platform::linkStatusOf(checksumFile, &status))
+        return error(texts::LeftoverChecksum, checksumFile, 0,
+                     texts::LeftoverChecksumWhy.arg(pieceNameFor(sourceFile, 0)));
+    return {};
 }
 
 bool isSameOutput(const QString &a, const QString &b)

@@ -87,9 +87,10 @@ private:
 
 // A split must not leave pieces of an earlier, larger split of the same name behind its own:
 // joined from NAME.000 they would be added to this split's file. The first such piece (the
-// lowest number from pieceCount on) in folder, or empty when there is none.
+// lowest number from pieceCount on) in folder, or empty when there is none. Nor may it leave the
+// checksum file of an earlier split beside pieces it does not list, unless this split rewrites it.
 QString leftoverPieceIn(const QString &folder, const QString &sourceFile, qint64 pieceCount);
-Refusal checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount);
+Refusal checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount, bool writesChecksum);
 
 // Two outputs of one run must not take one name: the second would replace the first.
 bool isSameOutput(const QString &a, const QString &b);

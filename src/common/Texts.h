@@ -60,6 +60,11 @@ inline const QString LeftoverPieces = QStringLiteral("以前の分割で残っ�
 inline const QString LeftoverPiecesWhy =
     QStringLiteral("%1 から結合すると、この分割のファイルの後に付け加えられてしまいます。"
                    "削除するか、別のフォルダを指定してください。");
+// %1: the first piece of this split.
+inline const QString LeftoverChecksum = QStringLiteral("以前の分割で作成したチェックサムファイルがあります。");
+inline const QString LeftoverChecksumWhy =
+    QStringLiteral("%1 から結合すると、この分割のファイルはこのチェックサムファイルと照合され、結合できません。"
+                   "削除するか、別のフォルダを指定してください。");
 inline const QString ChecksumNameTaken = QStringLiteral("チェックサムファイルと同じ名前のファイルは作成できません。");
 
 // Join.

@@ -340,8 +340,21 @@ private Q_SLOTS:
         QCOMPARE(leftoverPieceIn(dir.path(), QStringLiteral("/src/data.bin"), 4),
                  dir.filePath(QStringLiteral("data.004")));
         QVERIFY(leftoverPieceIn(dir.path(), QStringLiteral("/src/data.bin"), 1001).isEmpty());
-        QCOMPARE(checkNoLeftoverPieces(dir.path(), QStringLiteral("data.bin"), 2).path,
+        QCOMPARE(checkNoLeftoverPieces(dir.path(), QStringLiteral("data.bin"), 2, false).path,
                  dir.filePath(QStringLiteral("data.004")));
+    }
+
+    // The checksum file of an earlier split would refuse every join of new pieces it does not
+    // list; a split that rewrites it may go ahead.
+    void leftoverChecksumFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("data.000")), "x"));
+        QVERIFY(!checkNoLeftoverPieces(dir.path(), QStringLiteral("data.bin"), 1, false).refused());
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("data.sha256")), "x"));
+        QCOMPARE(checkNoLeftoverPieces(dir.path(), QStringLiteral("data.bin"), 1, false).path,
+                 dir.filePath(QStringLiteral("data.sha256")));
+        QVERIFY(!checkNoLeftoverPieces(dir.path(), QStringLiteral("data.bin"), 1, true).refused());
     }
 };
 
