@@ -165,9 +165,13 @@ int runJoin(const QStringList &args)
 
     TerminalMessageBox boxes(options.flags.contains(QStringLiteral("--yes")));
 
-    // The window's check, in its words: the first listed name that is not a file stops it.
+    // The window's check, in its words: the first listed name that is not a file stops it. The same
+    // look gives the sizes that the progress line and the checksums need.
+    QList<qint64> sizes;
+    sizes.reserve(sourceFiles.size());
     for (const QString &source : sourceFiles) {
-        refusal = checkSourceExists(source);
+        sizes << 0;
+        refusal = checkSourceExists(source, &sizes.last());
         if (refusal.refused()) {
             printError(lineText(Refusal{
                 texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR, source, refusal.errorNumber, {}}));
@@ -203,9 +207,6 @@ int runJoin(const QStringList &args)
             return ExitNotDone;
     }
 
-    QList<qint64> sizes;
-    for (const QString &source : sourceFiles)
-        sizes << FileSizeOf(source);
     ArgumentList list(sourceFiles);
     TPasteThread worker;
     const bool showProgress = !quiet()

@@ -20,15 +20,6 @@ Refusal error(const QString &text, const QString &path = QString(), int errorNum
     return Refusal{text, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK, path, errorNumber, {}};
 }
 
-// Why path is no file to read, in the system's words: gone, a folder, or something else.
-int notAFileReason(const QString &path)
-{
-    platform::FileStatus st;
-    if (!platform::statusOf(path, &st))
-        return errno;
-    return st.isFolder ? EISDIR : EINVAL;
-}
-
 } // namespace
 
 const QList<SplitPreset> &splitPresets()
@@ -83,10 +74,16 @@ bool parseSplitSize(const QString &text, qint32 *size)
     return true;
 }
 
-Refusal checkSourceExists(const QString &path)
+Refusal checkSourceExists(const QString &path, qint64 *size)
 {
-    if (!QFileInfo(path).isFile())
-        return error(texts::SourceGone, path, notAFileReason(path));
+    // One look answers both questions: a join asks this of every one of up to 32767 pieces.
+    platform::FileStatus st;
+    if (!platform::statusOf(path, &st))
+        return error(texts::SourceGone, path, errno);
+    if (!st.isRegular)
+        return error(texts::SourceGone, path, st.isFolder ? EISDIR : EINVAL);
+    if (size)
+        *size = st.size;
     return {};
 }
 

@@ -39,8 +39,8 @@ qint64 pieceCount(qint64 size, qint32 splitSize);
 // "1.44MB", "1.25MB", "2DD", "720KB"). Letters in any case. False unless 1..2147483647 bytes.
 bool parseSplitSize(const QString &text, qint32 *size);
 
-// The source must be a file (not a folder, not gone).
-Refusal checkSourceExists(const QString &path);
+// The source must be a file (not a folder, not gone); *size, when given, gets its size.
+Refusal checkSourceExists(const QString &path, qint64 *size = nullptr);
 // ... and hold something to split.
 Refusal checkSourceNotEmpty(const QString &path);
 // The plan's limit: more than MaxPieces pieces are refused.

@@ -91,14 +91,20 @@ CopyResult denseCopy(int inFd, int outFd, qint64 count)
 // zeros and writing them out costs as much as real data, so holes become holes in the copy too:
 // the bytes read back the same, and a 4 GiB image with little in it splits in no time. This works
 // only while the copy is being appended to the end of the output, where skipped bytes read as zeros.
-bool worthSkippingHoles(int inFd, int outFd, qint64 *inOffset, qint64 *outOffset)
+bool worthSkippingHoles(int inFd, int outFd, const FileStatus *source, qint64 *inOffset, qint64 *outOffset)
 {
+    // A join has just looked at each piece; asking again for every one of thousands of small pieces
+    // would cost more than copying them.
     struct stat in {};
-    struct stat out {};
-    if (::fstat(inFd, &in) != 0 || ::fstat(outFd, &out) != 0 || !S_ISREG(in.st_mode) || !S_ISREG(out.st_mode))
-        return false;
-    if (qint64(in.st_blocks) * 512 >= qint64(in.st_size))
+    if (source) {
+        if (!source->isRegular || source->allocated >= source->size)
+            return false;
+    } else if (::fstat(inFd, &in) != 0 || !S_ISREG(in.st_mode) || qint64(in.st_blocks) * 512 >= qint64(in.st_size)) {
         return false; // no room for a hole: the plain path is faster
+    }
+    struct stat out {};
+    if (::fstat(outFd, &out) != 0 || !S_ISREG(out.st_mode))
+        return false;
     *inOffset = ::lseek(inFd, 0, SEEK_CUR);
     *outOffset = ::lseek(outFd, 0, SEEK_CUR);
     return *inOffset >= 0 && *outOffset >= 0 && *outOffset == qint64(out.st_size);
@@ -158,23 +164,23 @@ CopyResult sparseCopy(int inFd, int outFd, qint64 inOffset, qint64 outOffset, qi
     return CopyResult::Ok;
 }
 
-CopyResult copyWhole(int inFd, int outFd, qint64 count)
+CopyResult copyWhole(int inFd, int outFd, qint64 count, const FileStatus *source)
 {
     qint64 inOffset = 0;
     qint64 outOffset = 0;
-    if (worthSkippingHoles(inFd, outFd, &inOffset, &outOffset))
+    if (worthSkippingHoles(inFd, outFd, source, &inOffset, &outOffset))
         return sparseCopy(inFd, outFd, inOffset, outOffset, count);
     return denseCopy(inFd, outFd, count);
 }
 
 } // namespace
 
-CopyResult copyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer)
+CopyResult copyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer, const FileStatus *source)
 {
     if (count <= 0)
         return CopyResult::Ok;
     if (!observer)
-        return copyWhole(inFd, outFd, count);
+        return copyWhole(inFd, outFd, count, source);
     if (observer->needsBytes())
         return bufferedCopy(inFd, outFd, count, observer);
     // Only the count is wanted: the kernel still moves the bytes, in steps small enough for a
@@ -182,7 +188,7 @@ CopyResult copyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer)
     constexpr qint64 step = 16 * 1024 * 1024;
     while (count > 0) {
         const qint64 now = qMin(count, step);
-        const CopyResult result = copyWhole(inFd, outFd, now);
+        const CopyResult result = copyWhole(inFd, outFd, now, source);
         if (result != CopyResult::Ok)
             return result;
         observer->copied(nullptr, now);

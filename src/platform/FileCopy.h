@@ -43,7 +43,11 @@ public:
     virtual void settle() {}
 };
 
-CopyResult copyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer = nullptr);
+// source: what the caller has just learned of inFd (statusOf), so that the copy need not ask the
+// system again whether it has holes; null to let the copy find out.
+struct FileStatus;
+CopyResult copyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer = nullptr,
+                     const FileStatus *source = nullptr);
 
 // What a run did to the disk that decides what survives a crash, in the order it happened.
 enum class DiskEvent {

@@ -24,18 +24,13 @@ bool take(int result, const struct stat &st, FileStatus *out)
     out->device = quint64(st.st_dev);
     out->inode = quint64(st.st_ino);
     out->modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out->allocated = qint64(st.st_blocks) * 512;
     return true;
 }
 
 FileDescriptor openWith(const QString &path, int flags, mode_t mode = 0)
 {
     return FileDescriptor(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode));
-}
-
-bool clearFlag(int fd, int flag)
-{
-    const int flags = ::fcntl(fd, F_GETFL);
-    return flags != -1 && ::fcntl(fd, F_SETFL, flags & ~flag) == 0;
 }
 
 QString joinGiven(QStringList parts, const QString &separator)
@@ -116,7 +111,9 @@ FileDescriptor openForWritingNoWait(const QString &path)
 
 bool makeBlocking(const FileDescriptor &file)
 {
-    return clearFlag(file.fd(), O_NONBLOCK);
+    // O_NONBLOCK is the only flag F_SETFL could change on the descriptors we open, so setting none
+    // clears it without first asking for the others: one call less for every file a join reads.
+    return ::fcntl(file.fd(), F_SETFL, 0) == 0;
 }
 
 bool truncateToEmpty(const FileDescriptor &file)

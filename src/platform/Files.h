@@ -41,6 +41,8 @@ struct FileStatus {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 modified = 0; // the last write to its content, in nanoseconds since the epoch
+    // Bytes the file takes on its disk; less than size where it has holes.
+    qint64 allocated = 0;
 
     // Two names, one file: a link, a second hard link, or the same path.
     bool sameFileAs(const FileStatus &other) const { return device == other.device && inode == other.inode; }
@@ -70,7 +72,8 @@ FileDescriptor openForReadingNoWait(const QString &path);
 // Opens path for writing, creating it (0666 less the umask) if it is not there and keeping what
 // it holds; nothing waits for a reader (a FIFO without one fails with ENXIO).
 FileDescriptor openForWritingNoWait(const QString &path);
-// Reads and writes on file wait again, as a regular file's do anyway.
+// Reads and writes on file wait again, as a regular file's do anyway. For a descriptor opened by
+// one of the two calls above, which set no other flag it could clear.
 bool makeBlocking(const FileDescriptor &file);
 bool truncateToEmpty(const FileDescriptor &file);
 

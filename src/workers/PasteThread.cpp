@@ -143,7 +143,7 @@ QString TPasteThread::copySources(int outFd, const QString &writeText, const QSt
             m_targetIsSource = true;
         }
         platform::makeBlocking(in);
-        const platform::CopyResult copied = platform::copyBytes(in.fd(), outFd, st.size, copyObserver);
+        const platform::CopyResult copied = platform::copyBytes(in.fd(), outFd, st.size, copyObserver, &st);
         const int copyError = errno;
         // A file cut short meanwhile ends the copy early, which is a change too.
         if (copied != platform::CopyResult::WriteFailed) {
