@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -72,11 +73,19 @@ QStringList findSplitPieces(const QString &firstPiece, QString *gap, QString *af
     qint64 number = 0;
     if (!parsePieceName(firstPiece, &stem, &number) || number != 0)
         return {};
+    // One listing of the folder instead of a look at each of up to 32767 names. A name the listing
+    // lacks is still looked at, so a folder that matches names without regard to case, or a piece
+    // written meanwhile, is judged as before; that look also ends the walk.
+    const QFileInfo stemInfo(stem);
+    const QStringList listed = QDir(stemInfo.path()).entryList(QDir::Files | QDir::Hidden);
+    const QSet<QString> present(listed.cbegin(), listed.cend());
+    const QString stemName = stemInfo.fileName();
     QStringList pieces;
     qint64 missing = 0;
     for (;; ++missing) {
-        const QString name = stem + QString::asprintf(".%.3lld", missing);
-        if (!QFileInfo(name).isFile())
+        const QString suffix = QString::asprintf(".%.3lld", missing);
+        const QString name = stem + suffix;
+        if (!present.contains(stemName + suffix) && !QFileInfo(name).isFile())
             break;
         pieces << name;
     }

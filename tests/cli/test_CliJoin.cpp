@@ -487,6 +487,72 @@ private Q_SLOTS:
         QVERIFY(readFile(disk + QStringLiteral("/a")) == a + a + b);
     }
 
+    // Thousands of small pieces must cost little more than cat's own work on each (open, look, copy,
+    // close): the join looks at a piece once before the first byte and, as it reads it, once before
+    // and once after, and finds the pieces of a split with one listing of their folder. Counted, not
+    // timed, so a busy machine gives the same answer; strace counts the calls of every thread.
+    void systemCallsPerPiece_data()
+    {
+        QTest::addColumn<bool>("fromFirstPiece");
+        QTest::newRow("pieces found from NAME.000") << true;
+        QTest::newRow("pieces named one by one") << false;
+    }
+
+    void systemCallsPerPiece()
+    {
+        QFETCH(bool, fromFirstPiece);
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        // Two joins that differ only in their number of pieces: the difference is what pieces cost.
+        const int pieceCounts[2] = {40, 440};
+        qint64 calls[2] = {0, 0};
+        for (int run = 0; run < 2; ++run) {
+            QTemporaryDir dir;
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("temp")));
+            QStringList args{QStringLiteral("-f"),
+                             QStringLiteral("-c"),
+                             QStringLiteral("-o"),
+                             dir.filePath(QStringLiteral("calls")),
+                             QStringLiteral(ZORVIK_CLI_PATH),
+                             QStringLiteral("join"),
+                             QStringLiteral("-q"),
+                             QStringLiteral("T")};
+            for (int i = 0; i < pieceCounts[run]; ++i) {
+                const QString name = QString::asprintf("p.%.3d", i);
+                QVERIFY(writeFile(dir.filePath(name), QByteArray(1, char(i))));
+                if (i == 0 || !fromFirstPiece)
+                    args << name;
+            }
+            QProcess process;
+            process.setWorkingDirectory(dir.path());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TMP"), dir.filePath(QStringLiteral("temp")));
+            process.setProcessEnvironment(env);
+            process.start(strace, args);
+            process.closeWriteChannel();
+            QVERIFY(process.waitForFinished(120000));
+            QFile summary(dir.filePath(QStringLiteral("calls")));
+            if (process.exitCode() != 0 && !summary.exists())
+                QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ")
+                                 + QString::fromLocal8Bit(process.readAllStandardError())));
+            QCOMPARE(process.exitCode(), 0);
+            QCOMPARE(readFile(dir.filePath(QStringLiteral("T"))).size(), qsizetype(pieceCounts[run]));
+            QVERIFY(summary.open(QIODevice::ReadOnly));
+            // The last line: "100.00  seconds  usecs/call  calls  [errors]  total".
+            const QStringList total = QString::fromLatin1(summary.readAll())
+                                          .trimmed()
+                                          .split(QLatin1Char('\n'))
+                                          .last()
+                                          .simplified()
+                                          .split(QLatin1Char(' '));
+            QVERIFY2(total.size() >= 5 && total.last() == QStringLiteral("total"), qPrintable(total.join(' ')));
+            calls[run] = total.at(3).toLongLong();
+        }
+        const double perPiece = double(calls[1] - calls[0]) / (pieceCounts[1] - pieceCounts[0]);
+        QVERIFY2(perPiece <= 7.0, qPrintable(QStringLiteral("%1 system calls per piece").arg(perPiece)));
+    }
+
     void help()
     {
         QTemporaryDir dir;
