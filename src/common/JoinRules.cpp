@@ -263,7 +263,9 @@ Refusal checkJoinAgainstChecksums(JoinCheck *check)
         if (i == listed)
             return error(texts::ChecksumNotListed, files.at(i), 0, where);
         const QString listedPath = checksumEntryPath(check->checksumFile, entries.at(i).second);
-        if (!platform::isSameFile(files.at(i), listedPath))
+        // The same name is the same file, and was just found to be one; only names that differ need
+        // a look at both, which for 32767 pieces would cost more than the rest of the checks.
+        if (files.at(i) != listedPath && !platform::isSameFile(files.at(i), listedPath))
             return error(texts::ChecksumOtherFile, files.at(i), 0,
                          texts::ChecksumLineNames.arg(check->checksumFile).arg(lineOf(*check, i)).arg(listedPath));
     }
