@@ -30,7 +30,7 @@ private Q_SLOTS:
         QVERIFY(list);
         QBENCHMARK {
             // The file opened as "Open with" hands it over: the window plans it at once.
-            window.openCommandLineFiles({m_source});
+            window.openCommandLineFiles({QFile::encodeName(m_source)});
         }
         QCOMPARE(list->count(), 32767);
     }
@@ -39,7 +39,7 @@ private Q_SLOTS:
     {
         QBENCHMARK {
             TfrmMain window;
-            window.openCommandLineFiles({m_source});
+            window.openCommandLineFiles({QFile::encodeName(m_source)});
             window.show();
             // grab() paints the whole window now, as its first expose would.
             const QPixmap shot = window.grab();

@@ -18,6 +18,10 @@
 #include "platform/WinConsts.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -485,13 +489,33 @@ void TfrmMain::mnuCutExitClick()
 void TfrmMain::endSession()
 {
     m_quitWhenIdle = true;
+    platform::setNobodyAnswers(true);
     if (dlgNowCut)
         dlgNowCut->stopWorker();
     if (dlgNowPaste)
         dlgNowPaste->stopWorker();
+    closeOpenDialogs();
     // Otherwise the completion handlers call again once their worker is done.
-    if (ui->btnCut->isEnabled() && ui->btnPaste->isEnabled())
-        close();
+    if (!ui->btnCut->isEnabled() || !ui->btnPaste->isEnabled())
+        return;
+    close();
+    // The window may be hidden already, or a box may have been the last window shown; the
+    // event loop ends all the same. (Before it runs, main does not start it.)
+    QCoreApplication::quit();
+}
+
+// Each dialog's own loop ends as if it was cancelled, so the code that opened it goes on, finds
+// nobody answering and winds down. The progress dialogs stay: their workers still run and
+// their completion handlers take them away.
+void TfrmMain::closeOpenDialogs()
+{
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (dialog && dialog->isVisible() && dialog != dlgNowCut.get() && dialog != dlgNowPaste.get())
+            dialog->reject();
+    }
 }
 
 void TfrmMain::SearchforHelpOnClick()
@@ -505,10 +529,23 @@ bool TfrmMain::refuseLookAlike(const QStringList &names)
     for (const QString &name : names) {
         QString shown;
         if (platform::hasLookAlike(name, &shown)) {
-            platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason(),
-                                    texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+            showUndecodableName(shown);
             return true;
         }
     }
     return false;
+}
+
+void TfrmMain::showUndecodableName(const QString &shown)
+{
+    platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason(),
+                            texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+}
+
+int TfrmMain::namesThatFitInABox() const
+{
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int height = shownOn ? shownOn->availableGeometry().height() : 480;
+    // The caption, the first line of text and the button row take about six lines of their own.
+    return qMax(3, height / qMax(1, QFontMetrics(QApplication::font()).lineSpacing()) - 6);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FileDialogs.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSharedPointer>
 #include <QMainWindow>
@@ -67,15 +68,18 @@ public:
     // The help page beside the program, or where an install puts it; empty when there is none.
     static QString findHelpFile(const QString &programDir);
 
-    // Files named on the command line ("Open with Zorvik"): one file becomes the split source,
-    // as if chosen with the open command; several go onto the join list, whose page is shown.
-    // Names that are no file are left out and said so; nothing given changes nothing.
-    void openCommandLineFiles(const QStringList &files);
+    // Files named on the command line ("Open with Zorvik"), as the bytes they are: one file
+    // becomes the split source, as if chosen with the open command; several go onto the join
+    // list, whose page is shown. Names that are no file, and names whose bytes are not UTF-8
+    // (refused as drops refuse them), are left out and said so; nothing given changes nothing.
+    void openCommandLineFiles(const QList<QByteArray> &files);
 
 public Q_SLOTS:
-    // The session is ending (logout, kill): running workers stop after the piece or file in
-    // progress, as with their abort buttons, and the window closes as soon as both pages are
-    // idle. A split cut off mid-piece would leave a short piece that looks whole.
+    // The session is ending (logout, kill): from now on nobody answers. Running workers stop
+    // after the piece or file in progress, as with their abort buttons; every box, dialog and
+    // menu open is closed as if cancelled, and later ones answer themselves; the window closes
+    // and the event loop ends as soon as both pages are idle. A split cut off mid-piece would
+    // leave a short piece that looks whole.
     void endSession();
 
 protected:
@@ -137,6 +141,10 @@ private:
     // Shows the error box for the first name that may stand for a file whose name is not UTF-8
     // (see platform/Paths.h) and returns true; such a name is never acted on.
     bool refuseLookAlike(const QStringList &names);
+    void showUndecodableName(const QString &shown);
+    // How many names a box may list and still fit on the window's screen.
+    int namesThatFitInABox() const;
+    void closeOpenDialogs();
 
     void createMenus();
     void createStatusPanels();

@@ -2,6 +2,7 @@
 #include "ui_Main.h"
 
 #include "common/MyData.h"
+#include "common/SplitRequest.h"
 #include "common/Texts.h"
 #include "components/DragList.h"
 #include "platform/MessageBox.h"
@@ -19,18 +20,14 @@ bool IsExistingFile(const QString &name)
     return !name.isEmpty() && QFileInfo(name).isFile();
 }
 
-// Shows the error box for the first dropped name whose bytes are not UTF-8 and returns whether
-// there was one. Those names are skipped: the text the drop gave for them is a look-alike.
-bool RefuseUndecodable(const TDragListBox *list)
+// The first dropped name whose bytes are not UTF-8, in \xNN form, or empty. Those names are
+// skipped: the text the drop gave for them is a look-alike.
+QString FirstUndecodable(const TDragListBox *list)
 {
-    for (const QString &shown : list->undecodableFiles()) {
-        if (!shown.isEmpty()) {
-            platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason(),
-                                    texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
-            return true;
-        }
-    }
-    return false;
+    for (const QString &shown : list->undecodableFiles())
+        if (!shown.isEmpty())
+            return shown;
+    return QString();
 }
 
 bool IsUndecodable(const TDragListBox *list, int index)
@@ -57,7 +54,10 @@ void TfrmMain::lstCutDropFiles(TDragListBox *sender, int x, int y, bool inClient
     raise();
     activateWindow();
 
-    const bool refused = RefuseUndecodable(ui->lstCut);
+    const QString undecodable = FirstUndecodable(ui->lstCut);
+    const bool refused = !undecodable.isEmpty();
+    if (refused)
+        showUndecodableName(undecodable);
     const QStringList names = ui->lstCut->DroppedFiles();
     for (int index = 0; index < names.size(); ++index) {
         const QString &name = names.at(index);
@@ -85,7 +85,10 @@ void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClie
     if (!ui->lstPaste->AcceptingDrops)
         return;
 
-    const bool refused = RefuseUndecodable(ui->lstPaste);
+    const QString undecodable = FirstUndecodable(ui->lstPaste);
+    const bool refused = !undecodable.isEmpty();
+    if (refused)
+        showUndecodableName(undecodable);
     QStringList added;
     const QStringList names = ui->lstPaste->DroppedFiles();
     for (int index = 0; index < names.size(); ++index) {
@@ -111,19 +114,30 @@ void TfrmMain::setPageDropsAccepted(TDragListBox *list, bool accepted)
         list->AcceptingDrops = accepted;
 }
 
-void TfrmMain::openCommandLineFiles(const QStringList &files)
+void TfrmMain::openCommandLineFiles(const QList<QByteArray> &files)
 {
     if (files.isEmpty())
         return;
     QStringList usable;
     QStringList missing;
-    for (const QString &name : files) {
+    QString undecodable;
+    for (const QByteArray &raw : files) {
+        // The same check as for drops and the terminal: the file meant by bytes that are not
+        // UTF-8 cannot be named through the text Qt makes of them, which may name another.
+        if (!platform::isExactName(raw)) {
+            if (undecodable.isEmpty())
+                undecodable = platform::escapedName(raw);
+            continue;
+        }
+        const QString name = QString::fromUtf8(raw);
         // Joined to the working folder as typed: ".." and links stay for the kernel to follow.
         const QString path = name.startsWith(QLatin1Char('/')) ? name : QDir::currentPath() + QLatin1Char('/') + name;
         (IsExistingFile(path) ? usable : missing) << path;
     }
+    if (!undecodable.isEmpty())
+        showUndecodableName(undecodable);
     if (!missing.isEmpty())
-        platform::AppMessageBox(texts::SourceGone + QStringLiteral("\r\n") + missing.join(QStringLiteral("\r\n")),
+        platform::AppMessageBox(texts::SourceGone + QStringLiteral("\r\n") + namesForBox(missing, namesThatFitInABox()),
                                 texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
     if (files.size() == 1) {
         if (usable.isEmpty())

@@ -115,8 +115,13 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
         ui->lstCut->clear();
         UpdateStatusBar();
     } else {
-        // The source and the plan stay, so the same split can be started again at once.
-        platform::AppMessageBox(texts::SplitNotDone, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
+        // The source and the plan stay, so the same split can be started again at once. After
+        // disks were changed the user must also learn that the pieces are not all in one place.
+        const QString where = cutThread && cutThread->FPiecesOnEarlierDisks > 0 ? QStringLiteral("\r\n")
+                + piecesLeftText(cutThread->FDestFolder, cutThread->FPieceNames, cutThread->FPiecesOnEarlierDisks)
+                                                                                : QString();
+        platform::AppMessageBox(texts::SplitNotDone + where, texts::CaptionWarning,
+                                platform::MB_ICONWARNING | platform::MB_OK);
     }
 
     m_cutSums.reset();

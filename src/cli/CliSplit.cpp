@@ -304,7 +304,7 @@ int runSplit(const QStringList &args)
         printError(platform::describeFailure(QString(), worker.errorFile(), worker.errorReason(),
                                              platform::FailureLayout::OneLine));
     if (!worker.FAllWritten) {
-        const QString left = piecesLeftText(worker.FDestFolder, worker.FPieceNames);
+        const QString left = piecesLeftText(worker.FDestFolder, worker.FPieceNames, worker.FPiecesOnEarlierDisks);
         printError((interrupted() ? texts::SplitAborted : texts::SplitNotDone) + left);
         return ExitNotDone;
     }

@@ -156,12 +156,28 @@ Refusal writeBatchFor(const QString &batchFile, const QString &sourceFile, const
     return {};
 }
 
-QString piecesLeftText(const QString &destFolder, const QStringList &pieceNames)
+QString piecesLeftText(const QString &destFolder, const QStringList &pieceNames, int onEarlierDisks)
 {
     if (pieceNames.isEmpty())
         return QString();
-    return texts::SplitPiecesLeft.arg(pieceNames.size())
-        .arg(QDir::toNativeSeparators(destFolder), pieceNames.first(), pieceNames.last());
+    const QString folder = QDir::toNativeSeparators(destFolder);
+    if (onEarlierDisks <= 0)
+        return texts::SplitPiecesLeft.arg(pieceNames.size()).arg(folder, pieceNames.first(), pieceNames.last());
+    if (onEarlierDisks >= pieceNames.size())
+        return texts::SplitPiecesOnDisksTakenOut.arg(pieceNames.size()).arg(pieceNames.first(), pieceNames.last());
+    return texts::SplitPiecesOnDisks.arg(pieceNames.size())
+        .arg(pieceNames.at(onEarlierDisks), pieceNames.last(), folder, pieceNames.first(),
+             pieceNames.at(onEarlierDisks - 1));
+}
+
+QString namesForBox(const QStringList &names, int most)
+{
+    if (names.size() <= most)
+        return names.join(QStringLiteral("\r\n"));
+    // The line that says how many more takes the place of one name.
+    const int shown = qMax(0, most - 1);
+    return QStringList(names.mid(0, shown)).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")
+        + texts::MoreNames.arg(names.size() - shown);
 }
 
 QString boxText(const Refusal &refusal)

@@ -59,8 +59,13 @@ Refusal checkBatchTarget(const QString &batchFile, const QString &sourceFile, co
 Refusal writeBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames);
 
 // What is left after a split that did not complete: the pieces written and where, or empty
-// when there are none.
-QString piecesLeftText(const QString &destFolder, const QStringList &pieceNames);
+// when there are none. After a split over several disks, the first onEarlierDisks pieces are on
+// the disks taken out, and only the rest in destFolder on the disk in the drive.
+QString piecesLeftText(const QString &destFolder, const QStringList &pieceNames, int onEarlierDisks = 0);
+
+// names one to a line, at most most of them, then a line that says how many more there are: a
+// box with thousands of names would reach far below the screen, its button with it.
+QString namesForBox(const QStringList &names, int most);
 
 // The window's box text: the text, then the program's further reason on its own line.
 QString boxText(const Refusal &refusal);

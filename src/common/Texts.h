@@ -106,4 +106,37 @@ inline const QString ChecksumWholeLine =
     QStringLiteral("結合した全体が元のファイル (チェックサムファイル %1 の %2 行目) と違います。");
 inline const QString ChecksumVerified = QStringLiteral("%1 個のファイルをチェックサムで確認しました。");
 
+// A list of names cut short in a box, after the names shown; %1: how many more.
+inline const QString MoreNames = QStringLiteral("…ほか %1 個");
+
+// Split: where the pieces are after a split over several disks stopped. %1 pieces in all, %2 and
+// %3 the first and last on the disk in the drive, %4 its folder; %5 and %6 the first and last on
+// the disks taken out.
+inline const QString SplitPiecesOnDisks =
+    QStringLiteral("完全な分割ファイル %1 個のうち、%2 から %3 までがドライブのディスクの %4 に、"
+                   "それより前の %5 から %6 までは取り出したディスクに残っています。");
+// %1 pieces, %2 first piece, %3 last piece: all of them on disks already taken out.
+inline const QString SplitPiecesOnDisksTakenOut =
+    QStringLiteral("完全な分割ファイル %1 個 (%2 から %3 まで) は取り出したディスクに残っています。");
+
+// The window program's own command line (zorvik --help).
+inline const QString WindowHelp =
+    QStringLiteral("使い方: zorvik [FILE]...\n"
+                   "ファイルを連番の付いた複数のファイルに分割し、また複数のファイルを 1 つに結合する\n"
+                   "ウィンドウを開きます。\n"
+                   "\n"
+                   "FILE を 1 つ指定すると分割するファイルとして開き、複数指定すると結合するファイルの\n"
+                   "一覧に加えます。'-' で始まる名前のファイルは -- の後に指定してください。\n"
+                   "\n"
+                   "  -h, --help     この説明を表示して終了します\n"
+                   "  -V, --version  バージョンを表示して終了します\n"
+                   "\n"
+                   "SIGTERM、SIGINT、SIGHUP を受け取ると、分割または結合の途中なら書き込み中の分割\n"
+                   "ファイルまたはファイルを書き終えたところで中止し、開いているメッセージボックスや\n"
+                   "ダイアログを閉じ、受け取ったシグナルで終了します。\n"
+                   "端末からは zorvik-cli で同じ分割と結合ができます。\n");
+// %1: the option that is not known.
+inline const QString WindowUnknownOption =
+    QStringLiteral("zorvik: '%1' というオプションはありません。\n詳しくは 'zorvik --help' を実行してください。\n");
+
 } // namespace texts

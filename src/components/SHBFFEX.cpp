@@ -3,6 +3,7 @@
 #include "BrowseDialog.h"
 #include "FolderModel.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Places.h"
 
 #include <QApplication>
@@ -74,6 +75,9 @@ bool TSHBrowseForFolderEx::Execute()
     bool result = false;
     FFolderPath.clear();
     FDisplayName.clear();
+    // The session is ending: nobody will choose, so the picker does not come up at all.
+    if (platform::nobodyAnswers())
+        return false;
 
     FSelectionIDList = GetSelectionIDList();
     auto forgetSelection = qScopeGuard([this] { FSelectionIDList.reset(); });

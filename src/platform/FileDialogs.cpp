@@ -1,4 +1,5 @@
 #include "FileDialogs.h"
+#include "MessageBox.h"
 
 namespace platform {
 
@@ -17,12 +18,12 @@ FileDialogService *fileDialogService()
 
 QStringList GetOpenFileNames(QWidget *parent, const OpenDialogRequest &request)
 {
-    return g_service ? g_service->getOpenFileNames(parent, request) : QStringList();
+    return g_service && !nobodyAnswers() ? g_service->getOpenFileNames(parent, request) : QStringList();
 }
 
 QString GetSaveFileName(QWidget *parent, const SaveDialogRequest &request)
 {
-    return g_service ? g_service->getSaveFileName(parent, request) : QString();
+    return g_service && !nobodyAnswers() ? g_service->getSaveFileName(parent, request) : QString();
 }
 
 QStringList qtNameFilters(const QString &filter)

@@ -1,4 +1,5 @@
 #include "MediaChooser.h"
+#include "MessageBox.h"
 
 namespace platform {
 
@@ -18,7 +19,7 @@ MediaChooserService *mediaChooserService()
 
 QString chooseMediaFolder(const QStringList &media, const QString &place)
 {
-    return g_service ? g_service->chooseFolder(media, place) : QString();
+    return g_service && !nobodyAnswers() ? g_service->chooseFolder(media, place) : QString();
 }
 
 QString folderOnMedium(const QString &mediumRoot, const QString &place)

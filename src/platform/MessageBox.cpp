@@ -5,6 +5,17 @@ namespace platform {
 
 namespace {
 MessageBoxService *g_service = nullptr;
+bool g_nobodyAnswers = false;
+} // namespace
+
+void setNobodyAnswers(bool nobody)
+{
+    g_nobodyAnswers = nobody;
+}
+
+bool nobodyAnswers()
+{
+    return g_nobodyAnswers;
 }
 
 void setMessageBoxService(MessageBoxService *service)
@@ -31,7 +42,7 @@ int cancelAnswerFor(unsigned flags)
 
 int AppMessageBox(const QString &text, const QString &caption, unsigned flags)
 {
-    if (!g_service)
+    if (!g_service || g_nobodyAnswers)
         return cancelAnswerFor(flags);
     return g_service->show(text, caption, flags);
 }

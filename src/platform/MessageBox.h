@@ -18,6 +18,12 @@ public:
 void setMessageBoxService(MessageBoxService *service);
 MessageBoxService *messageBoxService();
 
+// Once the session ends (a logout, a kill) nobody is there to answer: from then on every box and
+// file dialog gives its cancelling answer at once instead of waiting for a click that never
+// comes. The window program sets it when told to end; tests put it back.
+void setNobodyAnswers(bool nobody);
+bool nobodyAnswers();
+
 // Must be called on the main thread; workers reach it through Synchronize.
 int AppMessageBox(const QString &text, const QString &caption, unsigned flags);
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@ namespace platform {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_first = 0;
 
 int g_terminalPipe[2] = {-1, -1};
 volatile sig_atomic_t g_terminalCaught = 0;
@@ -29,8 +31,10 @@ void wake(int fd)
     errno = saved;
 }
 
-extern "C" void onStopSignal(int)
+extern "C" void onStopSignal(int signalNumber)
 {
+    if (!g_first)
+        g_first = signalNumber;
     wake(g_pipe[1]);
 }
 
@@ -69,6 +73,22 @@ bool catchStopSignals(QObject *context, std::function<void()> stop)
     for (const int signalNumber : kStopSignals)
         ::sigaction(signalNumber, &action, nullptr);
     return true;
+}
+
+int caughtStopSignal()
+{
+    return int(g_first);
+}
+
+void dieBySignal(int signalNumber)
+{
+    std::signal(signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signalNumber);
+    std::_Exit(128 + signalNumber); // not reached: the default action of these signals ends us
 }
 
 struct TerminalStopSignals::Previous {

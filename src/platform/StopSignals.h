@@ -13,6 +13,13 @@ namespace platform {
 // order instead of dying between two writes. Lives as long as context; one at a time.
 bool catchStopSignals(QObject *context, std::function<void()> stop);
 
+// The first signal catchStopSignals caught, 0 while none came. A program that has wound down
+// dies by it (dieBySignal), so whoever sent it sees that it was obeyed.
+int caughtStopSignal();
+
+// Ends the process by signalNumber as its default action would, without returning.
+[[noreturn]] void dieBySignal(int signalNumber);
+
 // The terminal program's form, for the span of one run: while it lives, the same three signals
 // call stop on the main thread and also interrupt a read that waits on the terminal, so that a
 // question being asked ends too. The first signal's number is kept after the run, for the

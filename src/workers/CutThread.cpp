@@ -212,8 +212,12 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
         if (!makeRoomForPiece(*piecePath, source))
             return false;
         const QString root = platform::DriveRoot(FDestFolder);
-        if (HasDiskSpace(root, FSplitSize))
+        if (HasDiskSpace(root, FSplitSize)) {
+            // Cancelled, yet room: the user did put in another disk.
+            if (cancelled)
+                FPiecesOnEarlierDisks = int(FPieceNames.size());
             return true;
+        }
         if (!FRemovable) {
             runError(texts::NoRoom);
             return HasDiskSpace(root, FSplitSize);
@@ -226,6 +230,8 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
             cancelled = true;
         else if (!followNextDisk(before))
             return false;
+        else
+            FPiecesOnEarlierDisks = int(FPieceNames.size());
     }
 }
 
@@ -290,6 +296,7 @@ void TCutThread::Execute()
     qint64 position = 0;
 
     FPieceNames.clear();
+    FPiecesOnEarlierDisks = 0;
     if (FRemovable)
         rememberPlaceOnMedium();
     int index = 0;

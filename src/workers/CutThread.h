@@ -38,6 +38,9 @@ public:
     platform::CopyObserver *copyObserver = nullptr;
     bool FAllWritten = false; // result: every byte of the source went into pieces
     QStringList FPieceNames;  // result: names, without folder, of the pieces written
+    // result: how many of FPieceNames went onto disks that were taken out for another; the rest
+    // are on the disk in the drive
+    int FPiecesOnEarlierDisks = 0;
 
     // The file and the system's reason behind the last error box whose fixed text names neither
     // (a piece that could not be created or replaced); empty when there was none. The window

@@ -2,6 +2,7 @@
 #include "common/MyData.h"
 #include "components/DragList.h"
 #include "platform/Paths.h"
+#include "platform/QtMessageBox.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
 #include "TestFiles.h"
@@ -13,7 +14,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QScopeGuard>
@@ -82,6 +86,13 @@ class TestDrops : public QObject {
         if (name == "long")
             return longPath;
         return path(name);
+    }
+    static QList<QByteArray> bytesOf(const QStringList &names)
+    {
+        QList<QByteArray> out;
+        for (const QString &n : names)
+            out << n.toUtf8();
+        return out;
     }
     QStringList resolveAll(const QStringList &names) const
     {
@@ -255,6 +266,62 @@ private Q_SLOTS:
         }
     }
 
+    // The same name on the command line: the window must not plan the split of the look-alike.
+    void undecodableCommandLineNameIsRefused()
+    {
+        QTemporaryDir names;
+        const QByteArray folder = QFile::encodeName(names.path());
+        QVERIFY(writeFile(names.filePath(QStringLiteral("bad\ufffd.bin")), QByteArray(3000000, 'l')));
+        const QByteArray real = folder + "/bad\xff.bin";
+        const int fd = ::open(real.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        auto removeRaw = qScopeGuard([&] { ::unlink(real.constData()); });
+        QCOMPARE(::write(fd, QByteArray(5000, 'r').constData(), 5000), ssize_t(5000));
+        ::close(fd);
+
+        for (const QList<QByteArray> &given : {QList<QByteArray>{real}, QList<QByteArray>{real, real}}) {
+            ScriptedMessageBox boxes;
+            boxes.expect("エラー",
+                         QStringLiteral("「%1/bad\\xff.bin」\r\n").arg(names.path()) + undecodableNameReason(),
+                         MB_ICONERROR | MB_OK, IDOK);
+            frm->openCommandLineFiles(given);
+            QString why;
+            QVERIFY2(boxes.verify(&why), qPrintable(why));
+            QCOMPARE(lstCut->count(), 0);
+            QCOMPARE(itemsOf(lstPaste), QStringList{});
+        }
+    }
+
+    // Thousands of names that are no file: the box lists what fits on the screen and says how
+    // many more there are, so that its OK button stays within reach.
+    void manyMissingFilesStillFitOnTheScreen()
+    {
+        QList<QByteArray> given;
+        for (int i = 0; i < 5000; ++i)
+            given << QFile::encodeName(path(QStringLiteral("gone%1.bin").arg(i)));
+        QtMessageBoxService realBoxes;
+        setMessageBoxService(&realBoxes);
+        auto restore = qScopeGuard([] { setMessageBoxService(nullptr); });
+        QString text;
+        QRect box;
+        QRect screen;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            text = shown->text();
+            box = shown->frameGeometry();
+            screen = shown->screen()->availableGeometry();
+            shown->button(QMessageBox::Ok) ? shown->button(QMessageBox::Ok)->click()
+                                           : shown->buttons().first()->click();
+        });
+        frm->openCommandLineFiles(given);
+        QVERIFY2(screen.contains(box), qPrintable(QStringLiteral("%1x%2").arg(box.width()).arg(box.height())));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("指定したファイルが見つかりません。"));
+        QCOMPARE(lines.at(1), path("gone0.bin"));
+        QCOMPARE(lines.last(), QStringLiteral("…ほか %1 個").arg(5000 - (lines.size() - 2)));
+    }
+
     void joinDropLeavesTheWindowWhereItIs()
     {
         ScriptedMessageBox boxes;
@@ -342,7 +409,7 @@ private Q_SLOTS:
                          box.startsWith(QStringLiteral("ファイルサイズ")) ? platform::MB_ICONWARNING | platform::MB_OK
                                                                           : platform::MB_ICONERROR | platform::MB_OK,
                          platform::IDOK);
-        frm->openCommandLineFiles(resolveAll(files));
+        frm->openCommandLineFiles(bytesOf(resolveAll(files)));
         QCOMPARE(frm->findChild<QListWidget *>("lstCut")->count(), source.isEmpty() ? 0 : 1);
         if (!source.isEmpty())
             QCOMPARE(lstCut->item(0)->text(), QStringLiteral("a.000"));

@@ -2,6 +2,10 @@
 #include "app/Main.h"
 
 #include "components/DragList.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/QtFileDialogs.h"
+#include "platform/QtMessageBox.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
 #include "TestFiles.h"
@@ -574,6 +578,56 @@ private Q_SLOTS:
         QCOMPARE(frm.isVisible(), refused);
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
+    // Told to end while a dialog or a box of its own is up, the window waits for no click: what
+    // is open closes as if cancelled, later boxes answer themselves and the window closes.
+    void sessionEndClosesWhatIsOpen_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("About dialog") << "About2";
+        QTest::newRow("size dialog") << "mnu000";
+        QTest::newRow("open dialog") << "mnuCutOpen";
+        QTest::newRow("message box") << "box";
+    }
+    void sessionEndClosesWhatIsOpen()
+    {
+        QFETCH(QString, opener);
+        QtMessageBoxService realBoxes;
+        setMessageBoxService(&realBoxes);
+        QtFileDialogService realDialogs;
+        setFileDialogService(&realDialogs);
+        auto restore = qScopeGuard([] {
+            setNobodyAnswers(false);
+            setFileDialogService(nullptr);
+            setMessageBoxService(nullptr);
+        });
+        TfrmMain frm;
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+
+        QStringList leftOpen;
+        QTimer::singleShot(0, &frm, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            frm.endSession();
+            // Whatever is still up after a while is what the old window would wait on forever.
+            QTimer::singleShot(3000, [&] {
+                while (QWidget *open = QApplication::activeModalWidget()) {
+                    leftOpen << open->metaObject()->className();
+                    open->close();
+                    if (auto *dialog = qobject_cast<QDialog *>(open))
+                        dialog->reject();
+                }
+            });
+        });
+        if (opener == QLatin1String("box"))
+            frm.openCommandLineFiles({QByteArray("/no/such/file"), QByteArray("/no/such/either")});
+        else
+            child<QAction>(frm, qPrintable(opener))->trigger();
+        QCOMPARE(leftOpen, QStringList());
+        QTRY_VERIFY(!frm.isVisible());
+        // And nothing new waits either.
+        QCOMPARE(AppMessageBox(QStringLiteral("?"), QStringLiteral("確認"), MB_YESNO), IDNO);
     }
 
     void windowCannotShrinkBelowItsMinimum()

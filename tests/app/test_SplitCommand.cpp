@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -167,6 +168,22 @@ class TestSplitCommand : public QObject {
         auto *chooser = child<TSHBrowseForFolderEx>("dlgFolder");
         chooser->SelectFolder = sfManual;
         chooser->SelectFolderName = folder;
+    }
+
+    // A removable disk under media/, named by label.
+    QString mediaDisk(const char *label) const
+    {
+        return m_dir->filePath(QStringLiteral("media/") + QLatin1String(label));
+    }
+
+    // The split of src.dat in 100-byte pieces onto disk A, which holds one page: one piece.
+    bool prepareSplitOntoDiskA(TmpfsDisks *disks)
+    {
+        if (!disks->insert(mediaDisk("A"), 4096))
+            return false;
+        openSource(makeFile("src.dat", m_content));
+        presetFolder(mediaDisk("A"));
+        return true;
     }
 
     TdlgNowCut *progressDialog() { return m_frm->findChild<TdlgNowCut *>(); }
@@ -554,7 +571,7 @@ private Q_SLOTS:
 
     // The session ends while a split waits for another disk: the worker stops after the piece in
     // progress as with the abort button, every piece on disk is whole, and the window closes once
-    // the page is idle.
+    // the page is idle, with no box left waiting for a click that will not come.
     void sessionEndStopsAfterAWholePieceThenCloses()
     {
         FakeDrive drive;
@@ -569,8 +586,8 @@ private Q_SLOTS:
             QVERIFY2(frm().isVisible(), "the window waits for the running split");
             drive.setFreeBytes(1 << 20);
         });
-        boxes.expect("注意", NotCompleted, MB_ICONWARNING | MB_OK, IDOK);
         FolderAnswer picker(true);
+        auto answerAgain = qScopeGuard([] { setNobodyAnswers(false); });
         btnCut()->click();
         QVERIFY(waitForIdle());
         QTRY_VERIFY(!frm().isVisible());
@@ -589,10 +606,8 @@ private Q_SLOTS:
             QSKIP(qPrintable(reason));
         TmpfsDisks disks;
         MediaFolderChooser chooser(&frm());
-        auto disk = [&](const char *label) { return m_dir->filePath(QStringLiteral("media/") + QLatin1String(label)); };
-        QVERIFY(disks.insert(disk("A"), 4096)); // one page: one 100-byte piece
-        openSource(makeFile("src.dat", m_content));
-        presetFolder(disk("A"));
+        auto disk = [&](const char *label) { return mediaDisk(label); };
+        QVERIFY(prepareSplitOntoDiskA(&disks));
 
         QHash<QString, QByteArray> pieces;
         auto keep = [&](const QString &folder) {
@@ -628,6 +643,41 @@ private Q_SLOTS:
         QCOMPARE(mediaPicker->caption, QStringLiteral("次のディスクの保存先フォルダを指定してください。"));
         QCOMPARE(QDir(disk("D")).entryList(QDir::Files), QStringList({"src.002"}));
         QCOMPARE(pieces.value("src.000") + pieces.value("src.001") + pieces.value("src.002"), m_content);
+    }
+
+    // Stopped on the second disk: the box tells the pieces on the disk in the drive from those
+    // on the disk already taken out.
+    void stoppedSplitSaysWhichDiskHoldsWhichPieces()
+    {
+        const QString reason = TmpfsDisks::unavailableReason();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        TmpfsDisks disks;
+        MediaFolderChooser chooser(&frm());
+        auto disk = [&](const char *label) { return mediaDisk(label); };
+        QVERIFY(prepareSplitOntoDiskA(&disks));
+
+        ScriptedMessageBox boxes;
+        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+            QVERIFY(disks.eject(disk("A")));
+            QVERIFY(disks.insert(disk("B"), 4096));
+        });
+        boxes.expect("確認", QStringLiteral("新しいディスクに分割ファイルを書き込みます。\r\n") + disk("B") + "/",
+                     MB_ICONINFORMATION, IDOK);
+        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDCANCEL);
+        boxes.expect("注意",
+                     NotCompleted
+                         + QStringLiteral("\r\n完全な分割ファイル 2 個のうち、src.001 から src.001 までがドライブの"
+                                          "ディスクの %1/ に、それより前の src.000 から src.000 までは取り出した"
+                                          "ディスクに残っています。")
+                               .arg(disk("B")),
+                     MB_ICONWARNING | MB_OK, IDOK);
+        FolderAnswer picker(true);
+        btnCut()->click();
+        QVERIFY(waitForIdle());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(QDir(disk("B")).entryList(QDir::Files), QStringList({"src.001"}));
     }
 };
 

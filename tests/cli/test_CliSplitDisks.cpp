@@ -196,6 +196,37 @@ private Q_SLOTS:
         QCOMPARE(QStringList(m_pieces.keys()).size(), 3);
         QCOMPARE(m_pieces.value("src.000") + m_pieces.value("src.001") + m_pieces.value("src.002"), content);
     }
+
+    // Stopped on the second disk: the message tells the pieces on the disk in the drive from
+    // those on the disk already taken out, instead of placing them all in the last folder.
+    void stoppedSplitSaysWhichDiskHoldsWhichPieces()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString source = dir.filePath("src.dat");
+        QVERIFY(writeFile(source, QByteArray(55000, 's')));
+        const QString media = dir.filePath("media");
+        auto disk = [&](int n) { return media + QStringLiteral("/DISK%1").arg(n); };
+        TmpfsDisks disks;
+        QVERIFY(disks.insert(disk(1), DiskBytes));
+        QVERIFY(markRemovable(disk(1)));
+
+        TerminalRun cli;
+        QVERIFY(cli.start({"split", "--size", "20000", source, disk(1)}));
+        QVERIFY2(cli.waitFor(DiskChange, 1), qPrintable(cli.messages()));
+        QVERIFY(disks.eject(disk(1)));
+        QVERIFY(disks.insert(disk(2), DiskBytes));
+        QVERIFY(markRemovable(disk(2)));
+        cli.type("\n");
+        QVERIFY2(cli.waitFor(DiskChange, 2), qPrintable(cli.messages()));
+        cli.type("\x03"); // Ctrl+C
+        cli.finish();
+        const QString expected =
+            QStringLiteral("完全な分割ファイル 2 個のうち、src.001 から src.001 までがドライブのディスクの "
+                           "%1/ に、それより前の src.000 から src.000 までは取り出したディスクに残っています。")
+                .arg(disk(2));
+        QVERIFY2(cli.messages().contains(expected), qPrintable(cli.messages()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliSplitDisks)
