@@ -2,10 +2,39 @@
 #include "WinConsts.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace platform {
+
+namespace {
+
+// Qt wraps a box's text at half the screen or 500 pixels, and Japanese text, which has no spaces
+// between its words, then breaks in the middle of one ("実行すれ / ばファイル"). The system's own
+// boxes grow wider first; so does this one: the text is given the width of its longest line, up
+// to what Qt lets a box take on this screen, and breaks only where it has its own line breaks.
+// Only a line too long even for that is wrapped.
+void widenForText(QMessageBox &box, const QString &text)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!label || !screen)
+        return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    const int screenWidth = screen->availableGeometry().width();
+    // Qt's own limit for a box, less the icon, the spacing and the margins beside the text.
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000);
+    label->setMinimumWidth(qMin(widest + 2, boxLimit - 120));
+}
+
+} // namespace
 
 int QtMessageBoxService::show(const QString &text, const QString &caption, unsigned flags)
 {
@@ -17,6 +46,7 @@ int QtMessageBoxService::show(const QString &text, const QString &caption, unsig
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(shown);
     box.setTextFormat(Qt::PlainText);
+    widenForText(box, shown);
 
     switch (flags & MB_ICONMASK) {
     case MB_ICONERROR:

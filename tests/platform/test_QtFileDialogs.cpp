@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHash>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -71,6 +74,47 @@ private Q_SLOTS:
         request.filter = filter;
         QCOMPARE(service.getSaveFileName(nullptr, request), QString());
         QCOMPARE(seen, shown);
+    }
+
+    // Sizes, types and dates are shown whole, and types in Japanese, folders too.
+    void detailsShowWholeAndInJapanese()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("サブフォルダ")));
+        for (const auto &[name, size] : {std::pair<const char *, int>{"big.iso", 123456789},
+                                         {"readme.txt", 3},
+                                         {"noext", 2},
+                                         {"写真.jpg", 1457664}}) {
+            QFile file(folder.filePath(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+        }
+        QtFileDialogService service;
+        QStringList cut;
+        QHash<QString, QString> types;
+        whenDialogShows([&](QFileDialog *dialog) {
+            auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            QVERIFY(view);
+            const QAbstractItemModel *model = view->model();
+            QTRY_COMPARE(model->rowCount(view->rootIndex()), 5);
+            QTest::qWait(50); // the folder's details come in after its names
+            const QFontMetrics metrics(view->font());
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex name = model->index(row, 0, view->rootIndex());
+                types.insert(name.data().toString(), model->index(row, 2, view->rootIndex()).data().toString());
+                for (int column = 1; column < 4; ++column) {
+                    const QString text = model->index(row, column, view->rootIndex()).data().toString();
+                    if (metrics.horizontalAdvance(text) > view->columnWidth(column))
+                        cut << text;
+                }
+            }
+            dialog->reject();
+        });
+        OpenDialogRequest request;
+        request.initialDir = folder.path();
+        QCOMPARE(service.getOpenFileNames(nullptr, request), QStringList());
+        QCOMPARE(cut, QStringList());
+        QCOMPARE(types.value(QStringLiteral("サブフォルダ")), QStringLiteral("フォルダ"));
+        QCOMPARE(types.value(QStringLiteral("noext")), QStringLiteral("ファイル"));
     }
 
     // The program keeps no settings: Qt's dialogs would leave the folders they visited in the
