@@ -51,8 +51,10 @@ QString firstPieceAbove(const QString &stem, qint64 above)
     const QFileInfo stemInfo(stem);
     qint64 lowest = -1;
     // No name filter: a stem holding "*" or "[" would be taken as a pattern.
+    // Unsorted: only the lowest number counts, and sorting 32767 names took longer than the rest.
     const QStringList names =
-        QDir(stemInfo.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        QDir(stemInfo.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
     QString digits;
     for (const QString &name : names) {
         QString nameStem;
@@ -77,7 +79,7 @@ QStringList findSplitPieces(const QString &firstPiece, QString *gap, QString *af
     // lacks is still looked at, so a folder that matches names without regard to case, or a piece
     // written meanwhile, is judged as before; that look also ends the walk.
     const QFileInfo stemInfo(stem);
-    const QStringList listed = QDir(stemInfo.path()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList listed = QDir(stemInfo.path()).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
     const QSet<QString> present(listed.cbegin(), listed.cend());
     const QString stemName = stemInfo.fileName();
     QStringList pieces;
