@@ -3,8 +3,11 @@
 #include "common/Version.h"
 
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/StopSignals.h"
 #include "platform/Thread.h"
+
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,12 +19,30 @@ namespace {
 
 bool g_quiet = false;
 std::function<void()> g_beforeMessage;
+std::function<void()> g_waiting;
+std::function<void()> g_answered;
+
+// Names are quoted where a message puts them; this is the net below that: a control character
+// that still reaches the terminal is shown as an escape rather than obeyed. Line ends stay.
+QString withoutControls(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t')) || c.unicode() == 0x7f
+            || (c.unicode() >= 0x80 && c.unicode() < 0xa0))
+            shown += QStringLiteral("\\%1").arg(uint(c.unicode()), 3, 8, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
 
 void writeTo(FILE *stream, const QString &text)
 {
     if (stream == stderr && g_beforeMessage)
         g_beforeMessage();
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = withoutControls(text).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
@@ -76,6 +97,25 @@ void setBeforeMessage(std::function<void()> clear)
     g_beforeMessage = std::move(clear);
 }
 
+void setQuestionHooks(std::function<void()> waiting, std::function<void()> answered)
+{
+    g_waiting = std::move(waiting);
+    g_answered = std::move(answered);
+}
+
+QString quoted(const QString &argument)
+{
+    const QString shown = platform::shellQuoted(argument);
+    return shown == argument ? QLatin1Char('\'') + argument + QLatin1Char('\'') : shown;
+}
+
+void waitForAnswer(bool waiting)
+{
+    const std::function<void()> &hook = waiting ? g_waiting : g_answered;
+    if (hook)
+        hook();
+}
+
 int usageError(const QString &problem, const QString &usage)
 {
     printError(problem);
@@ -85,7 +125,7 @@ int usageError(const QString &problem, const QString &usage)
 
 QString versionText()
 {
-    return QStringLiteral("zorvik-cli " ZORVIK_VERSION "\n");
+    return ::versionText(QStringLiteral("zorvik-cli"));
 }
 
 bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Options *out, QString *error)
@@ -189,6 +229,8 @@ bool stdinIsTerminal()
 // Without stdio's buffer, so that Ctrl+C interrupts the wait.
 bool readAnswerLine(QString *line)
 {
+    waitForAnswer(true);
+    const auto answered = qScopeGuard([] { waitForAnswer(false); });
     QByteArray bytes;
     for (;;) {
         char c = 0;

@@ -43,6 +43,15 @@ void setQuiet(bool quiet);
 bool quiet();
 // Called before anything is printed on stderr, so a progress line never runs into a message.
 void setBeforeMessage(std::function<void()> clear);
+// Called when the program starts to wait for an answer on stdin and when the answer came, so that
+// a progress line can leave the waiting time out of its rate.
+void setQuestionHooks(std::function<void()> waiting, std::function<void()> answered);
+// Runs those hooks: the program now waits for an answer (true), or has it (false).
+void waitForAnswer(bool waiting);
+
+// An argument shown in a message, always in quotes as GNU tools show a value they refuse:
+// '1K ', ''$'\033''[31m'.
+QString quoted(const QString &argument);
 
 // Prints "zorvik-cli: problem" and the usage text on stderr and gives ExitUsage.
 int usageError(const QString &problem, const QString &usage);
@@ -67,7 +76,7 @@ struct Options {
 // with "-" is an error, as is a missing value or a value given to a flag.
 bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Options *out, QString *error);
 
-// The program's version, as "zorvik-cli VERSION".
+// What --version prints: the program, its version, copyright, licence, no warranty.
 QString versionText();
 
 // Whether a person can answer on stdin.

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 #include "workers/PasteThread.h"
 
@@ -151,7 +152,8 @@ int runJoin(const QStringList &args)
     }
     if (check.discovered) {
         sourceFiles = check.files;
-        printInfo(texts::PiecesFound.arg(sourceFiles.size()).arg(sourceFiles.first(), sourceFiles.last()));
+        printInfo(texts::PiecesFound.arg(sourceFiles.size())
+                      .arg(platform::shownName(sourceFiles.first()), platform::shownName(sourceFiles.last())));
     }
 
     // A glob puts name.1000 before name.101; joined in that order the result is garbage that
@@ -159,7 +161,8 @@ int runJoin(const QStringList &args)
     int earlier = 0;
     int later = 0;
     if (!options.flags.contains(QStringLiteral("--as-given")) && findPiecesOutOfOrder(sourceFiles, &earlier, &later)) {
-        printError(texts::PiecesOutOfOrder.arg(sourceFiles.at(earlier), sourceFiles.at(later)));
+        printError(texts::PiecesOutOfOrder.arg(platform::shownName(sourceFiles.at(earlier)),
+                                               platform::shownName(sourceFiles.at(later))));
         return ExitUsage;
     }
 

@@ -10,6 +10,7 @@
 #include "common/Texts.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 #include "workers/CutThread.h"
 
@@ -19,12 +20,14 @@
 namespace cli {
 
 // The split's options, explained once: in 'split --help' and in the program's own help.
-const char kSplitOptionsHelp[] = "  -s, --size SIZE   分割ファイル 1 つあたりのバイト数。数字だけならバイト、K、M、G\n"
-                                 "                    (KiB、MiB、GiB と同じ) は 1024 の累乗、KB、MB、GB は 1000 の\n"
-                                 "                    累乗です (大文字小文字は問いません)。メニューと同じプリセット名\n"
+const char kSplitOptionsHelp[] = "  -s, --size SIZE   分割ファイル 1 つあたりのバイト数。GNU split の -b と同じく、\n"
+                                 "                    数字だけならバイト、b は 512、K (k)、M (m)、G (KiB、MiB、GiB\n"
+                                 "                    と同じ) は 1024 の累乗、KB、MB、GB は 1000 の累乗です。空白や\n"
+                                 "                    ASCII 以外の文字は使えません。フロッピーのプリセットは\n"
                                  "                    2HD(1.44MB)、2HD、1.44MB、2HD(1.25MB)、1.25MB、2DD(720KB)、\n"
-                                 "                    2DD、720KB も使えます。1 から 2147483647 バイトまで。既定値は\n"
-                                 "                    1457664 (1.44MB フロッピー 1 枚分) です。\n"
+                                 "                    2DD で指定します (720KB は GNU と同じく 720000 バイト)。\n"
+                                 "                    1 から 2147483647 バイトまで。既定値は 1457664\n"
+                                 "                    (1.44MB フロッピー 1 枚分) です。\n"
                                  "  -n, --parts N     SOURCE をほぼ同じ大きさの N 個に分割します (最後の 1 つだけ\n"
                                  "                    短くなります。端数の都合で N より少なくなることがあります)。\n"
                                  "                    --size とは同時に指定できません。\n"
@@ -33,8 +36,10 @@ const char kSplitOptionsHelp[] = "  -s, --size SIZE   分割ファイル 1 つ�
                                  "                    (コードページ 932、改行は CR LF) を FILE に作成します。分割\n"
                                  "                    ファイルと同じフォルダで実行してください。\n"
                                  "  -c, --checksum    分割ファイルと同じフォルダに NAME.sha256 を作成します。各分割\n"
-                                 "                    ファイルと、最後の行に元のファイル全体の SHA-256 を\n"
-                                 "                    'sha256sum -c' で読める形式で書きます。\n"
+                                 "                    ファイルと、最後の行に元のファイル全体の SHA-256 を書きます。\n"
+                                 "                    結合前に分割ファイルのフォルダで\n"
+                                 "                    'sha256sum -c --ignore-missing NAME.sha256' で分割ファイルを、\n"
+                                 "                    結合後に 'sha256sum -c NAME.sha256' で全体を確かめられます。\n"
                                  "      --progress    標準エラー出力が端末でなくても進行状況を表示します。\n"
                                  "  -q, --quiet       エラー以外は何も表示しません。\n"
                                  "  -h, --help        この説明を表示します。\n"
@@ -132,8 +137,9 @@ Refusal checkBatchOutput(const QString &batchFile, const QString &sourceFile, co
 Refusal checkChecksumOutput(const QString &path, const QString &sourceFile, const QString &destFolder,
                             const QStringList &pieceNames)
 {
-    const QString reason = isSplitOwnFile(path, sourceFile, destFolder, pieceNames) ? texts::BatchIsSplitFile.arg(path)
-                                                                                    : whyNotWritable(path);
+    const QString reason = isSplitOwnFile(path, sourceFile, destFolder, pieceNames)
+        ? texts::BatchIsSplitFile.arg(platform::shownName(path))
+        : whyNotWritable(path);
     if (!reason.isEmpty())
         return Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path, 0, reason};
     return {};
@@ -202,17 +208,18 @@ int runSplit(const QStringList &args)
         return usageError(QStringLiteral("--size と --parts は同時に指定できません。"), usage);
     qint32 splitSize = DefaultSplitSize;
     if (bySize && !parseSplitSize(options.values.value(QStringLiteral("--size")), &splitSize))
-        return usageError(QStringLiteral("--size の値 '%1' が正しくありません (1 から 2147483647 バイト。"
-                                         "K、M、G = 1024 の累乗、KB、MB、GB = 1000 の累乗、2HD、1.25MB、2DD)。")
-                              .arg(options.values.value(QStringLiteral("--size"))),
+        return usageError(QStringLiteral("--size の値 %1 が正しくありません (1 から 2147483647 バイト。b = 512、"
+                                         "K、M、G (KiB、MiB、GiB) = 1024 の累乗、KB、MB、GB = 1000 の累乗、"
+                                         "フロッピーは 2HD、1.25MB、2DD)。")
+                              .arg(quoted(options.values.value(QStringLiteral("--size")))),
                           usage);
     qint64 parts = 0;
     if (byParts) {
         bool ok = false;
         parts = options.values.value(QStringLiteral("--parts")).toLongLong(&ok);
         if (!ok || parts < 1 || parts > MaxPieces)
-            return usageError(QStringLiteral("--parts の値 '%1' が正しくありません (1 から 32767)。")
-                                  .arg(options.values.value(QStringLiteral("--parts"))),
+            return usageError(QStringLiteral("--parts の値 %1 が正しくありません (1 から 32767)。")
+                                  .arg(quoted(options.values.value(QStringLiteral("--parts")))),
                               usage);
     }
     const QString batchFile = options.values.value(QStringLiteral("--batch"));

@@ -1,6 +1,7 @@
 #include "Progress.h"
 
 #include "Cli.h"
+#include "platform/Files.h"
 
 #include <cstdio>
 
@@ -49,9 +50,11 @@ void Progress::copied(const char *, qint64 count)
 
 void Progress::start()
 {
+    m_terminal = platform::isTerminal(platform::StandardStream::Error);
     m_clock.start();
     m_timer.start();
     setBeforeMessage([this] { clearLine(); });
+    setQuestionHooks([this] { pause(); }, [this] { resume(); });
     draw();
 }
 
@@ -66,12 +69,49 @@ void Progress::clearLine()
 
 void Progress::stop()
 {
+    if (m_timer.isActive() && !m_terminal)
+        draw(); // the last file's line, when it completed since the last tick
     m_timer.stop();
     setBeforeMessage({});
+    setQuestionHooks({}, {});
     clearLine();
 }
 
-QString Progress::lineFor(const QString &task, const QList<qint64> &fileSizes, qint64 done, qint64 elapsedMs)
+void Progress::pause()
+{
+    if (!m_pauseClock.isValid())
+        m_pauseClock.start();
+}
+
+void Progress::resume()
+{
+    if (m_pauseClock.isValid())
+        m_pausedMs += m_pauseClock.elapsed();
+    m_pauseClock.invalidate();
+}
+
+qint64 Progress::activeMs() const
+{
+    return m_clock.elapsed() - m_pausedMs - (m_pauseClock.isValid() ? m_pauseClock.elapsed() : 0);
+}
+
+int Progress::columnsOf(const QString &text)
+{
+    int columns = 0;
+    for (const uint c : text.toUcs4()) {
+        // The East Asian wide and full-width ranges; everything this program prints is in them
+        // or in ASCII.
+        const bool wide = (c >= 0x1100 && c <= 0x115f) || (c >= 0x2e80 && c <= 0xa4cf && c != 0x303f)
+            || (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xf900 && c <= 0xfaff) || (c >= 0xfe30 && c <= 0xfe4f)
+            || (c >= 0xff00 && c <= 0xff60) || (c >= 0xffe0 && c <= 0xffe6) || (c >= 0x1f300 && c <= 0x1faff)
+            || (c >= 0x20000 && c <= 0x3fffd);
+        columns += wide ? 2 : 1;
+    }
+    return columns;
+}
+
+QString Progress::lineFor(const QString &task, const QList<qint64> &fileSizes, qint64 done, qint64 elapsedMs,
+                          int columns)
 {
     qint64 total = 0;
     for (const qint64 size : fileSizes)
@@ -83,22 +123,46 @@ QString Progress::lineFor(const QString &task, const QList<qint64> &fileSizes, q
         before += fileSizes.at(current);
         ++current;
     }
-    QString line = QStringLiteral("%1 %2/%3  %4 / %5")
-                       .arg(task)
-                       .arg(current + 1)
-                       .arg(fileSizes.size())
-                       .arg(bytesText(done), bytesText(total));
+    // From the most to the least needed; on a narrow terminal the last ones are left out whole
+    // rather than cut, so that the line never wraps and floods the screen.
+    QStringList parts{QStringLiteral("%1 %2/%3").arg(task).arg(current + 1).arg(fileSizes.size()),
+                      QStringLiteral("%1 / %2").arg(bytesText(done), bytesText(total))};
     if (elapsedMs > 0 && done > 0) {
         const double rate = double(done) * 1000 / double(elapsedMs);
-        line += QStringLiteral("  %1/s  残り %2")
-                    .arg(bytesText(qint64(rate)), durationText(qint64((total - done) / rate + 0.5)));
+        parts << QStringLiteral("%1/s").arg(bytesText(qint64(rate)))
+              << QStringLiteral("残り %1").arg(durationText(qint64((total - done) / rate + 0.5)));
     }
+    QString line = parts.join(QStringLiteral("  "));
+    if (columns <= 0)
+        return line;
+    while (parts.size() > 1 && columnsOf(line) > columns - 1) {
+        parts.removeLast();
+        line = parts.join(QStringLiteral("  "));
+    }
+    while (!line.isEmpty() && columnsOf(line) > columns - 1)
+        line.chop(1);
     return line;
 }
 
 void Progress::draw()
 {
-    const QString line = lineFor(m_task, m_fileSizes, m_done.load(std::memory_order_relaxed), m_clock.elapsed());
+    const qint64 done = m_done.load(std::memory_order_relaxed);
+    if (!m_terminal) {
+        // One plain line whenever more files are complete than at the last line.
+        int complete = 0;
+        qint64 end = 0;
+        while (complete < m_fileSizes.size() && end + m_fileSizes.at(complete) <= done)
+            end += m_fileSizes.at(complete++);
+        if (complete <= qMax(m_linesDone, 0))
+            return;
+        m_linesDone = complete;
+        const QByteArray bytes = (lineFor(m_task, m_fileSizes, done, activeMs()) + QLatin1Char('\n')).toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+        return;
+    }
+    const int columns = platform::terminalColumns(platform::StandardStream::Error);
+    const QString line = lineFor(m_task, m_fileSizes, done, activeMs(), columns > 0 ? columns : 80);
     const QByteArray bytes = (QStringLiteral("\r") + line + QStringLiteral("\033[K")).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);

@@ -12,9 +12,13 @@
 
 namespace cli {
 
-// One line on stderr that says how far a split or a join is: file n of N, bytes done of all,
-// rate and time left, redrawn a few times a second from the main thread. The copying thread
-// only adds to a counter, so following the copy costs nothing that can be measured.
+// How far a split or a join is: file n of N, bytes done of all, rate and time left, from the
+// main thread a few times a second. The copying thread only adds to a counter, so following the
+// copy costs nothing that can be measured.
+// On a terminal it is one line, redrawn in place and cut to the terminal's width. Elsewhere (a
+// log file, a pipe) it is a plain line each time a file is complete, with no carriage returns or
+// escape sequences to litter the log. Time spent waiting at a question does not count towards
+// the rate.
 class Progress : public QObject, public platform::CopyObserver {
 public:
     // fileSizes: the bytes of each file in order (the pieces of a split, the files of a join).
@@ -25,22 +29,35 @@ public:
     void copied(const char *data, qint64 count) override;
 
     void start();
+    // Milliseconds since start() without those spent waiting at a question.
+    qint64 activeMs() const;
     // Clears the line, so a message can take its place; the next tick draws it again.
     void clearLine();
     void stop();
 
-    // The line for done bytes after elapsedMs; exposed so its wording can be checked.
-    static QString lineFor(const QString &task, const QList<qint64> &fileSizes, qint64 done, qint64 elapsedMs);
+    // The line for done bytes after elapsedMs, fitted into columns - 1 terminal columns (the
+    // last column would wrap on some terminals) by leaving out the parts at its end; 0 columns:
+    // no limit. Exposed so its wording and fitting can be checked.
+    static QString lineFor(const QString &task, const QList<qint64> &fileSizes, qint64 done, qint64 elapsedMs,
+                           int columns = 0);
+    // The columns text takes on a terminal: two for East Asian wide characters.
+    static int columnsOf(const QString &text);
 
 private:
     void draw();
+    void pause();
+    void resume();
 
     QString m_task;
     QList<qint64> m_fileSizes;
     std::atomic<qint64> m_done{0};
     QElapsedTimer m_clock;
+    QElapsedTimer m_pauseClock; // valid while a question waits
+    qint64 m_pausedMs = 0;
     QTimer m_timer;
+    bool m_terminal = false;
     bool m_shown = false;
+    int m_linesDone = -1; // without a terminal: files complete when the last line was printed
 };
 
 // Hands every copied block to two observers (a progress line and the checksums).

@@ -1,6 +1,7 @@
 #include "TerminalMessageBox.h"
 
 #include "Cli.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 
 namespace cli {
@@ -24,14 +25,17 @@ int TerminalMessageBox::show(const QString &text, const QString &caption, unsign
 
     switch (flags & platform::MB_TYPEMASK) {
     case platform::MB_YESNO: {
-        const QString subject = m_subject ? m_subject() : QString();
+        // --yes was the answer, given before the question: a script's log need not hold one
+        // line per replaced file. After an interactive "a" the lines stay, so the person who
+        // answered sees what is replaced.
+        if (m_assumeYes && !m_allAnswered)
+            return platform::IDYES;
+        const QString subject = m_subject ? platform::shownName(m_subject()) : QString();
         const QString question =
             QStringLiteral("zorvik-cli: ") + body + (subject.isEmpty() ? QString() : QStringLiteral(": ") + subject);
         if (m_assumeYes) {
             if (!quiet())
-                printPrompt(
-                    question
-                    + (m_allAnswered ? QStringLiteral(" [y/n/a] y (a)\n") : QStringLiteral(" [y/n/a] y (--yes)\n")));
+                printPrompt(question + QStringLiteral(" [y/n/a] y (a)\n"));
             return platform::IDYES;
         }
         if (!stdinIsTerminal()) {
@@ -59,14 +63,18 @@ int TerminalMessageBox::show(const QString &text, const QString &caption, unsign
             return platform::IDCANCEL;
         }
         printPrompt(message + QLatin1Char('\n'));
+        // The same answers as the overwrite question, and Enter for the usual one: the disk is in.
         for (;;) {
-            printPrompt(QStringLiteral("[Enter = OK、q = キャンセル] "));
+            printPrompt(QStringLiteral("[Enter/y = OK、n/q = キャンセル] "));
             QString line;
-            if (!readAnswerLine(&line))
+            if (!readAnswerLine(&line)) {
+                // End the prompt's line, so that what follows does not write over it.
+                printPrompt(QStringLiteral("\n"));
                 return platform::IDCANCEL;
-            if (line.isEmpty())
+            }
+            if (line.isEmpty() || readAnswer(line) == 1)
                 return platform::IDOK;
-            if (line.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0)
+            if (line.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0 || readAnswer(line) == 0)
                 return platform::IDCANCEL;
         }
     }

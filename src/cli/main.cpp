@@ -36,8 +36,10 @@ const char kHelp[] = // %1: the split's options
     "\n"
     "安全な結合: シェルの NAME.* は NAME.1000 を NAME.101 より前に並べます。\n"
     "'zorvik-cli join TARGET NAME.000' なら番号順に結合します。手で結合するときは\n"
-    "'cat $(ls -v NAME.[0-9]*) > TARGET' のように番号順に並べ、\n"
-    "'sha256sum -c NAME.sha256' で確かめてください。\n"
+    "'cat $(ls -v NAME.[0-9]*) > TARGET' のように番号順に並べてください。\n"
+    "チェックサムは、結合前に分割ファイルのフォルダで\n"
+    "'sha256sum -c --ignore-missing NAME.sha256' (元のファイルはまだないので)、\n"
+    "結合後に 'sha256sum -c NAME.sha256' で確かめられます。\n"
     "\n"
     "確認 (上書きしてよいか、ディスクを入れ替えたか) は端末で尋ねます。標準入力が\n"
     "端末でないときは、--yes がなければ上書きせずに中止し、ディスクの入れ替えが\n"
@@ -66,13 +68,16 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zorvik-cli"));
+    // Names in messages are quoted as GNU tools quote them, so none can steer the terminal.
+    platform::setNameStyle(platform::NameStyle::ShellQuoted);
     // Qt turns bytes that are not UTF-8 into U+FFFD for good, and the name would then stand for
     // another file (or for none). Such a name is refused before anything is read or written.
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
         if (!platform::isExactName(raw)) {
-            cli::printError(QStringLiteral("zorvik-cli: %1: %2")
-                                .arg(platform::escapedName(raw), platform::undecodableNameReason()));
+            // Not only names: an option's value can hold such bytes too.
+            cli::printError(QStringLiteral("%1: 引数に UTF-8 として正しくないバイトが含まれているため扱えません。")
+                                .arg(platform::escapedName(raw)));
             return cli::ExitNotDone;
         }
     }
@@ -106,5 +111,6 @@ int main(int argc, char *argv[])
         }
         return result;
     }
-    return cli::usageError(QStringLiteral("'%1' というコマンドはありません。").arg(command), QString::fromUtf8(kUsage));
+    return cli::usageError(QStringLiteral("%1 というコマンドはありません。").arg(cli::quoted(command)),
+                           QString::fromUtf8(kUsage));
 }

@@ -5,11 +5,11 @@
 #include "Texts.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
 
@@ -39,39 +39,108 @@ qint64 pieceCount(qint64 size, qint32 splitSize)
     return size / splitSize + (size % splitSize ? 1 : 0);
 }
 
+namespace {
+
+constexpr qint64 MaxSplitSize = 2147483647;
+
+// A size in the grammar of GNU split's -b, so that a command line written for one tool means
+// the same bytes to the other: optional "+", decimal digits, then at most one unit letter, which
+// may be followed by "B" or "D" (powers of 1000) or "iB" (powers of 1024; also the default).
+// A unit without digits counts once ("K" is 1024). Upper and lower case are as GNU reads them,
+// so "1kb" is no size. Blanks are not skipped.
+// Gives false when the text is not in the grammar; otherwise *bytes holds the value, or -1
+// when it is larger than any piece may be. The arithmetic saturates instead of wrapping, so
+// "17179869185G" is too large, never 1 GiB.
+bool parseGnuSize(const QString &text, qint64 *bytes)
+{
+    int at = 0;
+    if (at < text.size() && text.at(at) == QLatin1Char('+'))
+        ++at;
+    const int digitsStart = at;
+    qint64 value = 0;
+    bool tooLarge = false;
+    for (; at < text.size() && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9'); ++at) {
+        value = value * 10 + (text.at(at).unicode() - '0');
+        if (value > MaxSplitSize) {
+            tooLarge = true;
+            value = MaxSplitSize + 1; // stays within range however many digits follow
+        }
+    }
+    const bool hasDigits = at > digitsStart;
+    if (at == text.size()) {
+        *bytes = tooLarge ? -1 : value;
+        return hasDigits;
+    }
+    // The unit letters and the power of the base each stands for; b is a 512-byte block.
+    static const QString units = QStringLiteral("bkKmMGTPEZYRQ");
+    static const int powers[] = {0, 1, 1, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const int unit = int(units.indexOf(text.at(at)));
+    if (unit < 0)
+        return false;
+    if (!hasDigits) {
+        if (digitsStart > 0) // a sign must have digits behind it
+            return false;
+        value = 1;
+    }
+    ++at;
+    qint64 base = 1024;
+    const QStringView rest = QStringView(text).mid(at);
+    if (rest == QLatin1String("B") || rest == QLatin1String("D"))
+        base = 1000;
+    else if (!rest.isEmpty() && rest != QLatin1String("iB"))
+        return false;
+    const qint64 factor = unit == 0 ? 512 : base;
+    for (int i = 0; i < qMax(powers[unit], 1) && !tooLarge; ++i) {
+        // value <= MaxSplitSize and factor <= 1024 here, so the product cannot overflow.
+        value *= factor;
+        tooLarge = value > MaxSplitSize;
+    }
+    *bytes = tooLarge ? -1 : value;
+    return true;
+}
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool parseSplitSize(const QString &text, qint32 *size)
 {
-    const QString typed = text.trimmed();
-    // The presets first: "1.44MB" names a floppy, not 1.44 million bytes.
+    qint64 bytes = 0;
+    if (parseGnuSize(text, &bytes)) {
+        if (bytes < 1)
+            return false;
+        *size = qint32(bytes);
+        return true;
+    }
+    // The floppies, under the names the menu shows, but only those GNU split does not read:
+    // "720KB" is 720000 bytes as it is there. Case does not matter for these names; the text
+    // must be ASCII, or a letter like the KELVIN SIGN would fold into a "K".
+    if (!isAscii(text))
+        return false;
     for (const SplitPreset &preset : splitPresets()) {
         const QString label = preset.label;                                     // 2HD(1.44MB)
         const QString kind = label.section(QLatin1Char('('), 0, 0);             // 2HD
         const QString capacity = label.section(QLatin1Char('('), 1).chopped(1); // 1.44MB
+        // "2HD" alone is the 1.44 MB disk, the usual one.
         const bool kindIsUnique = kind != QLatin1String("2HD") || preset.size == DefaultSplitSize;
-        if (typed.compare(label, Qt::CaseInsensitive) == 0 || typed.compare(capacity, Qt::CaseInsensitive) == 0
-            || (kindIsUnique && typed.compare(kind, Qt::CaseInsensitive) == 0)) {
-            *size = preset.size;
-            return true;
+        QStringList names{label, capacity};
+        if (kindIsUnique)
+            names << kind;
+        for (const QString &name : names) {
+            qint64 ignored = 0;
+            if (!parseGnuSize(name, &ignored) && text.compare(name, Qt::CaseInsensitive) == 0) {
+                *size = preset.size;
+                return true;
+            }
         }
     }
-    static const QRegularExpression form(QStringLiteral("^([0-9]{1,12})([KMG](?:B|IB)?)?$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = form.match(typed);
-    if (!match.hasMatch())
-        return false;
-    const QString unit = match.captured(2).toUpper();
-    qint64 factor = 1;
-    if (!unit.isEmpty()) {
-        const qint64 base = unit.size() == 2 ? 1000 : 1024; // KB is 1000, K and KiB are 1024
-        const int power = unit.at(0) == QLatin1Char('K') ? 1 : unit.at(0) == QLatin1Char('M') ? 2 : 3;
-        for (int i = 0; i < power; ++i)
-            factor *= base;
-    }
-    const qint64 value = match.captured(1).toLongLong() * factor;
-    if (value < 1 || value > 2147483647)
-        return false;
-    *size = qint32(value);
-    return true;
+    return false;
 }
 
 Refusal checkSourceExists(const QString &path, qint64 *size)
@@ -139,7 +208,7 @@ Refusal checkBatchTarget(const QString &batchFile, const QString &sourceFile, co
     }
     if (isSplitOwnFile(batchFile, sourceFile, destFolder, pieceNames)) {
         Refusal refusal = error(texts::BatchCannotMake);
-        refusal.detail = texts::BatchIsSplitFile.arg(batchFile);
+        refusal.detail = texts::BatchIsSplitFile.arg(platform::shownName(batchFile));
         return refusal;
     }
     return {};

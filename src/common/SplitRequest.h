@@ -34,9 +34,11 @@ constexpr qint64 MaxPieces = 32767;
 // Pieces a source of size bytes gives: size / splitSize, rounded up. 0 for a splitSize below 1.
 qint64 pieceCount(qint64 size, qint32 splitSize);
 
-// A piece size as a person types it: plain bytes; K, M, G (or KiB, MiB, GiB) for powers of
-// 1024; KB, MB, GB for powers of 1000; or a preset as the menu shows it ("2HD(1.44MB)", "2HD",
-// "1.44MB", "1.25MB", "2DD", "720KB"). Letters in any case. False unless 1..2147483647 bytes.
+// A piece size as GNU split's -b reads it: digits, then b (512), K, M, G, T, … (powers of
+// 1024, also written KiB, MiB, …) or KB, MB, GB, … (powers of 1000), case as GNU has it ("k" and
+// "m" too), nothing else around it; or a floppy preset under a name of the menu that GNU does
+// not read ("2HD(1.44MB)", "2HD", "1.44MB", "2HD(1.25MB)", "1.25MB", "2DD(720KB)", "2DD"), in
+// any case. False unless 1..2147483647 bytes.
 bool parseSplitSize(const QString &text, qint32 *size);
 
 // The source must be a file (not a folder, not gone); *size, when given, gets its size.

@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "Paths.h"
 
 #include <QFile>
 #include <QStringList>
@@ -6,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,8 +152,9 @@ QString systemErrorText(int errorNumber)
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
-QString describeFailure(const QString &what, const QString &path, const QString &reason, FailureLayout layout)
+QString describeFailure(const QString &what, const QString &name, const QString &reason, FailureLayout layout)
 {
+    const QString path = shownName(name);
     switch (layout) {
     case FailureLayout::FileBesideWhat:
         return joinGiven({joinGiven({what, path}, QStringLiteral(" : ")), reason}, QStringLiteral("\r\n"));
@@ -177,6 +180,14 @@ bool statusOf(StandardStream stream, FileStatus *out)
 bool isTerminal(StandardStream stream)
 {
     return ::isatty(int(stream)) == 1;
+}
+
+int terminalColumns(StandardStream stream)
+{
+    winsize size{};
+    if (::ioctl(int(stream), TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
 }
 
 qint64 readStandardInput(char *buffer, qint64 size)

@@ -103,6 +103,8 @@ enum class StandardStream { Input = 0, Output = 1, Error = 2 };
 bool isTerminal(StandardStream stream);
 // What the stream is connected to: a regular file it was redirected to, a pipe, a terminal.
 bool statusOf(StandardStream stream, FileStatus *out);
+// The width of the terminal behind stream in columns, or 0 when it is no terminal or does not say.
+int terminalColumns(StandardStream stream);
 // One read from standard input, unbuffered, so that a signal interrupts the wait: the bytes read,
 // 0 at its end, or -1 with errno set (EINTR after a signal).
 qint64 readStandardInput(char *buffer, qint64 size);

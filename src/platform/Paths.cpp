@@ -56,7 +56,84 @@ int sequenceLength(const QByteArray &raw, int at)
     return 0;
 }
 
+NameStyle g_nameStyle = NameStyle::AsIs;
+
+bool isControl(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || category == QChar::Other_Format || category == QChar::Separator_Line
+        || category == QChar::Separator_Paragraph;
+}
+
+// A character the shell would take as more than itself; '#' and '~' only where a word starts.
+bool needsQuote(char32_t c, bool first)
+{
+    static const QString special = QStringLiteral(" \t!\"$&'()*;<=>?[\\]^`{|}");
+    return isControl(c) || (c < 0x80 && special.contains(QChar(char16_t(c)))) || (first && (c == '#' || c == '~'));
+}
+
+// One control character inside $'...': the shell's short escapes, otherwise octal bytes.
+QString escapedControl(char32_t c)
+{
+    static const QString shortNames = QStringLiteral("\aa\bb\ff\nn\rr\tt\vv");
+    for (int i = 0; i < shortNames.size() && c < 0x80; i += 2)
+        if (shortNames.at(i) == QChar(char16_t(c)))
+            return QLatin1Char('\\') + shortNames.at(i + 1);
+    QString out;
+    for (const char byte : QString::fromUcs4(&c, 1).toUtf8())
+        out += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+    return out;
+}
+
 } // namespace
+
+void setNameStyle(NameStyle style)
+{
+    g_nameStyle = style;
+}
+
+QString shownName(const QString &name)
+{
+    if (name.isNull() || g_nameStyle == NameStyle::AsIs)
+        return name;
+    return shellQuoted(name);
+}
+
+QString shellQuoted(const QString &name)
+{
+    const QList<uint> chars = name.toUcs4();
+    bool quote = chars.isEmpty();
+    bool control = false;
+    bool special = false; // a character that double quotes would not keep as it is
+    for (int i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars.at(i);
+        quote = quote || needsQuote(c, i == 0);
+        control = control || isControl(c);
+        special = special || (c < 0x80 && QStringLiteral("$`\\\"!").contains(QChar(char16_t(c))));
+    }
+    if (!quote)
+        return name;
+    if (!control && !special && name.contains(QLatin1Char('\'')))
+        return QLatin1Char('"') + name + QLatin1Char('"');
+    // Plain runs in '...', control characters in $'...' between them: 'a'$'\n''b'.
+    QString out = QStringLiteral("'");
+    bool inEscape = false;
+    for (const uint c : chars) {
+        if (isControl(c)) {
+            if (!inEscape)
+                out += QStringLiteral("'$'");
+            out += escapedControl(c);
+            inEscape = true;
+            continue;
+        }
+        if (inEscape)
+            out += QStringLiteral("''");
+        inEscape = false;
+        const char32_t ch = c;
+        out += ch == '\'' ? QStringLiteral("'\\''") : QString::fromUcs4(&ch, 1);
+    }
+    return out + QLatin1Char('\'');
+}
 
 bool isExactName(const QByteArray &raw)
 {

@@ -15,6 +15,18 @@ bool isExactName(const QByteArray &raw);
 // raw as a person can read it: the valid UTF-8 parts as text, every other byte as \xNN.
 QString escapedName(const QByteArray &raw);
 
+// How a name appears in the program's messages. The windows show it as it is; a terminal shows
+// it as GNU tools do, quoted for the shell when it holds blanks, quotes, shell characters or
+// control characters, so that a name can neither steer the terminal (ESC) nor split a message
+// line (a newline), and an empty name still shows as ''. Set once, before any worker starts.
+enum class NameStyle { AsIs, ShellQuoted };
+void setNameStyle(NameStyle style);
+// name in the style set; a null QString (no name at all) stays null.
+QString shownName(const QString &name);
+// name quoted for a POSIX shell: as it is when nothing in it needs quoting, "it's" for a single
+// quote alone, otherwise in single quotes, with control characters as $'\n' or $'\033'.
+QString shellQuoted(const QString &name);
+
 // The reason shown when a name is refused for its bytes.
 QString undecodableNameReason();
 

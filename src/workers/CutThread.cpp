@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/MediaChooser.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/TempFiles.h"
 #include "platform/WinConsts.h"
 
@@ -109,8 +110,8 @@ void TCutThread::showNewFolder()
 {
     if (FProgressForm)
         FProgressForm->Hide();
-    platform::AppMessageBox(texts::WritingToNewDisk.arg(QDir::toNativeSeparators(FDestFolder)), texts::CaptionConfirm,
-                            platform::MB_ICONINFORMATION);
+    platform::AppMessageBox(texts::WritingToNewDisk.arg(platform::shownName(QDir::toNativeSeparators(FDestFolder))),
+                            texts::CaptionConfirm, platform::MB_ICONINFORMATION);
     if (FProgressForm)
         FProgressForm->Show();
 }

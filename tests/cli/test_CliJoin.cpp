@@ -571,7 +571,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const CliRun result = run({QStringLiteral("--version")}, dir.path());
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.out, QStringLiteral("zorvik-cli " ZORVIK_VERSION "\n"));
+        QVERIFY2(result.out.startsWith(QStringLiteral("zorvik-cli (Zorvik) " ZORVIK_VERSION "\n")),
+                 qPrintable(result.out));
     }
 };
 

@@ -57,7 +57,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("check");
 
-        const QString undecodable = QStringLiteral("ファイル名に UTF-8 として正しくないバイト");
+        const QString undecodable = QStringLiteral("引数に UTF-8 として正しくないバイト");
         // The file every look-alike below would hit: the bytes Qt makes of \xe9.
         const QString lookAlike = QStringLiteral("printf other > $'caf\\xef\\xbf\\xbd.bin'; printf src > src.bin; "
                                                  "mkdir out; ");
@@ -157,6 +157,48 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         const ShellRun checked = runShell(check, dir.path());
         QVERIFY2(checked.exitCode == 0, qPrintable(run.err + checked.err));
+    }
+
+    // A name in a message is quoted as GNU tools quote it when it holds blanks or control
+    // characters: an escape sequence must not colour the terminal, a newline must not split the
+    // line, an empty name must still show. Each line is one message with one "zorvik-cli: ".
+    void messagesQuoteNames_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("escape sequence") << "$Z split $'a\\e[31m' out" << 1 << ": 'a'$'\\033''[31m': ";
+        QTest::newRow("newline") << "$Z split $'a\\nb' out" << 1 << ": 'a'$'\\n''b': ";
+        QTest::newRow("blank") << "$Z split 'my file' out" << 1 << ": 'my file': ";
+        QTest::newRow("empty operand") << "$Z split '' out" << 1 << ": '': ";
+        QTest::newRow("folder with an escape sequence")
+            << "printf data > s.bin; $Z split s.bin $'d\\e]0;x\\a'" << 1 << ": 'd'$'\\033'']0;x'$'\\a': ";
+        QTest::newRow("size value with a blank") << "$Z split -s ' 1K' s.bin out" << 2 << "--size の値 ' 1K' が";
+        QTest::newRow("size value with an escape")
+            << "$Z split -s $'1\\e' s.bin out" << 2 << "--size の値 '1'$'\\033' が";
+        QTest::newRow("command with an escape") << "$Z $'x\\e'" << 2 << "zorvik-cli: 'x'$'\\033' というコマンド";
+        QTest::newRow("option value not UTF-8: one prefix, no file name")
+            << "$Z split -s $'\\xff' s.bin out" << 1 << "zorvik-cli: \\xff: 引数に UTF-8 として正しくないバイト";
+    }
+    void messagesQuoteNames()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QCOMPARE(runShell(QStringLiteral("mkdir out"), dir.path()).exitCode, 0);
+        const ShellRun run = runShell(command, dir.path());
+        QVERIFY2(run.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QLatin1Char('\033')) && !run.err.contains(QLatin1Char('\a')), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("zorvik-cli: zorvik-cli:")), qPrintable(run.err));
+        // Every line is a message of ours or a line of the usage text.
+        for (const QString &line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith(QLatin1String("zorvik-cli: ")) || line.startsWith(QStringLiteral("使い方: "))
+                         || line.startsWith(QLatin1String("        zorvik-cli "))
+                         || line.startsWith(QStringLiteral("詳しくは")),
+                     qPrintable(line));
     }
 
     // A piece name over 255 bytes: the terminal names the piece and gives the system's reason.

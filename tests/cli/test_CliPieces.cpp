@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -132,6 +133,49 @@ private Q_SLOTS:
         QFETCH(QString, line);
         const qint64 mib = 1024 * 1024;
         QCOMPARE(cli::Progress::lineFor(QStringLiteral("分割"), {10 * mib, 10 * mib, 5 * mib}, done, elapsedMs), line);
+    }
+
+    // On a narrow terminal the line loses its last parts whole, and never takes the last column
+    // (some terminals wrap there, and a wrapped line is redrawn on a new line each time).
+    void progressLineFitsTheTerminal_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("line");
+        const QString all = QStringLiteral("分割 2/3  15.0 MiB / 25.0 MiB  15.0 MiB/s  残り 0:01");
+        QTest::newRow("no limit") << 0 << all;
+        QTest::newRow("wide") << 200 << all;
+        QTest::newRow("just wide enough") << 53 << all;
+        QTest::newRow("one column short: no time left") << 52 << "分割 2/3  15.0 MiB / 25.0 MiB  15.0 MiB/s";
+        QTest::newRow("40 columns: bytes only") << 40 << "分割 2/3  15.0 MiB / 25.0 MiB";
+        QTest::newRow("20 columns: the piece only") << 20 << "分割 2/3";
+        QTest::newRow("5 columns: cut") << 5 << "分割";
+    }
+    void progressLineFitsTheTerminal()
+    {
+        QFETCH(int, columns);
+        QFETCH(QString, line);
+        const qint64 mib = 1024 * 1024;
+        const QString shown =
+            cli::Progress::lineFor(QStringLiteral("分割"), {10 * mib, 10 * mib, 5 * mib}, 15 * mib, 1000, columns);
+        QCOMPARE(shown, line);
+        if (columns > 0)
+            QVERIFY(cli::Progress::columnsOf(shown) <= columns - 1);
+    }
+
+    // The rate counts the time spent copying, not the time the user took to answer.
+    void rateLeavesOutQuestionTime()
+    {
+        cli::Progress progress(QStringLiteral("分割"), {1000});
+        QElapsedTimer clock;
+        clock.start();
+        progress.start();
+        cli::waitForAnswer(true);
+        QTest::qSleep(300);
+        cli::waitForAnswer(false);
+        const qint64 active = progress.activeMs();
+        progress.stop();
+        QVERIFY2(clock.elapsed() >= 300, "the wait did not happen");
+        QVERIFY2(active < clock.elapsed() - 250, qPrintable(QString::number(active)));
     }
 
     // --parts N: pieces of equal size, the last one shorter, never more than N.
@@ -372,8 +416,9 @@ private Q_SLOTS:
         QVERIFY(readFile(d.filePath(QStringLiteral("T"))) == (exitCode == 0 ? content : QByteArray("old target")));
     }
 
-    // --quiet leaves only errors; --progress draws the line even without a terminal, and
-    // without it a pipe gets no progress text at all.
+    // --quiet leaves only errors; --progress shows progress even without a terminal, as plain
+    // lines a log can hold (no carriage return, no escape sequence), and without it a pipe gets
+    // no progress text at all.
     void outputLevels_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -396,9 +441,39 @@ private Q_SLOTS:
                                       + options + QStringList{QStringLiteral("s.bin"), QStringLiteral("out")},
                                   dir.path());
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.err.contains(QStringLiteral("\r分割 ")), progress);
+        QCOMPARE(result.err.contains(QStringLiteral("分割 3/3  3.0 MiB / 3.0 MiB")), progress);
+        QVERIFY2(!result.err.contains(QLatin1Char('\r')) && !result.err.contains(QLatin1Char('\033')),
+                 qPrintable(result.err));
         QCOMPARE(result.err.contains(QStringLiteral("ファイルの分割か完了しました。")), completion);
         QCOMPARE(filesIn(dir.filePath(QStringLiteral("out"))).size(), 3);
+    }
+
+    // --yes is the answer given before the question: no question line for any replaced file,
+    // on a terminal or not; without it and without a terminal, the refusal names the file.
+    void yesPrintsNoQuestions_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("questionLines");
+        QTest::newRow("--yes") << QStringList{"--yes"} << 0 << 0;
+        QTest::newRow("-y among other flags") << QStringList{"-yc"} << 0 << 0;
+        QTest::newRow("no --yes, no terminal") << QStringList{} << 1 << 1;
+    }
+    void yesPrintsNoQuestions()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(int, questionLines);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("s.bin")), pattern(3000)));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(writeFile(dir.filePath(QString::asprintf("out/s.%.3d", i)), "old"));
+        const CliRun result = run(QStringList{QStringLiteral("split"), QStringLiteral("-s"), QStringLiteral("1000")}
+                                      + options + QStringList{QStringLiteral("s.bin"), QStringLiteral("out")},
+                                  dir.path());
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(int(result.err.count(QStringLiteral("上書きしてもよろしいですか。"))), questionLines);
     }
 
     // On a terminal the overwrite question names the file and reads the answers a person
@@ -459,7 +534,14 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const CliRun result = run(args, dir.path());
         QCOMPARE(result.exitCode, 0);
-        QVERIFY2(QRegularExpression(QStringLiteral("^zorvik-cli [0-9]+\\.[0-9]+")).match(result.out).hasMatch(),
+        // As GNU programs print it: name, package and version, copyright, licence, no warranty.
+        QVERIFY2(QRegularExpression(QStringLiteral("^zorvik-cli \\(Zorvik\\) [0-9]+\\.[0-9]+\n"
+                                                   "Copyright \\(C\\) 20[0-9]{2} .*\n"
+                                                   "License MIT: <https://[^>]+>\\.\n"
+                                                   "This is free software: .*\n"
+                                                   "There is NO WARRANTY, to the extent permitted by law\\.\n$"))
+                     .match(result.out)
+                     .hasMatch(),
                  qPrintable(result.out));
     }
 };

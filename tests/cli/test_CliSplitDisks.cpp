@@ -227,6 +227,55 @@ private Q_SLOTS:
                 .arg(disk(2));
         QVERIFY2(cli.messages().contains(expected), qPrintable(cli.messages()));
     }
+
+    // The disk-change question takes the overwrite question's answers as well as Enter and q;
+    // anything else is asked again. At the end of input the prompt's line is ended, so the
+    // message after it does not run into it (or, on a terminal, write over it).
+    void diskChangeAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<int>("prompts");
+        QTest::newRow("y") << QByteArray("y\n") << true << 1;
+        QTest::newRow("はい") << QByteArray("はい\n") << true << 1;
+        QTest::newRow("Enter") << QByteArray("\n") << true << 1;
+        QTest::newRow("unclear, then yes") << QByteArray("maybe\nyes\n") << true << 2;
+        QTest::newRow("n") << QByteArray("n\n") << false << 1;
+        QTest::newRow("いいえ") << QByteArray("いいえ\n") << false << 1;
+        QTest::newRow("q") << QByteArray("q\n") << false << 1;
+        QTest::newRow("end of input") << QByteArray("\x04") << false << 1;
+    }
+    void diskChangeAnswers()
+    {
+        QFETCH(QByteArray, typed);
+        QFETCH(bool, goesOn);
+        QFETCH(int, prompts);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray content(30000, 'z');
+        const QString source = dir.filePath("src.dat");
+        QVERIFY(writeFile(source, content));
+        const QString first = dir.filePath("media/A");
+        const QString second = dir.filePath("media/B");
+        TmpfsDisks disks;
+        QVERIFY(disks.insert(first, DiskBytes));
+        QVERIFY(markRemovable(first));
+
+        TerminalRun cli;
+        QVERIFY(cli.start({"split", "--size", "20000", source, first}));
+        QVERIFY2(cli.waitFor(DiskChange), qPrintable(cli.messages()));
+        QVERIFY(disks.eject(first));
+        QVERIFY(disks.insert(second, DiskBytes));
+        QVERIFY(markRemovable(second));
+        cli.type(typed);
+
+        QCOMPARE(cli.finish(), goesOn ? 0 : 1);
+        const QString prompt = QStringLiteral("[Enter/y = OK、n/q = キャンセル] ");
+        QCOMPARE(int(cli.messages().count(prompt)), prompts);
+        QCOMPARE(QFileInfo::exists(second + QStringLiteral("/src.001")), goesOn);
+        if (typed == "\x04")
+            QVERIFY2(cli.messages().contains(prompt + QLatin1Char('\n')), qPrintable(cli.messages()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliSplitDisks)

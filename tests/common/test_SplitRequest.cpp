@@ -19,7 +19,7 @@ private Q_SLOTS:
         QTest::newRow("K is 1024") << "100K" << true << qint64(102400);
         QTest::newRow("KiB is 1024") << "100KiB" << true << qint64(102400);
         QTest::newRow("KB is 1000") << "100KB" << true << qint64(100000);
-        QTest::newRow("lower case m") << "1m" << true << qint64(1048576);
+        QTest::newRow("lower-case m") << "1m" << true << qint64(1048576);
         QTest::newRow("MB is a million") << "1MB" << true << qint64(1000000);
         QTest::newRow("MiB") << "3MiB" << true << qint64(3145728);
         QTest::newRow("1G fits") << "1G" << true << qint64(1073741824);
@@ -28,17 +28,43 @@ private Q_SLOTS:
         QTest::newRow("2G is one too many") << "2G" << false << qint64(0);
         QTest::newRow("zero") << "0" << false << qint64(0);
         QTest::newRow("negative") << "-5" << false << qint64(0);
-        QTest::newRow("unknown unit") << "3T" << false << qint64(0);
+        QTest::newRow("unknown unit") << "3X" << false << qint64(0);
         QTest::newRow("wraps around 32 bits") << "4294967297" << false << qint64(0);
         QTest::newRow("fraction that is no preset") << "1.5MB" << false << qint64(0);
-        // The floppies as the size menu shows them; "1.44MB" is a floppy, not 1440000 bytes.
+        // As GNU split -b reads them.
+        QTest::newRow("b is a 512-byte block") << "1b" << true << qint64(512);
+        QTest::newRow("a unit alone counts once") << "K" << true << qint64(1024);
+        QTest::newRow("KB alone") << "KB" << true << qint64(1000);
+        QTest::newRow("plus sign") << "+7" << true << qint64(7);
+        QTest::newRow("leading zeros are decimal") << "010" << true << qint64(10);
+        QTest::newRow("k as well as K") << "3k" << true << qint64(3072);
+        QTest::newRow("kB is 1000") << "3kB" << true << qint64(3000);
+        QTest::newRow("lower-case b after a unit") << "1kb" << false << qint64(0);
+        QTest::newRow("lower-case g") << "1g" << false << qint64(0);
+        QTest::newRow("KIB") << "1KIB" << false << qint64(0);
+        QTest::newRow("two units") << "1KK" << false << qint64(0);
+        QTest::newRow("T is past the limit") << "1T" << false << qint64(0);
+        QTest::newRow("blank before") << " 1K" << false << qint64(0);
+        QTest::newRow("blank after") << "1K " << false << qint64(0);
+        QTest::newRow("blank inside") << "1 K" << false << qint64(0);
+        QTest::newRow("empty") << "" << false << qint64(0);
+        QTest::newRow("sign without digits") << "+K" << false << qint64(0);
+        QTest::newRow("overflow of 64 bits") << "17179869185G" << false << qint64(0);
+        QTest::newRow("many digits") << "000000000000000000000000001K" << true << qint64(1024);
+        QTest::newRow("full-width digits") << QStringLiteral("１K") << false << qint64(0);
+        QTest::newRow("KELVIN SIGN") << QStringLiteral("1\u212A") << false << qint64(0);
+        QTest::newRow("KELVIN SIGN in a preset") << QStringLiteral("2DD(720\u212AB)") << false << qint64(0);
+        // The floppies under the names of the size menu that GNU does not read.
         QTest::newRow("menu caption 2HD(1.44MB)") << "2HD(1.44MB)" << true << qint64(1457664);
         QTest::newRow("2HD alone is the 1.44MB disk") << "2hd" << true << qint64(1457664);
         QTest::newRow("1.44MB") << "1.44MB" << true << qint64(1457664);
         QTest::newRow("1.25MB") << "1.25mb" << true << qint64(1250304);
         QTest::newRow("2HD(1.25MB)") << "2HD(1.25MB)" << true << qint64(1250304);
         QTest::newRow("2DD") << "2DD" << true << qint64(730112);
-        QTest::newRow("720KB is the floppy") << "720KB" << true << qint64(730112);
+        QTest::newRow("2DD(720KB)") << "2dd(720kb)" << true << qint64(730112);
+        QTest::newRow("720KB is GNU's 720000") << "720KB" << true << qint64(720000);
+        QTest::newRow("720kb is neither") << "720kb" << false << qint64(0);
+        QTest::newRow("preset with a blank") << "2HD " << false << qint64(0);
     }
     void sizesAsTyped()
     {

@@ -42,6 +42,58 @@ private Q_SLOTS:
     }
 
     // Only a name that Qt could have made out of other bytes in the same folder is suspect.
+    // Names in a terminal's messages, quoted as a POSIX shell reads them back: a name can neither
+    // steer the terminal nor split a line, and an empty one still shows.
+    void shellQuoted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "report.000"
+                               << "report.000";
+        QTest::newRow("path") << "out/report.000"
+                              << "out/report.000";
+        QTest::newRow("Japanese") << "報告書.doc"
+                                  << "報告書.doc";
+        QTest::newRow("empty") << ""
+                               << "''";
+        QTest::newRow("blank") << "my file"
+                               << "'my file'";
+        QTest::newRow("shell character") << "a$b"
+                                         << "'a$b'";
+        QTest::newRow("single quote alone") << "it's"
+                                            << "\"it's\"";
+        QTest::newRow("single quote and a dollar") << "it's $5"
+                                                   << "'it'\\''s $5'";
+        QTest::newRow("hash at the start") << "#1"
+                                           << "'#1'";
+        QTest::newRow("hash inside") << "a#1"
+                                     << "a#1";
+        QTest::newRow("newline") << "a\nb"
+                                 << "'a'$'\\n''b'";
+        QTest::newRow("escape sequence") << "a\033[31m"
+                                         << "'a'$'\\033''[31m'";
+        QTest::newRow("control first") << "\033x"
+                                       << "''$'\\033''x'";
+        QTest::newRow("control last") << "a\t"
+                                      << "'a'$'\\t'";
+        QTest::newRow("two controls") << "\r\n"
+                                      << "''$'\\r\\n'";
+        QTest::newRow("C1 control") << QStringLiteral("a\u009bb") << "'a'$'\\302\\233''b'";
+        QTest::newRow("right-to-left override") << QStringLiteral("a\u202eb") << "'a'$'\\342\\200\\256''b'";
+    }
+    void shellQuoted()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(platform::shellQuoted(name), shown);
+        // The windows show names as they are.
+        QCOMPARE(platform::shownName(name), name);
+        platform::setNameStyle(platform::NameStyle::ShellQuoted);
+        const auto asIs = qScopeGuard([] { platform::setNameStyle(platform::NameStyle::AsIs); });
+        QCOMPARE(platform::shownName(name), shown);
+        QCOMPARE(platform::shownName(QString()), QString());
+    }
+
     void lookAlikes()
     {
         QTemporaryDir dir;
