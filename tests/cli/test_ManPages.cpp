@@ -50,8 +50,13 @@ QString render(const QString &path, int columns, QString *warnings)
                            {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-k"),
                             QStringLiteral("-ww"), QStringLiteral("-P-c"), QStringLiteral("-rLL=%1n").arg(columns),
                             QStringLiteral("-rLT=%1n").arg(columns), path});
+    // "cannot adjust line" only says that a line could not be justified to both margins, which
+    // ragged Japanese lines need not be; every other warning counts.
+    static const QRegularExpression adjust(QStringLiteral("^.*cannot adjust line\\n?"),
+                                           QRegularExpression::MultilineOption);
     if (warnings)
-        *warnings = result.exitCode == 0 ? result.err : QStringLiteral("groff failed: ") + result.err;
+        *warnings =
+            result.exitCode == 0 ? QString(result.err).remove(adjust) : QStringLiteral("groff failed: ") + result.err;
     // No bold or underline: the text as read.
     QString text = result.out;
     text.remove(QRegularExpression(QStringLiteral(".\\x08")));
