@@ -274,7 +274,10 @@ private Q_SLOTS:
     }
 
     // A write in place that fails after it began (here at a file size limit, as a failing disk
-    // would) has cut into the old content: the message says so plainly.
+    // would) has cut into the old content: the message says so plainly. Where the file system
+    // holds the reservation to the limit too (tmpfs does, ext4 does not), the failure comes
+    // before the first byte: then the target must be whole and the message must not call it
+    // damaged. Either way the message tells the truth about what is on disk.
     void failedInPlaceWriteSaysTheTargetIsDamaged()
     {
         QTemporaryDir dir;
@@ -306,8 +309,11 @@ private Q_SLOTS:
             FileSizeLimit limit(16 * 1024);
             QVERIFY(!platform::replaceFileWith(result, target, false, &error));
         }
+        const bool damaged = readFile(target) != QByteArray(4096, 'o');
         QCOMPARE(error,
-                 QStringLiteral("ファイルを書き込めませんでした。元のファイルは途中まで書き換えられ、壊れています。 : ")
+                 (damaged ? QStringLiteral(
+                      "ファイルを書き込めませんでした。元のファイルは途中まで書き換えられ、壊れています。 : ")
+                          : QStringLiteral("ファイルを書き込めませんでした。 : "))
                      + target + QStringLiteral("\r\n") + platform::systemErrorText(EFBIG));
     }
 };
