@@ -501,6 +501,11 @@ private Q_SLOTS:
     void systemCallsPerPiece()
     {
         QFETCH(bool, fromFirstPiece);
+#ifdef __SANITIZE_ADDRESS__
+        // The leak checker refuses to run under a tracer, and a sanitized build's calls are not the
+        // program's own anyway.
+        QSKIP("the calls of a sanitized build are not the program's");
+#endif
         const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
         if (strace.isEmpty())
             QSKIP("strace is not installed");
