@@ -3,7 +3,7 @@
 
 #include "NowCut.h"
 #include "common/BatchFile.h"
-#include "common/Checksums.h"
+#include "common/StreamChecksums.h"
 #include "common/JoinRules.h"
 #include "common/MyData.h"
 #include "common/SplitRequest.h"

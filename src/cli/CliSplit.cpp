@@ -2,7 +2,7 @@
 
 #include "Progress.h"
 #include "common/BatchFile.h"
-#include "common/Checksums.h"
+#include "common/StreamChecksums.h"
 #include "common/JoinRules.h"
 #include "common/MyData.h"
 #include "common/OutputTarget.h"

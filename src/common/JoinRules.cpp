@@ -1,6 +1,7 @@
 #include "JoinRules.h"
 
 #include "BatchFile.h"
+#include "ChecksumFile.h"
 #include "MyData.h"
 #include "PieceOrder.h"
 #include "Texts.h"
@@ -18,83 +19,6 @@ namespace {
 Refusal error(const QString &text, const QString &path, int errorNumber = 0, const QString &detail = QString())
 {
     return Refusal{text, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK, path, errorNumber, detail};
-}
-
-bool isHexDigest(const QByteArray &text)
-{
-    if (text.size() != 64)
-        return false;
-    for (const char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-            return false;
-    return true;
-}
-
-// sha256sum marks a line whose name it escaped with a leading backslash: "\\" and "\n" (and in
-// newer versions "\r") stand for the characters. Any other escape is no line it wrote.
-bool unescapeName(const QByteArray &escaped, QByteArray *name)
-{
-    name->clear();
-    for (int i = 0; i < escaped.size(); ++i) {
-        if (escaped.at(i) != '\\') {
-            name->append(escaped.at(i));
-            continue;
-        }
-        if (++i == escaped.size())
-            return false;
-        switch (escaped.at(i)) {
-        case '\\':
-            name->append('\\');
-            break;
-        case 'n':
-            name->append('\n');
-            break;
-        case 'r':
-            name->append('\r');
-            break;
-        default:
-            return false;
-        }
-    }
-    return true;
-}
-
-// One line of either form sha256sum writes; false for anything else. Names are the bytes a
-// name has on the disk; one that is no UTF-8 could only be matched to a look-alike, so it is no
-// line we can use.
-bool parseChecksumLine(QByteArray line, ChecksumEntry *entry)
-{
-    const bool escaped = line.startsWith('\\');
-    if (escaped)
-        line.remove(0, 1);
-    QByteArray digest;
-    QByteArray rawName;
-    static const QByteArray tagStart("SHA256 (");
-    static const QByteArray tagEnd(") = ");
-    if (line.startsWith(tagStart)) {
-        digest = line.right(64);
-        const qsizetype nameEnd = line.size() - 64 - tagEnd.size();
-        if (nameEnd <= tagStart.size() || line.mid(nameEnd, tagEnd.size()) != tagEnd)
-            return false;
-        rawName = line.mid(tagStart.size(), nameEnd - tagStart.size());
-    } else {
-        if (line.size() < 67 || line.at(64) != ' ' || (line.at(65) != ' ' && line.at(65) != '*'))
-            return false;
-        digest = line.left(64);
-        rawName = line.mid(66);
-    }
-    if (!isHexDigest(digest) || rawName.isEmpty())
-        return false;
-    QByteArray name = rawName;
-    if (escaped && !unescapeName(rawName, &name))
-        return false;
-    if (name.contains('\0'))
-        return false;
-    const QString text = QString::fromUtf8(name);
-    if (text.toUtf8() != name)
-        return false;
-    *entry = {QString::fromLatin1(digest).toLower(), text};
-    return true;
 }
 
 // The lines of the list the join reads; the line number of each entry, for messages.

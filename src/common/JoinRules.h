@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Checksums.h"
+#include "ChecksumFile.h"
 #include "SplitRequest.h"
+#include "StreamChecksums.h"
 #include "platform/Files.h"
 
 #include <QList>

@@ -1,14 +1,7 @@
-#include "Checksums.h"
+#include "StreamChecksums.h"
 
-#include "platform/Files.h"
-#include "platform/ReplaceFile.h"
-#include "platform/TempFiles.h"
-
-#include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -278,30 +271,4 @@ void StreamChecksums::finish()
     report();
     if (m_wholeDigest.isEmpty())
         m_wholeDigest = m_sums.finishSecond();
-}
-
-namespace {
-
-// sha256sum marks a line whose name holds a backslash or a line break with a leading
-// backslash and escapes both; the same here, so "sha256sum -c" reads every name back.
-QString escapedLine(const ChecksumEntry &entry)
-{
-    QString name = entry.second;
-    if (!name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('\n')))
-        return entry.first + QStringLiteral("  ") + name + QLatin1Char('\n');
-    name.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return QLatin1Char('\\') + entry.first + QStringLiteral("  ") + name + QLatin1Char('\n');
-}
-
-} // namespace
-
-bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable, int *errorNumber)
-{
-    QByteArray bytes;
-    for (const ChecksumEntry &entry : entries)
-        bytes += QFile::encodeName(escapedLine(entry));
-    // Written like every other output: whole under no name or a hidden one, then put in place,
-    // so an old list stays until the new one is complete; a link named like the list is
-    // replaced, as the pieces replace one, never followed onto the file it points at.
-    return platform::writeWholeFile(path, bytes, durable, nullptr, errorNumber);
 }

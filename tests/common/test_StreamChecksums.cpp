@@ -1,11 +1,7 @@
-#include "common/Checksums.h"
-#include "common/JoinRules.h"
+#include "common/StreamChecksums.h"
 #include "TestFiles.h"
 
 #include <QCryptographicHash>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,7 +29,7 @@ void feed(platform::CopyObserver &observer, const QByteArray &bytes, int blockSi
 
 } // namespace
 
-class TestChecksums : public QObject {
+class TestStreamChecksums : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -179,51 +175,7 @@ private Q_SLOTS:
         QCOMPARE(done, expected);
         QCOMPARE(sums.wholeDigest(), sha(bytes));
     }
-
-    // The file is what sha256sum -c reads, odd names included, and reads back the same.
-    void fileFormat()
-    {
-        QTemporaryDir dir;
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("a.000")), "one"));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("sp ace.001")), "two"));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("back\\slash.002")), "three"));
-        const QList<ChecksumEntry> entries = {{sha("one"), QStringLiteral("a.000")},
-                                              {sha("two"), QStringLiteral("sp ace.001")},
-                                              {sha("three"), QStringLiteral("back\\slash.002")}};
-        const QString path = dir.filePath(QStringLiteral("a.sha256"));
-        int error = 0;
-        QVERIFY(writeChecksumFile(path, entries, false, &error));
-        QList<ChecksumEntry> read;
-        QVERIFY(!loadChecksumFile(path, &read).refused());
-        QCOMPARE(read, entries);
-        QVERIFY(readFile(path).startsWith(sha("one").toLatin1() + "  a.000\n"));
-
-        if (QStandardPaths::findExecutable(QStringLiteral("sha256sum")).isEmpty())
-            QSKIP("sha256sum is not installed");
-        QProcess check;
-        check.setWorkingDirectory(dir.path());
-        check.start(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("a.sha256")});
-        QVERIFY(check.waitForFinished());
-        QVERIFY2(check.exitCode() == 0, check.readAll().constData());
-    }
-
-    // A link named like the list is replaced, as a piece replaces one: the file it points at
-    // (here one the user keeps) is never written through it.
-    void aLinkNamedLikeTheListIsReplaced()
-    {
-        QTemporaryDir dir;
-        const QString kept = dir.filePath(QStringLiteral("notes.txt"));
-        QVERIFY(writeFile(kept, "the user's own file"));
-        const QString path = dir.filePath(QStringLiteral("a.sha256"));
-        QVERIFY(QFile::link(kept, path));
-
-        int error = 0;
-        QVERIFY(writeChecksumFile(path, {{sha("one"), QStringLiteral("a.000")}}, false, &error));
-        QCOMPARE(readFile(kept), QByteArray("the user's own file"));
-        QVERIFY(!QFileInfo(path).isSymLink());
-        QCOMPARE(readFile(path), sha("one").toLatin1() + "  a.000\n");
-    }
 };
 
-QTEST_GUILESS_MAIN(TestChecksums)
-#include "test_Checksums.moc"
+QTEST_GUILESS_MAIN(TestStreamChecksums)
+#include "test_StreamChecksums.moc"

@@ -4,11 +4,10 @@
 #include "platform/FileCopy.h"
 #include "platform/LargeBuffer.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <condition_variable>
@@ -19,8 +18,7 @@
 #include <vector>
 
 // SHA-256 checksums of pieces, computed while a split or a join copies the bytes (never in a
-// second read), and the checksum file in the form "sha256sum -c" reads: one line per file,
-// the digest in lower-case hex, two blanks, the file name.
+// second read). What is done with them, the checksum file, is ChecksumFile.h.
 
 // Follows a copy of consecutive files: a digest for each file and one for all of them together.
 // The files' lengths are either listed (a join) or all pieceSize but the last (a split, whose
@@ -123,12 +121,3 @@ private:
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };
-
-// One line of a checksum file: digest and file name.
-using ChecksumEntry = QPair<QString, QString>;
-
-// Writes the entries to path, replacing it only once the new file is whole; durable forces it to
-// the disk first (a removable medium about to be taken out). On failure false with *errorNumber set.
-bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable, int *errorNumber);
-
-// Reading one back, with the rules a join keeps, is loadChecksumFile (JoinRules.h).
