@@ -17,22 +17,7 @@
 #include <QScreen>
 #include <QTimer>
 
-const QString TfrmAbout::ProductNameCaption = QStringLiteral("ゾルビック   \rVersion " ZORVIK_VERSION " ");
-const QString TfrmAbout::MailtoCaption = QStringLiteral("mailto:zorvik@example.org");
-const QString TfrmAbout::URLCaption = QStringLiteral("https://zorvik.example.org/");
-
 namespace {
-
-const QString NoticeText = QStringLiteral("このソフトウェアはフリーソフトウェアです。\r"
-                                          "MIT ライセンスで、自由に使用・変更・再配布できます。\r"
-                                          "再配布の際は著作権表示とライセンス文を添えてください。\r"
-                                          "このソフトウェアは無保証です。使用によって生じた\r"
-                                          "いかなる損害についても、製作者は責任を負いません。\r"
-                                          "ご意見・ご要望は下記のアドレスまでお寄せください。");
-
-// The sign sits in a gap after the first word, as wide as the sign needs.
-const QString CopyrightWord = QStringLiteral("Copyright");
-const QString CopyrightRest = QStringLiteral("2026 Zorvik developers");
 
 void SetTextColor(QLabel *label, const QColor &color)
 {
@@ -135,19 +120,19 @@ void TfrmAbout::FormCreate()
     bold.setBold(true);
     ui->ProductName->setFont(bold);
     SetTextColor(ui->ProductName, Qt::black);
-    ui->ProductName->setText(ProductNameCaption);
+    ui->ProductName->setText(texts::AboutProductName.arg(QStringLiteral(ZORVIK_VERSION)));
 
     QFont sign(QStringLiteral("Arial"));
     sign.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     sign.setPixelSize(12);
     ui->Label7->setFont(sign);
-    ui->Label7->setText(QStringLiteral("©"));
+    ui->Label7->setText(texts::AboutCopyrightSign);
 
-    ui->Label8->setText(NoticeText);
+    ui->Label8->setText(texts::AboutNotice);
     placeCopyright();
 
     // Platform: the kernel and its version, then the distribution as it names itself.
-    ui->lblPlatform->setText(QStringLiteral("Linux"));
+    ui->lblPlatform->setText(texts::AboutPlatform);
     ui->lblCSDVersion->clear();
     platform::KernelVersion kernel;
     if (platform::GetKernelVersion(&kernel)) {
@@ -181,9 +166,8 @@ void TfrmAbout::FormCreate()
         QString caption;
         QString hint;
     };
-    for (const Link &link :
-         {Link{ui->lblMailto, MailtoCaption, QStringLiteral("製作者へメールを送ります。")},
-          Link{ui->lblURL, URLCaption, QStringLiteral("最新バージョンのダウンロードができます。")}}) {
+    for (const Link &link : {Link{ui->lblMailto, texts::AboutMailto, texts::AboutMailtoHint},
+                             Link{ui->lblURL, texts::AboutUrl, texts::AboutUrlHint}}) {
         QFont underlined = font;
         underlined.setUnderline(true);
         link.label->setFont(underlined);
@@ -209,10 +193,10 @@ void TfrmAbout::placeCopyright()
     QString gap = QStringLiteral(" ");
     while (text.horizontalAdvance(gap) < signWidth + 4)
         gap += QLatin1Char(' ');
-    ui->Label6->setText(CopyrightWord + gap + CopyrightRest);
+    ui->Label6->setText(texts::AboutCopyrightWord + gap + texts::AboutCopyrightRest);
 
     const int lineStart = ui->Label6->x() + (ui->Label6->width() - ui->Label6->TextWidth()) / 2;
-    const int gapStart = lineStart + text.horizontalAdvance(CopyrightWord);
+    const int gapStart = lineStart + text.horizontalAdvance(texts::AboutCopyrightWord);
     const int signX = gapStart + (text.horizontalAdvance(gap) - signWidth) / 2;
     ui->Label7->setGeometry(signX, ui->Label6->y(), signWidth + 1, ui->Label7->height());
 }
@@ -276,8 +260,7 @@ void TfrmAbout::InternetClick(QLabel *sender)
     const bool launched = platform::ShellOpen(address);
     QApplication::restoreOverrideCursor();
     if (!launched) {
-        platform::AppMessageBox(QStringLiteral("標準のブラウザが設定してありません。"), texts::CaptionError,
-                                platform::MB_ICONERROR | platform::MB_OK);
+        platform::AppMessageBox(texts::NoBrowser, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
         return;
     }
     accept();

@@ -54,10 +54,6 @@ public:
     explicit TfrmAbout(QWidget *parent = nullptr);
     ~TfrmAbout() override;
 
-    static const QString ProductNameCaption;
-    static const QString MailtoCaption;
-    static const QString URLCaption;
-
     // The shaded band as PaintBox1Paint draws it on a screen of the given colour depth.
     static void paintBand(QPainter &canvas, const QSize &size, int bitsPerPixel);
     // "#,##0KB / #,##0KB": available and total physical memory in KB, grouped as the locale does.

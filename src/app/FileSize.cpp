@@ -1,6 +1,7 @@
 #include "FileSize.h"
 #include "ui_FileSize.h"
 
+#include "common/Texts.h"
 #include "components/ProgramLook.h"
 
 #include <QGuiApplication>
@@ -12,8 +13,7 @@ TdlgFileSize::TdlgFileSize(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     ui->setupUi(this);
     setFont(programFont());
     // Lone CRs break the lines; the leading spaces indent the reference lines.
-    ui->Label1->setText(
-        QStringLiteral("分割するサイズを指定してください。\r\r   参考:\r     1,024バイト = 1KB\r     1,024KB = 1MB"));
+    ui->Label1->setText(texts::SizeDialogPrompt);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // The spin box is both the edit and its arrows; its edit keeps the edit's name.
     if (QLineEdit *edit = ui->upCutSize->findChild<QLineEdit *>())

@@ -41,7 +41,6 @@
 
 namespace {
 
-const QString JoinPageCaption = QStringLiteral("結合");
 const int GlyphDocument = 0;
 const int GlyphSplitPage = 1;
 const int GlyphJoinPage = 2;
@@ -154,20 +153,19 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
             [this] { return itemHeight(); }));
     }
 
-    const QString allFiles = QStringLiteral("すべてのファイル(*.*)|*.*");
-    dlgCut.title = QStringLiteral("分割するファイルを選択する");
-    dlgCut.filter = allFiles;
-    dlgAdd.title = QStringLiteral("結合するファイルを追加する");
-    dlgAdd.filter = allFiles;
+    dlgCut.title = texts::OpenSourceTitle;
+    dlgCut.filter = texts::AllFilesFilter;
+    dlgAdd.title = texts::AddFilesTitle;
+    dlgAdd.filter = texts::AllFilesFilter;
     dlgAdd.multiSelect = true;
-    dlgPaste.filter = allFiles;
+    dlgPaste.filter = texts::AllFilesFilter;
     dlgPaste.overwritePrompt = true;
-    dlgSaveBat.filter = QStringLiteral("バッチファイル(*.bat)|*.bat|すべてのファイル(*.*)|*.*");
+    dlgSaveBat.filter = texts::BatchFilesFilter;
     dlgSaveBat.defaultExt = QStringLiteral("bat");
     dlgSaveBat.overwritePrompt = true;
     dlgFolder = new TSHBrowseForFolderEx(this);
     dlgFolder->setObjectName(QStringLiteral("dlgFolder"));
-    dlgFolder->Caption = QStringLiteral("分割したファイルの保存先フォルダを指定してください。");
+    dlgFolder->Caption = texts::DestFolderCaption;
     dlgFolder->ShowStyle = ssCenterScreen;
 
     // Split page
@@ -259,7 +257,7 @@ void TfrmMain::createMenus()
 
     mmCut = new QMenuBar(this);
     mmCut->setObjectName(QStringLiteral("mmCut"));
-    mnuCutFile = menu(mmCut, "mnuCutFile", QStringLiteral("ファイル(&F)"));
+    mnuCutFile = menu(mmCut, "mnuCutFile", texts::MenuFile);
     mnuCutFile->addAction(ui->mnuCutOpen);
     separator(mnuCutFile);
     mnuCutFile->addAction(ui->mnuCut);
@@ -267,28 +265,28 @@ void TfrmMain::createMenus()
     mnuCutFile->addAction(ui->mnuChecksum);
     separator(mnuCutFile);
     mnuCutFile->addAction(ui->Exit2);
-    mnuCutSize = menu(mmCut, "mnuCutSize", QStringLiteral("分割サイズ(&C)"));
+    mnuCutSize = menu(mmCut, "mnuCutSize", texts::MenuSplitSize);
     mnuCutSize->addActions({ui->mnu144, ui->mnu125, ui->mnu720});
     separator(mnuCutSize, "N3");
     mnuCutSize->addAction(ui->mnu000);
-    Help2 = menu(mmCut, "Help2", QStringLiteral("ヘルプ(&H)"));
+    Help2 = menu(mmCut, "Help2", texts::MenuHelp);
     Help2->addAction(ui->SearchforHelpOn2);
     separator(Help2);
     Help2->addAction(ui->About2);
 
     mmPaste = new QMenuBar(this);
     mmPaste->setObjectName(QStringLiteral("mmPaste"));
-    mnuFilePaste = menu(mmPaste, "mnuFilePaste", QStringLiteral("ファイル(&F)"));
+    mnuFilePaste = menu(mmPaste, "mnuFilePaste", texts::MenuFile);
     mnuFilePaste->addActions({ui->mnuAdd, ui->mnuDel});
     separator(mnuFilePaste);
     mnuFilePaste->addAction(ui->mnuPaste);
     separator(mnuFilePaste);
     mnuFilePaste->addAction(ui->mnuCutExit);
-    KS4 = menu(mmPaste, "KS4", QStringLiteral("並び換え(&R)"));
+    KS4 = menu(mmPaste, "KS4", texts::MenuSort);
     KS4->addActions({ui->mnuUp, ui->mnuDown});
     separator(KS4);
     KS4->addAction(ui->mnuSort);
-    Help1 = menu(mmPaste, "Help1", QStringLiteral("ヘルプ(&H)"));
+    Help1 = menu(mmPaste, "Help1", texts::MenuHelp);
     Help1->addAction(ui->SearchforHelpOn1);
     separator(Help1);
     Help1->addAction(ui->About1);
@@ -334,15 +332,15 @@ static void SetPanelMinimumWidth(QLabel *panel, int width)
 
 void TfrmMain::createStatusPanels()
 {
-    auto *glyphPanel = new TOwnerDrawPanel(QStringLiteral("結合"), ui->StatusBar);
+    auto *glyphPanel = new TOwnerDrawPanel(texts::JoinPage, ui->StatusBar);
     glyphPanel->OnDrawPanel = [this](QPainter &canvas, QLabel *panel, const QRect &rect) {
         StatusBarDrawPanel(canvas, panel, rect);
     };
     glyphPanel->setFixedWidth(32);
     m_statusPanels[0] = glyphPanel;
-    m_statusPanels[1] = new QLabel(QStringLiteral("0 ファイル"), ui->StatusBar);
+    m_statusPanels[1] = new QLabel(texts::StatusFiles.arg(0), ui->StatusBar);
     SetPanelMinimumWidth(m_statusPanels[1], 80);
-    m_statusPanels[2] = new QLabel(QStringLiteral("ファイルサイズ : 0 バイト"), ui->StatusBar);
+    m_statusPanels[2] = new QLabel(texts::StatusJoinSize.arg(texts::Bytes.arg(0)), ui->StatusBar);
     // A long path must not widen the window: the last panel shows what fits.
     m_statusPanels[2]->setMinimumWidth(1);
     m_statusPanels[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -375,7 +373,7 @@ void TfrmMain::FormCreate()
 
 bool TfrmMain::isJoinPageActive() const
 {
-    return ui->PageControl->tabText(ui->PageControl->currentIndex()) == JoinPageCaption;
+    return ui->PageControl->tabText(ui->PageControl->currentIndex()) == texts::JoinPage;
 }
 
 void TfrmMain::PageControlChange()
@@ -390,25 +388,24 @@ void TfrmMain::UpdateStatusBar()
     m_statusPanels[0]->update();
     if (isJoinPageActive()) {
         SetPanelMinimumWidth(m_statusPanels[1], 80);
-        m_statusPanels[1]->setText(IntToStrComma(ui->lstPaste->count()) + QStringLiteral(" ファイル"));
-        m_statusPanels[2]->setText(QStringLiteral("ファイルサイズ : ") + IntToStrComma(FPasteTotalSize)
-                                   + QStringLiteral("バイト"));
+        m_statusPanels[1]->setText(texts::StatusFiles.arg(IntToStrComma(ui->lstPaste->count())));
+        m_statusPanels[2]->setText(texts::StatusJoinSize.arg(texts::Bytes.arg(IntToStrComma(FPasteTotalSize))));
         return;
     }
     SetPanelMinimumWidth(m_statusPanels[1], 150);
-    QString size = IntToStrComma(FSplitSize) + QStringLiteral("バイト");
+    QString size = texts::Bytes.arg(IntToStrComma(FSplitSize));
     for (const SplitPreset &preset : splitPresets())
         if (preset.size == FSplitSize)
             size = preset.label;
-    m_statusPanels[1]->setText(QStringLiteral("分割サイズ : ") + size);
-    m_statusPanels[2]->setText(QStringLiteral("元ファイル : ") + FSourceFile);
+    m_statusPanels[1]->setText(texts::StatusSplitSize.arg(size));
+    m_statusPanels[2]->setText(texts::StatusSource.arg(FSourceFile));
 }
 
 void TfrmMain::StatusBarDrawPanel(QPainter &canvas, QLabel *panel, const QRect &rect)
 {
     canvas.fillRect(rect, canvas.brush());
     imlDoc->Draw(canvas, rect.left() + 8, rect.top() + (rect.height() - imlDoc->Height) / 2,
-                 panel->text() == JoinPageCaption ? GlyphJoinPage : GlyphSplitPage);
+                 panel->text() == texts::JoinPage ? GlyphJoinPage : GlyphSplitPage);
 }
 
 int TfrmMain::itemHeight() const
@@ -467,7 +464,7 @@ void TfrmMain::FormCloseQuery(bool &canClose)
 {
     canClose = ui->btnCut->isEnabled() && ui->btnPaste->isEnabled();
     if (!canClose)
-        platform::AppMessageBox(QStringLiteral("処理を行っている間は終了できません。"), texts::CaptionError,
+        platform::AppMessageBox(texts::CannotCloseWhileWorking, texts::CaptionError,
                                 platform::MB_ICONERROR | platform::MB_OK);
 }
 
@@ -538,8 +535,8 @@ bool TfrmMain::refuseLookAlike(const QStringList &names)
 
 void TfrmMain::showUndecodableName(const QString &shown)
 {
-    platform::AppMessageBox(QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason(),
-                            texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+    platform::AppMessageBox(texts::NameLine.arg(shown) + platform::undecodableNameReason(), texts::CaptionError,
+                            platform::MB_ICONERROR | platform::MB_OK);
 }
 
 int TfrmMain::namesThatFitInABox() const

@@ -163,7 +163,7 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
                                 platform::MB_ICONERROR | platform::MB_OK,
                                 {},
                                 0,
-                                QStringLiteral("「%1」\r\n").arg(shown) + platform::undecodableNameReason()});
+                                texts::NameLine.arg(shown) + platform::undecodableNameReason()});
         } else {
             // The dialog's overwrite question does not say that the file chosen is the source,
             // a piece just written or a name the batch file's own commands overwrite.

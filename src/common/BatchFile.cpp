@@ -1,6 +1,7 @@
 #include "BatchFile.h"
 
 #include "MyData.h"
+#include "Texts.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/ReplaceFile.h"
@@ -162,32 +163,26 @@ bool CheckOneName(Cp932 &codec, const QString &name, QString *reason)
         return false;
     };
     if (name.isEmpty())
-        return fail(QStringLiteral("ファイル名が空です。"));
+        return fail(texts::BatchNameEmpty);
     const QString shown = Printable(name);
     if (name.contains(QLatin1Char('"')))
-        return fail(QStringLiteral("ファイル名「%1」にはダブルクォーテーション「\"」が含まれています。").arg(shown));
+        return fail(texts::BatchNameQuote.arg(shown));
     for (const QChar c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return fail(QStringLiteral("ファイル名「%1」には制御文字 (U+%2) が含まれています。")
-                            .arg(shown)
-                            .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+            return fail(texts::BatchNameControl.arg(shown).arg(c.unicode(), 4, 16, QLatin1Char('0')));
     }
     static const QString forbidden = QStringLiteral("<>:/\\|?*");
     for (const QChar c : name) {
         if (forbidden.contains(c))
-            return fail(
-                QStringLiteral("ファイル名「%1」には Windows のファイル名に使えない文字「%2」が含まれています。")
-                    .arg(shown, c));
+            return fail(texts::BatchNameForbidden.arg(shown, c));
     }
     const QString bad = codec.firstUnencodable(name);
     if (!bad.isEmpty())
-        return fail(
-            QStringLiteral("ファイル名「%1」にはシフト JIS (コード ページ 932) で表せない文字「%2」が含まれています。")
-                .arg(shown, bad));
+        return fail(texts::BatchNameNotCp932.arg(shown, bad));
     if (IsDeviceName(name))
-        return fail(QStringLiteral("ファイル名「%1」は Windows のデバイス名なので使えません。").arg(shown));
+        return fail(texts::BatchNameDevice.arg(shown));
     if (windowsNamesEqual(name, WorkFile1) || windowsNamesEqual(name, WorkFile2))
-        return fail(QStringLiteral("ファイル名「%1」はバッチファイルの作業ファイルと同じ名前です。").arg(shown));
+        return fail(texts::BatchNameWorkFile.arg(shown));
     return true;
 }
 
@@ -242,8 +237,7 @@ bool checkBatchNames(const QStringList &pieceNames, const QString &targetName, Q
     for (const QString &name : pieceNames) {
         if (windowsNamesEqual(name, targetName)) {
             if (reason)
-                *reason = QStringLiteral("結合後のファイル名「%1」が分割したファイルの名前と同じです。")
-                              .arg(Printable(targetName));
+                *reason = texts::BatchTargetIsPiece.arg(Printable(targetName));
             return false;
         }
     }
@@ -264,10 +258,7 @@ bool checkBatchFileName(const QString &batchName, const QStringList &pieceNames,
     for (const QString &other : written) {
         if (windowsNamesEqual(name, other)) {
             if (reason)
-                *reason = QStringLiteral(
-                              "バッチファイルの名前「%1」が、バッチファイルで結合するファイルか作成するファイル「%2」と"
-                              "同じです (Windows では大文字と小文字、末尾のピリオドと空白を区別しません)。")
-                              .arg(Printable(name), Printable(other));
+                *reason = texts::BatchNameTaken.arg(Printable(name), Printable(other));
             return false;
         }
     }
@@ -296,7 +287,7 @@ bool writeBatchFile(const QString &path, const QString &text, QString *errorText
     QByteArray bytes;
     if (!encodeCp932(text + CrLf, &bytes)) {
         if (errorText)
-            *errorText = QStringLiteral("シフト JIS (コード ページ 932) で表せない文字が含まれています。");
+            *errorText = texts::BatchTextNotCp932;
         return false;
     }
 

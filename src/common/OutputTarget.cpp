@@ -22,7 +22,7 @@ QString whyNotWritable(const QString &path, bool *exists)
         if (st.isFolder)
             return platform::systemErrorText(EISDIR);
         if (!st.isRegular)
-            return QStringLiteral("通常のファイルではありません。");
+            return texts::NotARegularFile;
         return QString();
     }
     platform::FileStatus folder;
@@ -39,8 +39,7 @@ Refusal checkJoinTarget(const QString &target)
     const QString reason = whyNotWritable(target, &exists);
     if (reason.isEmpty())
         return {};
-    const QString what = exists ? QStringLiteral("ファイルを書き込めませんでした。")
-                                : QStringLiteral("ファイルを作成できませんでした。");
+    const QString what = exists ? texts::CannotWriteFile : texts::CannotCreateFile;
     // The name goes with the reason, so the window's box shows it too.
     return Refusal{
         what, texts::CaptionError, platform::MB_ICONERROR, {}, 0, platform::describeFailure(QString(), target, reason)};

@@ -2,27 +2,102 @@
 
 #include <QString>
 
-// Every text the split and join commands show, for the window's boxes and the terminal alike:
-// one place to change a word, so the two front ends cannot drift apart again.
+// Every text the windows, the split and join commands and their checks show, for the window's
+// boxes and the terminal alike: one place to change a word, so the two front ends cannot drift
+// apart again. A sentence stands here once; a longer message is built from the sentences it
+// repeats (tests/layers/check-texts.sh holds both rules).
 namespace texts {
 
 inline const QString CaptionError = QStringLiteral("エラー");
 inline const QString CaptionWarning = QStringLiteral("注意");
 inline const QString CaptionConfirm = QStringLiteral("確認");
+// The split worker's request for another disk has a caption of its own.
+inline const QString CaptionDiskFull = QStringLiteral("容量不足");
+
+// Failures on one file, the file named beside them.
+inline const QString CannotCreateFile = QStringLiteral("ファイルを作成できませんでした。");
+inline const QString CannotWriteFile = QStringLiteral("ファイルを書き込めませんでした。");
+inline const QString CannotWriteToFile = QStringLiteral("ファイルに書き込めませんでした。");
+inline const QString CannotOpenFile = QStringLiteral("ファイルを開けませんでした。");
+inline const QString CannotReadFile = QStringLiteral("ファイルを読み込めませんでした。");
+inline const QString NotARegularFile = QStringLiteral("通常のファイルではありません。");
+// A name the program cannot take as it is; %1: the name as shown, its reason on the next line.
+inline const QString NameLine = QStringLiteral("「%1」\r\n");
+
+// The main window.
+// The page with this caption is the join page; any other is the split page.
+inline const QString JoinPage = QStringLiteral("結合");
+inline const QString MenuFile = QStringLiteral("ファイル(&F)");
+inline const QString MenuSplitSize = QStringLiteral("分割サイズ(&C)");
+inline const QString MenuSort = QStringLiteral("並び換え(&R)");
+inline const QString MenuHelp = QStringLiteral("ヘルプ(&H)");
+inline const QString AllFilesFilter = QStringLiteral("すべてのファイル(*.*)|*.*");
+inline const QString BatchFilesFilter = QStringLiteral("バッチファイル(*.bat)|*.bat|") + AllFilesFilter;
+inline const QString OpenSourceTitle = QStringLiteral("分割するファイルを選択する");
+inline const QString AddFilesTitle = QStringLiteral("結合するファイルを追加する");
+inline const QString DestFolderCaption = QStringLiteral("分割したファイルの保存先フォルダを指定してください。");
+inline const QString NextDiskFolderCaption = QStringLiteral("次のディスクの保存先フォルダを指定してください。");
+// The status bar; %1: a number, digits grouped.
+inline const QString StatusFiles = QStringLiteral("%1 ファイル");
+inline const QString StatusJoinSize = QStringLiteral("ファイルサイズ : %1");
+inline const QString StatusSplitSize = QStringLiteral("分割サイズ : %1");
+inline const QString StatusSource = QStringLiteral("元ファイル : %1");
+inline const QString Bytes = QStringLiteral("%1バイト");
+inline const QString CannotCloseWhileWorking = QStringLiteral("処理を行っている間は終了できません。");
+inline const QString SizeDialogPrompt =
+    QStringLiteral("分割するサイズを指定してください。\r\r   参考:\r     1,024バイト = 1KB\r     1,024KB = 1MB");
+inline const QString SplitAborting = QStringLiteral("ファイルの分割を中断しています...");
+inline const QString JoinAborting = QStringLiteral("ファイルの結合を中断しています...");
+
+// The About window. %1: the version.
+inline const QString AboutProductName = QStringLiteral("ゾルビック   \rVersion %1 ");
+inline const QString AboutNotice = QStringLiteral("このソフトウェアはフリーソフトウェアです。\r"
+                                                  "MIT ライセンスで、自由に使用・変更・再配布できます。\r"
+                                                  "再配布の際は著作権表示とライセンス文を添えてください。\r"
+                                                  "このソフトウェアは無保証です。使用によって生じた\r"
+                                                  "いかなる損害についても、製作者は責任を負いません。\r"
+                                                  "ご意見・ご要望は下記のアドレスまでお寄せください。");
+// The sign sits in a gap between the word and the rest, as wide as the sign needs.
+inline const QString AboutCopyrightWord = QStringLiteral("Copyright");
+inline const QString AboutCopyrightSign = QStringLiteral("©");
+inline const QString AboutCopyrightRest = QStringLiteral("2026 Zorvik developers");
+// Shown when the kernel cannot be asked for its name and version.
+inline const QString AboutPlatform = QStringLiteral("Linux");
+inline const QString AboutMailto = QStringLiteral("mailto:zorvik@example.org");
+inline const QString AboutMailtoHint = QStringLiteral("製作者へメールを送ります。");
+inline const QString AboutUrl = QStringLiteral("https://zorvik.example.org/");
+inline const QString AboutUrlHint = QStringLiteral("最新バージョンのダウンロードができます。");
+inline const QString NoBrowser = QStringLiteral("標準のブラウザが設定してありません。");
+
+// The folder chooser.
+inline const QString BrowseTitle = QStringLiteral("フォルダの参照");
+inline const QString NewFolderButton = QStringLiteral("新しいフォルダ(&M)");
+inline const QString ButtonOk = QStringLiteral("OK");
+inline const QString ButtonCancel = QStringLiteral("キャンセル");
+inline const QString DesktopName = QStringLiteral("デスクトップ");
+inline const QString DrivesName = QStringLiteral("コンピュータ");
+inline const QString HomeName = QStringLiteral("ホーム");
+inline const QString RootVolumeName = QStringLiteral("ファイルシステム (/)");
+// Numbered " (2)", " (3)", … when the name is taken.
+inline const QString NewFolderName = QStringLiteral("新しいフォルダ");
+inline const QString FolderNameRule =
+    QStringLiteral("フォルダ名に「/」は使えません。また「.」と「..」は名前にできません。");
+inline const QString CannotRenameFolder = QStringLiteral("フォルダの名前を変更できませんでした。");
+inline const QString CannotCreateFolder = QStringLiteral("フォルダを作成できませんでした。");
 
 // Split: source and plan.
 inline const QString SourceEmpty = QStringLiteral("ファイルサイズが0バイトなので分割することができません。");
 inline const QString TooManyPieces = QStringLiteral("32768以上には分割できません。");
-inline const QString DropNotSplittable =
-    QStringLiteral("ドロップしたオブジェクトが不正です。分割することができません。");
+inline const QString DropInvalid = QStringLiteral("ドロップしたオブジェクトが不正です。");
+inline const QString DropNotSplittable = DropInvalid + QStringLiteral("分割することができません。");
 
 // Split: the command.
 inline const QString SourceGone = QStringLiteral("指定したファイルが見つかりません。");
 inline const QString FolderNotReady = QStringLiteral("指定したフォルダの準備ができていません。");
 inline const QString NoRoom = QStringLiteral("ディスク容量が足りません。");
-inline const QString SplitDoneAskBatch =
-    QStringLiteral("ファイルの分割か完了しました。\r\n分割したファイルを結合するためにバッチファイルを作成しますか。");
 inline const QString SplitDone = QStringLiteral("ファイルの分割か完了しました。");
+inline const QString SplitDoneAskBatch =
+    SplitDone + QStringLiteral("\r\n分割したファイルを結合するためにバッチファイルを作成しますか。");
 inline const QString SplitNotDone = QStringLiteral("ファイルの分割を行いませんでした。");
 // %1 pieces, %2 folder, %3 first piece, %4 last piece.
 inline const QString SplitPiecesLeft =
@@ -32,7 +107,11 @@ inline const QString SplitAborted = QStringLiteral("ファイルの分割を中�
 // Split: while the pieces are written.
 inline const QString CannotReplace = QStringLiteral("上書きできませんでした。");
 inline const QString CannotCreatePiece =
-    QStringLiteral("ファイルを作成できませんでした。\r\n分割先のフォルダの属性や容量を確認してください。");
+    CannotCreateFile + QStringLiteral("\r\n分割先のフォルダの属性や容量を確認してください。");
+inline const QString CannotReplaceSource = QStringLiteral("分割するファイル自身を上書きすることはできません。");
+inline const QString CannotOpenSource = QStringLiteral("分割するファイルを開けませんでした。");
+inline const QString CannotReadSource = QStringLiteral("分割するファイルを読み込めませんでした。");
+inline const QString SwapDisk = NoRoom + QStringLiteral("ディスクを入れ替て[OK]を押してください。");
 inline const QString DiskNotMounted =
     QStringLiteral("分割先のディスクがマウントされていません。ディスクを入れて[OK]を押してください。");
 // %1: the folder on the new disk.
@@ -51,27 +130,56 @@ inline const QString BatchIsSplitFile = QStringLiteral("「%1」は分割した�
 inline const QString BatchWriteFailed = QStringLiteral("バッチファイルを作成できませんでした。");
 inline const QString BatchDone = QStringLiteral("バッチファイルを作成しました。\r\n作成したバッチファイルと分割したファ"
                                                 "イルを同じフォルダに置いて実行すればファイルを結合できます。");
+// Why a name cannot stand in the batch file; %1: the name as shown.
+inline const QString BatchNameEmpty = QStringLiteral("ファイル名が空です。");
+inline const QString BatchNameQuote =
+    QStringLiteral("ファイル名「%1」にはダブルクォーテーション「\"」が含まれています。");
+// %2: the character's code, four hex digits.
+inline const QString BatchNameControl = QStringLiteral("ファイル名「%1」には制御文字 (U+%2) が含まれています。");
+// %2: the character.
+inline const QString BatchNameForbidden =
+    QStringLiteral("ファイル名「%1」には Windows のファイル名に使えない文字「%2」が含まれています。");
+inline const QString BatchNameNotCp932 =
+    QStringLiteral("ファイル名「%1」にはシフト JIS (コード ページ 932) で表せない文字「%2」が含まれています。");
+inline const QString BatchNameDevice = QStringLiteral("ファイル名「%1」は Windows のデバイス名なので使えません。");
+inline const QString BatchNameWorkFile =
+    QStringLiteral("ファイル名「%1」はバッチファイルの作業ファイルと同じ名前です。");
+inline const QString BatchTargetIsPiece =
+    QStringLiteral("結合後のファイル名「%1」が分割したファイルの名前と同じです。");
+// %1 the batch file's name, %2 the name it equals.
+inline const QString BatchNameTaken =
+    QStringLiteral("バッチファイルの名前「%1」が、バッチファイルで結合するファイルか作成するファイル「%2」と"
+                   "同じです (Windows では大文字と小文字、末尾のピリオドと空白を区別しません)。");
+inline const QString BatchTextNotCp932 =
+    QStringLiteral("シフト JIS (コード ページ 932) で表せない文字が含まれています。");
 inline const QString Overwrite = QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。");
 
 // Split: the checksum file.
 inline const QString ChecksumWriteFailed = QStringLiteral("チェックサムファイルを作成できませんでした。");
+inline const QString RemoveOrOtherFolder = QStringLiteral("削除するか、別のフォルダを指定してください。");
 // %1: the first piece of this split.
 inline const QString LeftoverPieces = QStringLiteral("以前の分割で残った分割ファイルがあります。");
 inline const QString LeftoverPiecesWhy =
-    QStringLiteral("%1 から結合すると、この分割のファイルの後に付け加えられてしまいます。"
-                   "削除するか、別のフォルダを指定してください。");
+    QStringLiteral("%1 から結合すると、この分割のファイルの後に付け加えられてしまいます。") + RemoveOrOtherFolder;
 // %1: the first piece of this split.
 inline const QString LeftoverChecksum = QStringLiteral("以前の分割で作成したチェックサムファイルがあります。");
 inline const QString LeftoverChecksumWhy =
-    QStringLiteral("%1 から結合すると、この分割のファイルはこのチェックサムファイルと照合され、結合できません。"
-                   "削除するか、別のフォルダを指定してください。");
+    QStringLiteral("%1 から結合すると、この分割のファイルはこのチェックサムファイルと照合され、結合できません。")
+    + RemoveOrOtherFolder;
 inline const QString ChecksumNameTaken = QStringLiteral("チェックサムファイルと同じ名前のファイルは作成できません。");
 
 // Join.
 inline const QString JoinFileMissing = QStringLiteral("結合しようとしているファイルで、存在しないファイルがあります。");
+inline const QString TempFolderMissing =
+    QStringLiteral("一時ファイル作成フォルダを確認できませんでした。\r\n"
+                   "環境変数に'TMP'と'TEMP'が存在していることを確認してください。");
+inline const QString CannotCreateTemp = QStringLiteral("一時ファイルを作成できませんでした。");
+inline const QString CannotWriteTemp = QStringLiteral("一時ファイルを書き込めませんでした。");
+inline const QString SourceIsTarget = QStringLiteral("結合先と同じファイルです。");
+inline const QString CannotWriteStandardOutput = QStringLiteral("標準出力に書き込めませんでした。");
 inline const QString JoinDone = QStringLiteral("ファイルの結合か完了しました。");
 inline const QString JoinNotDone = QStringLiteral("ファイルの結合を行いませんでした。");
-inline const QString DropNotJoinable = QStringLiteral("ドロップしたオブジェクトが不正です。結合することができません。");
+inline const QString DropNotJoinable = DropInvalid + QStringLiteral("結合することができません。");
 // %1 and %2: the two pieces, %2 standing after %1 though its number is smaller.
 inline const QString PiecesOutOfOrder =
     QStringLiteral("分割ファイルの順序が番号順ではありません: %1 の後に %2 があります。\n"
@@ -85,7 +193,6 @@ inline const QString PieceAfterGap =
 inline const QString ChecksumMismatch = QStringLiteral("チェックサムが一致しません。");
 inline const QString ChecksumUnreadable = QStringLiteral("チェックサムファイルを読み込めませんでした。");
 inline const QString ChecksumFileBad = QStringLiteral("チェックサムファイルの形式が正しくありません。");
-inline const QString NotARegularFile = QStringLiteral("通常のファイルではありません。");
 // %1: bytes.
 inline const QString ChecksumFileTooLarge = QStringLiteral("チェックサムファイルは %1 バイトまでです。");
 // %1: a line number.

@@ -1,7 +1,10 @@
 #include "BrowseDialog.h"
 
 #include "FolderModel.h"
+#include "ProgramLook.h"
 #include "SHBFFEX.h"
+
+#include "common/Texts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,13 +50,9 @@ BrowseDialog::BrowseDialog(TSHBrowseForFolderEx *owner, const TItemIDList &root,
     : QDialog(parent), m_owner(owner), m_model(new FolderModel(root, this))
 {
     setObjectName(QStringLiteral("dlgBrowseForFolder"));
-    setWindowTitle(QStringLiteral("フォルダの参照"));
+    setWindowTitle(texts::BrowseTitle);
     setSizeGripEnabled(true);
-    QFont f = font();
-    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Noto Sans CJK JP"),
-                   QStringLiteral("IPAPGothic")});
-    f.setPixelSize(12);
-    setFont(f);
+    setFont(programFont());
 
     m_caption = new QLabel(owner->Caption, this);
     m_caption->setObjectName(QStringLiteral("lblCaption"));
@@ -75,17 +74,17 @@ BrowseDialog::BrowseDialog(TSHBrowseForFolderEx *owner, const TItemIDList &root,
     m_tree->header()->setStretchLastSection(false);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &BrowseDialog::currentChanged);
 
-    m_newFolder = new QPushButton(QStringLiteral("新しいフォルダ(&M)"), this);
+    m_newFolder = new QPushButton(texts::NewFolderButton, this);
     m_newFolder->setObjectName(QStringLiteral("btnNewFolder"));
     m_newFolder->setAutoDefault(false);
     connect(m_newFolder, &QPushButton::clicked, this, &BrowseDialog::newFolder);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(texts::ButtonOk, this);
     m_ok->setObjectName(QStringLiteral("btnOK"));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &BrowseDialog::confirm);
 
-    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    m_cancel = new QPushButton(texts::ButtonCancel, this);
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

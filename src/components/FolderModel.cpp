@@ -1,6 +1,7 @@
 #include "FolderModel.h"
 
 #include "common/PieceOrder.h"
+#include "common/Texts.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -14,16 +15,11 @@
 
 namespace {
 
-const QString DesktopName = QStringLiteral("デスクトップ");
-const QString DrivesName = QStringLiteral("コンピュータ");
-const QString HomeName = QStringLiteral("ホーム");
-const QString NewFolderName = QStringLiteral("新しいフォルダ");
-
 using Node = FolderModel::Node;
 
 void showError(const QString &text)
 {
-    platform::AppMessageBox(text, QStringLiteral("エラー"), platform::MB_ICONERROR);
+    platform::AppMessageBox(text, texts::CaptionError, platform::MB_ICONERROR);
 }
 
 bool isFolder(const QString &path)
@@ -53,7 +49,7 @@ QString folderName(const QString &path)
 QString volumeName(const platform::Volume &volume)
 {
     if (volume.path == QLatin1String("/"))
-        return QStringLiteral("ファイルシステム (/)");
+        return texts::RootVolumeName;
     return volume.label + QStringLiteral(" (") + volume.path + QLatin1Char(')');
 }
 
@@ -97,10 +93,10 @@ FolderModel::FolderModel(const TItemIDList &root, QObject *parent)
     switch (root.kind) {
     // Without a desktop folder the root stands for home, and says so.
     case TItemIDList::Desktop:
-        node->name = root.path == m_home ? HomeName : DesktopName;
+        node->name = root.path == m_home ? texts::HomeName : texts::DesktopName;
         break;
     case TItemIDList::Drives:
-        node->name = DrivesName;
+        node->name = texts::DrivesName;
         break;
     case TItemIDList::Folder:
         node->name = folderName(root.path);
@@ -217,13 +213,12 @@ bool FolderModel::setData(const QModelIndex &index, const QVariant &value, int r
     if (name.isEmpty() || name == n->name)
         return false;
     if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..")) {
-        showError(QStringLiteral("フォルダ名に「/」は使えません。また「.」と「..」は名前にできません。"));
+        showError(texts::FolderNameRule);
         return false;
     }
     const QString to = childPath(n->parent->path, name);
     if (const int error = platform::renameNoReplace(n->path, to)) {
-        showError(
-            platform::describeFailure(QStringLiteral("フォルダの名前を変更できませんでした。"), QString(), error));
+        showError(platform::describeFailure(texts::CannotRenameFolder, QString(), error));
         return false;
     }
     repath(n, n->path, to);
@@ -297,11 +292,12 @@ Node *FolderModel::createFolder(Node *parent)
     QString path;
     int error = EEXIST;
     for (int n = 1; n < 1000 && error == EEXIST; ++n) {
-        path = childPath(parent->path, n == 1 ? NewFolderName : NewFolderName + QStringLiteral(" (%1)").arg(n));
+        path = childPath(parent->path,
+                         n == 1 ? texts::NewFolderName : texts::NewFolderName + QStringLiteral(" (%1)").arg(n));
         error = platform::makeFolder(path);
     }
     if (error) {
-        showError(platform::describeFailure(QStringLiteral("フォルダを作成できませんでした。"), QString(), error));
+        showError(platform::describeFailure(texts::CannotCreateFolder, QString(), error));
         return nullptr;
     }
     return insertFolder(parent, path, true);
@@ -340,11 +336,11 @@ std::vector<std::unique_ptr<Node>> FolderModel::list(const Node *n) const
     case TItemIDList::Desktop: {
         auto drives = std::make_unique<Node>();
         drives->kind = TItemIDList::Drives;
-        drives->name = DrivesName;
+        drives->name = texts::DrivesName;
         list.push_back(std::move(drives));
         if (n->path != m_home && isFolder(m_home)) {
             auto node = makeNode(m_home);
-            node->name = HomeName;
+            node->name = texts::HomeName;
             node->home = true;
             list.push_back(std::move(node));
         }

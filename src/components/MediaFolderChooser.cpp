@@ -2,6 +2,8 @@
 
 #include "SHBFFEX.h"
 
+#include "common/Texts.h"
+
 #include <QFileInfo>
 
 MediaFolderChooser::MediaFolderChooser(QObject *owner) : m_owner(owner), m_previous(platform::mediaChooserService())
@@ -19,7 +21,7 @@ QString MediaFolderChooser::chooseFolder(const QStringList &media, const QString
     if (media.isEmpty())
         return QString();
     TSHBrowseForFolderEx picker(m_owner);
-    picker.Caption = QStringLiteral("次のディスクの保存先フォルダを指定してください。");
+    picker.Caption = texts::NextDiskFolderCaption;
     picker.ShowStyle = ssCenterScreen;
     picker.Options = TSHBrowseOptions{sboReturnOnlyFSDirs, sboStatusTextAndShowPath};
     // The split's folder on the new disk where that disk has it already, else the disk itself.

@@ -52,9 +52,8 @@ void TCutThread::AskDiskChange()
 {
     if (FProgressForm)
         FProgressForm->Hide();
-    FAnswer =
-        platform::AppMessageBox(QStringLiteral("ディスク容量が足りません。ディスクを入れ替て[OK]を押してください。"),
-                                QStringLiteral("容量不足"), platform::MB_ICONWARNING | platform::MB_OKCANCEL);
+    FAnswer = platform::AppMessageBox(texts::SwapDisk, texts::CaptionDiskFull,
+                                      platform::MB_ICONWARNING | platform::MB_OKCANCEL);
     if (FProgressForm)
         FProgressForm->Show();
 }
@@ -82,8 +81,7 @@ bool TCutThread::makeRoomForPiece(const QString &piecePath, const platform::File
         return true;
     platform::FileStatus target;
     if (platform::statusOf(piecePath, &target) && target.sameFileAs(source)) {
-        runError(describeFailure(texts::CannotReplace, piecePath,
-                                 QStringLiteral("分割するファイル自身を上書きすることはできません。")));
+        runError(describeFailure(texts::CannotReplace, piecePath, texts::CannotReplaceSource));
         return false;
     }
     Synchronize([this] { AskOverwrite(); });
@@ -284,13 +282,12 @@ void TCutThread::Execute()
 
     const platform::FileDescriptor source = platform::openForReading(FSourceFile);
     if (!source.isOpen()) {
-        runError(describeFailure(QStringLiteral("分割するファイルを開けませんでした。"), FSourceFile, errno));
+        runError(describeFailure(texts::CannotOpenSource, FSourceFile, errno));
         return;
     }
     platform::FileStatus sourceStat;
     if (!platform::statusOf(source, &sourceStat) || sourceStat.isFolder) {
-        runError(describeFailure(QStringLiteral("分割するファイルを開けませんでした。"), FSourceFile,
-                                 sourceStat.isFolder ? EISDIR : errno));
+        runError(describeFailure(texts::CannotOpenSource, FSourceFile, sourceStat.isFolder ? EISDIR : errno));
         return;
     }
     const qint64 size = sourceStat.size;
@@ -337,10 +334,9 @@ void TCutThread::Execute()
             // The folder keeps only complete pieces: a later join must not take a short one.
             piece.discard();
             if (copied == platform::CopyResult::ReadFailed)
-                runError(describeFailure(QStringLiteral("分割するファイルを読み込めませんでした。"), FSourceFile,
-                                         copyError));
+                runError(describeFailure(texts::CannotReadSource, FSourceFile, copyError));
             else
-                runError(describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, copyError));
+                runError(describeFailure(texts::CannotWriteToFile, piecePath, copyError));
             break;
         }
         int commitError = 0;
@@ -350,13 +346,13 @@ void TCutThread::Execute()
             if (piece.kind() != platform::PendingFile::Kind::Named)
                 runFileError(texts::CannotCreatePiece, piecePath, commitError);
             else
-                runError(describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, commitError));
+                runError(describeFailure(texts::CannotWriteToFile, piecePath, commitError));
             break;
         }
         // ...and so must its name: the folder goes out after the piece is named.
         if (const int folderError = flushFolder()) {
             platform::removeFile(piecePath);
-            runError(describeFailure(QStringLiteral("ファイルに書き込めませんでした。"), piecePath, folderError));
+            runError(describeFailure(texts::CannotWriteToFile, piecePath, folderError));
             break;
         }
         position += FSplitSize;

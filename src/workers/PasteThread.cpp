@@ -26,10 +26,6 @@ QString describe(const QString &what, const QString &path, const Reason &reason)
     return platform::describeFailure(what, path, reason, platform::FailureLayout::FileBesideWhat);
 }
 
-const QString kTempFolderMessage = QStringLiteral("一時ファイル作成フォルダを確認できませんでした。\r\n環境変数に'TMP'"
-                                                  "と'TEMP'が存在していることを確認してください。");
-const QString kCannotCreateTemp = QStringLiteral("一時ファイルを作成できませんでした。");
-
 quint64 deviceOf(const QByteArray &path)
 {
     platform::FileStatus st;
@@ -69,13 +65,13 @@ bool TPasteThread::openResult(platform::PendingFile *result)
     int err = 0;
     const QByteArray realTarget = platform::resolveLinks(FDestFile, &err);
     if (realTarget.isEmpty()) {
-        failWith(describe(QStringLiteral("ファイルを作成できませんでした。"), FDestFile, err));
+        failWith(describe(texts::CannotCreateFile, FDestFile, err));
         return false;
     }
     const QByteArray targetFolder = platform::folderOf(realTarget);
     const quint64 targetDevice = deviceOf(targetFolder);
     if (targetDevice == ~quint64(0)) {
-        failWith(describe(QStringLiteral("ファイルを作成できませんでした。"), FDestFile, errno));
+        failWith(describe(texts::CannotCreateFile, FDestFile, errno));
         return false;
     }
 
@@ -86,12 +82,12 @@ bool TPasteThread::openResult(platform::PendingFile *result)
     if (result->openIn(targetFolder))
         return true;
     if (!tempUsable) {
-        failWith(kTempFolderMessage);
+        failWith(texts::TempFolderMissing);
         return false;
     }
     if (!tempFirst && openTemporary(result, tempFolder, &err))
         return true;
-    failWith(describe(kCannotCreateTemp, tempFolder, err ? err : EIO));
+    failWith(describe(texts::CannotCreateTemp, tempFolder, err ? err : EIO));
     return false;
 }
 
@@ -129,17 +125,15 @@ QString TPasteThread::copySources(int outFd, const QString &writeText, const QSt
         const platform::FileDescriptor in = platform::openForReadingNoWait(source);
         platform::FileStatus st;
         if (!in.isOpen() || !platform::statusOf(in, &st))
-            return describe(QStringLiteral("ファイルを開けませんでした。"), source, errno);
+            return describe(texts::CannotOpenFile, source, errno);
         if (st.isFolder)
-            return describe(QStringLiteral("ファイルを開けませんでした。"), source, EISDIR);
+            return describe(texts::CannotOpenFile, source, EISDIR);
         if (!st.isRegular)
-            return describe(QStringLiteral("ファイルを開けませんでした。"), source,
-                            QStringLiteral("通常のファイルではありません。"));
+            return describe(texts::CannotOpenFile, source, texts::NotARegularFile);
         if (output && st.sameFileAs(*output)) {
             // Appending a file to itself while reading it never ends, or ends in garbage.
             if (refuseOutput)
-                return describe(QStringLiteral("ファイルを開けませんでした。"), source,
-                                QStringLiteral("結合先と同じファイルです。"));
+                return describe(texts::CannotOpenFile, source, texts::SourceIsTarget);
             m_targetIsSource = true;
         }
         platform::makeBlocking(in);
@@ -152,7 +146,7 @@ QString TPasteThread::copySources(int outFd, const QString &writeText, const QSt
                 return describe(texts::FileChangedWhileRead, source, change);
         }
         if (copied == platform::CopyResult::ReadFailed)
-            return describe(QStringLiteral("ファイルを読み込めませんでした。"), source, copyError);
+            return describe(texts::CannotReadFile, source, copyError);
         if (copied == platform::CopyResult::WriteFailed)
             return describe(writeText, outName, copyError);
         if (Terminated())
@@ -164,8 +158,7 @@ QString TPasteThread::copySources(int outFd, const QString &writeText, const QSt
 bool TPasteThread::joinInto(platform::PendingFile &result)
 {
     // A result built beside the target is, to the user, the target being written.
-    const QString resultText = m_resultIsTemporary ? QStringLiteral("一時ファイルを書き込めませんでした。")
-                                                   : QStringLiteral("ファイルを書き込めませんでした。");
+    const QString resultText = m_resultIsTemporary ? texts::CannotWriteTemp : texts::CannotWriteFile;
     const QString resultName = !m_resultIsTemporary ? FDestFile
         : result.path().isEmpty()                   ? result.folder()
                                                     : result.path();
@@ -187,7 +180,7 @@ bool TPasteThread::joinInto(platform::PendingFile &result)
     // comes up. The descriptor's close is where a delayed write error would show.
     const bool closed = result.close();
     if (replaced && !closed && failure.isEmpty())
-        failure = describe(QStringLiteral("ファイルを書き込めませんでした。"), FDestFile, errno);
+        failure = describe(texts::CannotWriteFile, FDestFile, errno);
     result.discard();
     if (!failure.isEmpty())
         failWith(failure);
@@ -201,9 +194,8 @@ bool TPasteThread::joinToStandardOutput()
     platform::FileStatus output;
     // Only a regular file that standard output was sent to can also be a source.
     const bool outputIsFile = platform::statusOf(platform::StandardStream::Output, &output) && output.isRegular;
-    const QString failure =
-        copySources(int(platform::StandardStream::Output), QStringLiteral("標準出力に書き込めませんでした。"),
-                    QString(), outputIsFile ? &output : nullptr, true);
+    const QString failure = copySources(int(platform::StandardStream::Output), texts::CannotWriteStandardOutput,
+                                        QString(), outputIsFile ? &output : nullptr, true);
     if (copyObserver)
         copyObserver->settle();
     if (!failure.isEmpty())
