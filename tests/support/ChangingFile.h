@@ -19,7 +19,7 @@ inline bool ageFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadWrite)
-        && file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC), QFileDevice::FileModificationTime);
+        && file.setFileTime(QDateTime::fromSecsSinceEpoch(978307200) /* 2001-01-01 UTC */, QFileDevice::FileModificationTime);
 }
 
 // Grow: 100 more bytes; Shrink: cut to size; Rewrite: the same size with other bytes.
