@@ -160,7 +160,9 @@ int runJoin(const QStringList &args)
     // nothing would report. Only a user who says the order is meant gets it.
     int earlier = 0;
     int later = 0;
-    if (!options.flags.contains(QStringLiteral("--as-given")) && findPiecesOutOfOrder(sourceFiles, &earlier, &later)) {
+    // Pieces found from NAME.000 are in number order already.
+    if (!check.discovered && !options.flags.contains(QStringLiteral("--as-given"))
+        && findPiecesOutOfOrder(sourceFiles, &earlier, &later)) {
         printError(texts::PiecesOutOfOrder.arg(platform::shownName(sourceFiles.at(earlier)),
                                                platform::shownName(sourceFiles.at(later))));
         return ExitUsage;
@@ -168,16 +170,26 @@ int runJoin(const QStringList &args)
 
     TerminalMessageBox boxes(options.flags.contains(QStringLiteral("--yes")));
 
+    const bool showProgress = !quiet()
+        && (options.flags.contains(QStringLiteral("--progress"))
+            || platform::isTerminal(platform::StandardStream::Error));
     // The window's check, in its words: the first listed name that is not a file stops it. The same
-    // look gives the sizes that the progress line and the checksums need.
+    // look gives the sizes that the progress line and the checksums need. Pieces found from
+    // NAME.000 without a checksum file were files in the listing that found them; unless their
+    // sizes are wanted, a second look at each would only cost time.
+    const bool piecesKnown = check.discovered && check.checksumFile.isEmpty() && !showProgress;
     QList<qint64> sizes;
-    sizes.reserve(sourceFiles.size());
-    for (const QString &source : sourceFiles) {
+    sizes.reserve(piecesKnown ? 0 : sourceFiles.size());
+    for (qsizetype i = 0; !piecesKnown && i < sourceFiles.size(); ++i) {
         sizes << 0;
-        refusal = checkSourceExists(source, &sizes.last());
+        refusal = checkSourceExists(sourceFiles.at(i), &sizes.last());
         if (refusal.refused()) {
-            printError(lineText(Refusal{
-                texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR, source, refusal.errorNumber, {}}));
+            printError(lineText(Refusal{texts::JoinFileMissing,
+                                        texts::CaptionError,
+                                        platform::MB_ICONERROR,
+                                        sourceFiles.at(i),
+                                        refusal.errorNumber,
+                                        {}}));
             return ExitNotDone;
         }
     }
@@ -212,9 +224,6 @@ int runJoin(const QStringList &args)
 
     ArgumentList list(sourceFiles);
     TPasteThread worker;
-    const bool showProgress = !quiet()
-        && (options.flags.contains(QStringLiteral("--progress"))
-            || platform::isTerminal(platform::StandardStream::Error));
     Progress progress(QStringLiteral("結合"), sizes);
     JoinVerifier verifier(check, sizes);
     // On the copying thread: a file that does not match stops the join before the target is

@@ -1,28 +1,46 @@
 #include "PieceOrder.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/Files.h"
+#include "platform/Folders.h"
+
+#include <QFile>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The number that digits (length characters) give as a split writes it: three digits
+// zero-padded, or more without a leading zero (name.0100 would compare equal to name.100); -1
+// for anything else. For the characters of a QString and the bytes of a listing alike.
+template <typename Char>
+qint64 pieceNumberOf(const Char *digits, qsizetype length)
+{
+    if (length < 3 || length > 10 || (length > 3 && digits[0] == '0'))
+        return -1;
+    qint64 number = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (digits[i] < '0' || digits[i] > '9')
+            return -1;
+        number = number * 10 + (digits[i] - '0');
+    }
+    return number;
+}
+
+} // namespace
 
 bool parsePieceName(const QString &path, QString *stem, qint64 *number)
 {
-    const int dot = int(path.lastIndexOf(QLatin1Char('.')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return false;
-    const QString digits = path.mid(dot + 1);
-    if (digits.size() < 3 || digits.size() > 10)
-        return false;
-    for (const QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    // name.0100 is no name a split writes; it would compare equal to name.100.
-    if (digits.size() > 3 && digits.at(0) == QLatin1Char('0'))
+    const qint64 found = pieceNumberOf(path.utf16() + dot + 1, path.size() - dot - 1);
+    if (found < 0)
         return false;
     *stem = path.left(dot);
-    *number = digits.toLongLong();
+    *number = found;
     return true;
 }
 
@@ -46,27 +64,89 @@ bool findPiecesOutOfOrder(const QStringList &files, int *earlier, int *later)
     return false;
 }
 
+namespace {
+
+// stem's name with the piece number, as a split writes it: ".%.3lld" without a format parser.
+QString pieceName(const QString &stem, qint64 number)
+{
+    char digits[24];
+    int at = int(sizeof digits);
+    do {
+        digits[--at] = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0 || at > int(sizeof digits) - 3);
+    digits[--at] = '.';
+    QString name;
+    name.reserve(stem.size() + int(sizeof digits) - at);
+    name += stem;
+    name += QLatin1String(digits + at, int(sizeof digits) - at);
+    return name;
+}
+
+bool isFileAt(const QString &path)
+{
+    platform::FileStatus st;
+    return platform::statusOf(path, &st) && st.isRegular;
+}
+
+// The pieces of stem (a path without its ".NNN") that one listing of its folder shows: which
+// numbers are files, links to files included, and the lowest number above a given one whatever
+// its kind. Discovery and the gap behind it, and the split's check for an earlier split's
+// pieces, all ask this one listing; only links, and entries of a file system whose listing does
+// not tell their kind, are looked at one by one.
+class ListedPieces {
+public:
+    explicit ListedPieces(const QString &stem)
+    {
+        const qsizetype slash = stem.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : stem.left(slash);
+        const QByteArray prefix = QFile::encodeName(stem.mid(slash + 1)) + '.';
+        const QString folderPrefix = folder + QLatin1Char('/');
+        platform::forEachEntry(folder, [&](const char *name, std::size_t length, platform::EntryKind kind) {
+            if (length <= size_t(prefix.size()) || std::memcmp(name, prefix.constData(), size_t(prefix.size())) != 0)
+                return;
+            const qint64 number = pieceNumberOf(name + prefix.size(), qsizetype(length) - prefix.size());
+            if (number < 0)
+                return;
+            const bool file = kind == platform::EntryKind::File
+                || (kind == platform::EntryKind::Unsure && isFileAt(folderPrefix + QFile::decodeName(name)));
+            m_listed.push_back({number, file});
+        });
+        // A run of files from .000 is no longer than the number of pieces listed.
+        m_files.assign(m_listed.size(), false);
+        for (const Listed &piece : m_listed)
+            if (piece.file && piece.number < qint64(m_files.size()))
+                m_files[size_t(piece.number)] = true;
+    }
+
+    bool isFile(qint64 number) const { return number < qint64(m_files.size()) && m_files[size_t(number)]; }
+
+    // -1 when there is none.
+    qint64 lowestAbove(qint64 above) const
+    {
+        qint64 lowest = -1;
+        for (const Listed &piece : m_listed)
+            if (piece.number > above && (lowest < 0 || piece.number < lowest))
+                lowest = piece.number;
+        return lowest;
+    }
+
+private:
+    struct Listed {
+        qint64 number;
+        bool file;
+    };
+    std::vector<Listed> m_listed;
+    std::vector<bool> m_files;
+};
+
+} // namespace
+
 QString firstPieceAbove(const QString &stem, qint64 above)
 {
-    const QFileInfo stemInfo(stem);
-    qint64 lowest = -1;
-    // No name filter: a stem holding "*" or "[" would be taken as a pattern.
-    // Unsorted: only the lowest number counts, and sorting 32767 names took longer than the rest.
-    const QStringList names =
-        QDir(stemInfo.path())
-            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QString digits;
-    for (const QString &name : names) {
-        QString nameStem;
-        qint64 number = 0;
-        if (parsePieceName(name, &nameStem, &number) && nameStem == stemInfo.fileName() && number > above
-            && (lowest < 0 || number < lowest)) {
-            lowest = number;
-            digits = name.mid(nameStem.size());
-        }
-    }
+    const qint64 lowest = ListedPieces(stem).lowestAbove(above);
     // Named as the caller spells the folder, not as the listing does.
-    return digits.isEmpty() ? QString() : stem + digits;
+    return lowest < 0 ? QString() : pieceName(stem, lowest);
 }
 
 QStringList findSplitPieces(const QString &firstPiece, QString *gap, QString *after)
@@ -78,27 +158,28 @@ QStringList findSplitPieces(const QString &firstPiece, QString *gap, QString *af
     // One listing of the folder instead of a look at each of up to 32767 names. A name the listing
     // lacks is still looked at, so a folder that matches names without regard to case, or a piece
     // written meanwhile, is judged as before; that look also ends the walk.
-    const QFileInfo stemInfo(stem);
-    const QStringList listed = QDir(stemInfo.path()).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
-    const QSet<QString> present(listed.cbegin(), listed.cend());
-    const QString stemName = stemInfo.fileName();
+    const ListedPieces listed(stem);
     QStringList pieces;
     qint64 missing = 0;
     for (;; ++missing) {
-        const QString suffix = QString::asprintf(".%.3lld", missing);
-        const QString name = stem + suffix;
-        if (!present.contains(stemName + suffix) && !QFileInfo(name).isFile())
+        QString name = pieceName(stem, missing);
+        if (!listed.isFile(missing) && !isFileAt(name))
             break;
         pieces << name;
     }
     if (!gap)
         return pieces;
-    const QString missingName = stem + QString::asprintf(".%.3lld", missing);
+    const QString missingName = pieceName(stem, missing);
     QString behind;
-    if (QFileInfo(missingName).exists() || QFileInfo(missingName).isSymLink()) {
+    platform::FileStatus st;
+    // Something under the missing name that is no file (a folder, a FIFO, a broken link) is no
+    // end either.
+    if (platform::linkStatusOf(missingName, &st)) {
         behind = missingName;
     } else {
-        behind = firstPieceAbove(stem, missing);
+        const qint64 lowest = listed.lowestAbove(missing);
+        if (lowest >= 0)
+            behind = pieceName(stem, lowest);
     }
     if (!behind.isEmpty()) {
         *gap = missingName;

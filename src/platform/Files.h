@@ -67,7 +67,8 @@ bool isSameFile(const QString &a, const QString &b);
 // Opens path for reading; errno tells why when the result is not open.
 FileDescriptor openForReading(const QString &path);
 // The same without waiting for a writer at the other end: a FIFO among the names opens at once
-// instead of holding the program. makeBlocking afterwards, once the file proved regular.
+// instead of holding the program. A regular file reads the same either way (the flag means nothing
+// to it), so a reader that refuses every other kind need not call makeBlocking.
 FileDescriptor openForReadingNoWait(const QString &path);
 // Opens path for writing, creating it (0666 less the umask) if it is not there and keeping what
 // it holds; nothing waits for a reader (a FIFO without one fails with ENXIO).

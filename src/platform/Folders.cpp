@@ -4,6 +4,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -60,6 +62,30 @@ int renameNoReplace(const QString &from, const QString &to)
     if (::lstat(dst.constData(), &st) == 0)
         return EEXIST;
     return ::rename(src.constData(), dst.constData()) == 0 ? 0 : errno;
+}
+
+bool forEachEntry(const QString &folder, const EntryVisitor &visit)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    errno = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        EntryKind kind = EntryKind::Other;
+        if (entry->d_type == DT_REG)
+            kind = EntryKind::File;
+        else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            kind = EntryKind::Unsure;
+        visit(name, std::strlen(name), kind);
+        errno = 0;
+    }
+    const int err = errno;
+    ::closedir(dir);
+    errno = err;
+    return err == 0;
 }
 
 } // namespace platform

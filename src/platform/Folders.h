@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <functional>
+
 // The folder operations of the folder chooser: listing a folder's subfolders, making a folder and
 // renaming one. Failures come back as the errno, for the caller to tell the user.
 namespace platform {
@@ -21,5 +24,17 @@ int makePath(const QString &path);
 
 // Renames from to to, never replacing what is already at to: 0, or the errno (EEXIST then).
 int renameNoReplace(const QString &from, const QString &to);
+
+// What a folder's listing tells of an entry without a look at the entry itself: a regular file,
+// something else (a folder, a FIFO, a device...), or, for a link or on a file system whose
+// listing does not say, unsure: only statusOf can tell then.
+enum class EntryKind { File, Other, Unsure };
+
+// Calls visit for every entry of folder but "." and "..", in the order the system lists them,
+// with its name as the system's bytes (NUL-terminated, valid during the call only) and its kind.
+// Nothing is allocated or looked at per entry: a folder of 32767 pieces is read in a few calls.
+// False with errno set when the folder cannot be read.
+using EntryVisitor = std::function<void(const char *name, std::size_t length, EntryKind kind)>;
+bool forEachEntry(const QString &folder, const EntryVisitor &visit);
 
 } // namespace platform

@@ -136,7 +136,8 @@ QString TPasteThread::copySources(int outFd, const QString &writeText, const QSt
                 return describe(texts::CannotOpenFile, source, texts::SourceIsTarget);
             m_targetIsSource = true;
         }
-        platform::makeBlocking(in);
+        // The descriptor stays non-blocking: the flag means nothing to a regular file, whose reads
+        // wait for the disk either way, and clearing it would cost a call for each of 32767 pieces.
         const platform::CopyResult copied = platform::copyBytes(in.fd(), outFd, st.size, copyObserver, &st);
         const int copyError = errno;
         // A file cut short meanwhile ends the copy early, which is a change too.

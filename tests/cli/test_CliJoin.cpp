@@ -494,13 +494,17 @@ private Q_SLOTS:
     void systemCallsPerPiece_data()
     {
         QTest::addColumn<bool>("fromFirstPiece");
-        QTest::newRow("pieces found from NAME.000") << true;
-        QTest::newRow("pieces named one by one") << false;
+        QTest::addColumn<double>("most"); // calls per piece; cat makes 6
+        // Open, look, copy, look again for a change, close; named pieces are also looked at
+        // before the first byte, as found ones were in the folder's listing.
+        QTest::newRow("pieces found from NAME.000") << true << 5.25;
+        QTest::newRow("pieces named one by one") << false << 6.25;
     }
 
     void systemCallsPerPiece()
     {
         QFETCH(bool, fromFirstPiece);
+        QFETCH(double, most);
 #ifdef __SANITIZE_ADDRESS__
         // The leak checker refuses to run under a tracer, and a sanitized build's calls are not the
         // program's own anyway.
@@ -554,9 +558,9 @@ private Q_SLOTS:
             QVERIFY2(total.size() >= 5 && total.last() == QStringLiteral("total"), qPrintable(total.join(' ')));
             calls[run] = total.at(3).toLongLong();
         }
-        // Seven calls a piece, and the folder's listing, which grows by one call for many hundreds.
+        // The folder's listing grows by one call for many hundreds of pieces.
         const double perPiece = double(calls[1] - calls[0]) / (pieceCounts[1] - pieceCounts[0]);
-        QVERIFY2(perPiece <= 7.25, qPrintable(QStringLiteral("%1 system calls per piece").arg(perPiece)));
+        QVERIFY2(perPiece <= most, qPrintable(QStringLiteral("%1 system calls per piece").arg(perPiece)));
     }
 
     void help()

@@ -263,6 +263,10 @@ private Q_SLOTS:
             << QStringList{"out/data.002|"} << QStringList{"out/data.sha256", "out/data.002"} << -1 << "out/data.002";
         QTest::newRow("no list: the last piece missing cannot be told")
             << QStringList{} << QStringList{"out/data.sha256", "out/data.004"} << 4 << "";
+        // A listing tells only that it is a link; a link that leads nowhere is no piece.
+        QTest::newRow("no list: a broken link where a piece should be")
+            << QStringList{"out/data.002>gone"} << QStringList{"out/data.sha256", "out/data.002"} << -1
+            << "out/data.002";
     }
     void firstPieceFindsTheSplit()
     {
@@ -278,6 +282,9 @@ private Q_SLOTS:
                 QVERIFY(QDir(fixture.dir.path()).mkdir(name.chopped(1)));
             else if (name.endsWith(QLatin1Char('|')))
                 QVERIFY(::mkfifo(QFile::encodeName(fixture.path(name.chopped(1))).constData(), 0600) == 0);
+            else if (name.contains(QLatin1Char('>')))
+                QVERIFY(
+                    QFile::link(name.section(QLatin1Char('>'), 1), fixture.path(name.section(QLatin1Char('>'), 0, 0))));
             else
                 QVERIFY(writeFile(fixture.path(name), "old"));
         }
