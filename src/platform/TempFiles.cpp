@@ -192,10 +192,20 @@ bool PendingFile::openUnnamed(const QByteArray &folder)
     return adopt(fd, Kind::Unnamed, dir, QByteArray());
 }
 
-bool PendingFile::openHidden(const QByteArray &folder)
+bool SweptFolders::firstTime(const QByteArray &folder)
+{
+    if (m_swept.contains(folder))
+        return false;
+    m_swept.append(folder);
+    return true;
+}
+
+bool PendingFile::openHidden(const QByteArray &folder, SweptFolders *swept)
 {
     const QByteArray dir = absoluteNative(folder);
-    sweepLeftovers(dir);
+    // Before the new file is made: leftovers may fill a FAT root folder's few entries.
+    if (!swept || swept->firstTime(dir))
+        sweepLeftovers(dir);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray path = hiddenName(dir);
         FileDescriptor file(::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -217,14 +227,14 @@ bool PendingFile::openHidden(const QByteArray &folder)
     return false;
 }
 
-bool PendingFile::openIn(const QByteArray &folder)
+bool PendingFile::openIn(const QByteArray &folder, SweptFolders *swept)
 {
     if (openUnnamed(folder))
         return true;
     // Old kernels and file systems without unnamed files answer with one of these.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return false;
-    return openHidden(folder);
+    return openHidden(folder, swept);
 }
 
 bool PendingFile::openNamed(const QString &path)

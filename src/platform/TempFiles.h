@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -16,13 +17,28 @@ QString GetTempPath();
 // returns its full path; empty when no file could be created there.
 QString GetTempFileName(const QString &folder, const QString &prefix);
 
+// The folders a run has cleared of hidden files that killed runs left behind (see PendingFile).
+// A run that writes many hidden files into one folder, as a split onto FAT writes every piece,
+// looks for leftovers there once: looking again before each piece would list the folder once per
+// piece, and the run would slow down with the square of its pieces. A run that goes on on another
+// disk starts afresh, since a floppy drive's next disk is mounted at the same folder.
+class SweptFolders {
+public:
+    // True the first time a run asks about folder, false after.
+    bool firstTime(const QByteArray &folder);
+
+private:
+    QList<QByteArray> m_swept; // one for each folder the run wrote hidden files to
+};
+
 // A file being written that must not be seen under a final name before it is whole. It is built
 // in the folder where it will stay, so that giving it its name costs no copy:
 //
 // - unnamed (O_TMPFILE) where the file system can: a kill or a power cut leaves nothing at all;
 // - else (FAT, for one) under a short hidden name, renamed when done; only a crash or a kill can
 //   leave that hidden file behind, never a short file under the final name, and the next run
-//   that writes a hidden file into that folder removes it (a living run's is locked and stays).
+//   that writes a hidden file into that folder removes it (a living run's is locked and stays):
+//   every time without a SweptFolders, once per folder with the run's own.
 //
 // A file not committed is removed when the object goes, on every way out.
 class PendingFile {
@@ -38,11 +54,17 @@ public:
     // are taken as the system's bytes too: a link may lead where a QString cannot name.
     bool openUnnamed(const QString &folder) { return openUnnamed(QFile::encodeName(folder)); }
     bool openUnnamed(const QByteArray &folder);
-    bool openHidden(const QString &folder) { return openHidden(QFile::encodeName(folder)); }
-    bool openHidden(const QByteArray &folder);
+    bool openHidden(const QString &folder, SweptFolders *swept = nullptr)
+    {
+        return openHidden(QFile::encodeName(folder), swept);
+    }
+    bool openHidden(const QByteArray &folder, SweptFolders *swept = nullptr);
     // Unnamed where the file system can, hidden otherwise.
-    bool openIn(const QString &folder) { return openIn(QFile::encodeName(folder)); }
-    bool openIn(const QByteArray &folder);
+    bool openIn(const QString &folder, SweptFolders *swept = nullptr)
+    {
+        return openIn(QFile::encodeName(folder), swept);
+    }
+    bool openIn(const QByteArray &folder, SweptFolders *swept = nullptr);
     // Takes over a file that already exists empty under a name of its own (a temporary file).
     bool openNamed(const QString &path);
 

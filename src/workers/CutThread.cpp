@@ -201,6 +201,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
                 return false;
             const QList<platform::MountEntry> before = platform::RemovableMedia();
             Synchronize([this] { askMount(); });
+            m_sweptFolders = platform::SweptFolders();
             if (FAnswer == platform::IDCANCEL || !followNextDisk(before))
                 return false;
             continue;
@@ -225,6 +226,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
             return false;
         const QList<platform::MountEntry> before = platform::RemovableMedia();
         Synchronize([this] { AskDiskChange(); });
+        m_sweptFolders = platform::SweptFolders();
         if (FAnswer == platform::IDCANCEL)
             cancelled = true;
         else if (!followNextDisk(before))
@@ -242,7 +244,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
 // fixed room for the hidden name's entries.
 bool TCutThread::openPiece(platform::PendingFile *piece)
 {
-    return piece->openIn(FDestFolder);
+    return piece->openIn(FDestFolder, &m_sweptFolders);
 }
 
 // Gives a finished piece its name, never over a file that appeared there since the question.

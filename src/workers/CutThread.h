@@ -3,6 +3,7 @@
 #include "platform/FileCopy.h"
 #include "platform/Forms.h"
 #include "platform/MountTable.h"
+#include "platform/TempFiles.h"
 #include "platform/Thread.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 #include <QtGlobal>
 
 namespace platform {
-class PendingFile;
 struct FileStatus;
 } // namespace platform
 
@@ -81,6 +81,8 @@ private:
     QString m_placeOnMedium;  // FDestFolder below its medium's mount point: "" or "a/b"
     QStringList m_candidates; // for ChooseFolder
     QString m_chosenFolder;   // ChooseFolder's answer; empty: none
+    // Where this run looked for hidden pieces of killed runs: on the disk in the drive now.
+    platform::SweptFolders m_sweptFolders;
 
     QString m_errorFile;
     QString m_errorReason;

@@ -47,6 +47,32 @@ private Q_SLOTS:
         QVERIFY(other.openHidden(dir.path()));
         QVERIFY(QFile::exists(file.path()));
     }
+
+    // A run that makes many hidden files in one folder (a split onto FAT makes one per piece)
+    // clears the folder once: clearing it before every file lists it once per piece. The next run
+    // clears it again, and passes by the files the first still holds.
+    void aRunClearsAFolderOnce()
+    {
+        QTemporaryDir dir;
+        const QString leftover = dir.filePath(QStringLiteral(".zv123456"));
+        QVERIFY(writeFile(leftover, "left by a killed run"));
+        platform::SweptFolders run;
+        platform::PendingFile first;
+        QVERIFY(first.openHidden(dir.path(), &run));
+        QVERIFY(!QFile::exists(leftover));
+
+        QVERIFY(writeFile(leftover, "left by a run killed since"));
+        platform::PendingFile second;
+        QVERIFY(second.openHidden(dir.path(), &run));
+        QVERIFY(QFile::exists(leftover));
+
+        platform::SweptFolders nextRun;
+        platform::PendingFile third;
+        QVERIFY(third.openHidden(dir.path(), &nextRun));
+        QVERIFY(!QFile::exists(leftover));
+        QVERIFY(QFile::exists(first.path()));
+        QVERIFY(QFile::exists(second.path()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTempFiles)
