@@ -122,7 +122,9 @@ using TSHBrowseEvent = std::function<void(QObject *Sender, QWidget *Wnd, const Q
 // added. Integer division truncates toward zero, so a window larger than the work area gets
 // small negative coordinates.
 QPoint CenterOnWorkAreaPos(const QRect &workArea, const QSize &window);
-// Moves window there on the primary screen's work area.
+// Moves window there on the primary screen's work area, counting the frame the window manager
+// puts around it. A window that is not framed yet opens where its owner's frame says it will fit
+// and is placed once more, once only, when its own frame is known.
 void CenterOnWorkArea(QWidget *window);
 // Moves window's top-left corner to the top-left of owner's client area.
 void MoveToOwnerClient(QWidget *owner, QWidget *window);

@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -65,6 +67,29 @@ void ClickCancel(QDialog *dialog)
 {
     Child<QPushButton>(dialog, "btnCancel")->click();
 }
+
+// The frame a window manager put around a window that is on the screen; none before.
+QMargins FrameOf(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    if (!handle || !handle->isExposed())
+        return QMargins();
+    const QMargins frame = handle->frameMargins();
+    return frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0 ? QMargins() : frame;
+}
+
+// Where the chooser's frame first stood on the screen: a window that moves after that has jumped.
+struct FirstFramedPosition : QObject {
+    std::optional<QPoint> at;
+    bool eventFilter(QObject *watched, QEvent *) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!at && widget && widget->isWindow() && widget->objectName() == QLatin1String("dlgBrowseForFolder")
+            && !FrameOf(widget).isNull())
+            at = widget->windowHandle()->framePosition();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -164,6 +189,50 @@ private Q_SLOTS:
         QCOMPARE(at, expected);
         if (style == ssClient && ownerShown)
             QVERIFY(at != unmoved);
+    }
+
+    // Offscreen no window gets a frame; ctest runs these as test_SHBFFEX_framed, on an X screen
+    // with a window manager that frames windows only once they are on the screen.
+    void placementCountsTheFrame_data()
+    {
+        QTest::addColumn<bool>("framedOwner");
+        QTest::newRow("framed owner: opens where it stays") << true;
+        QTest::newRow("no owner to go by: placed again once framed") << false;
+    }
+    void placementCountsTheFrame()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs a window manager on an X screen: see test_SHBFFEX_framed");
+        QFETCH(bool, framedOwner);
+        QMainWindow owner;
+        owner.setGeometry(137, 91, 500, 400);
+        if (framedOwner) {
+            owner.show();
+            QTRY_VERIFY(!FrameOf(&owner).isNull());
+        }
+        TSHBrowseForFolderEx chooser(framedOwner ? &owner : nullptr);
+        chooser.ShowStyle = ssCenterScreen;
+
+        FirstFramedPosition firstSeen;
+        qApp->installEventFilter(&firstSeen);
+        ExecuteWith(chooser, [&](QDialog *d) {
+            QWindow *window = d->windowHandle();
+            QTRY_VERIFY(!FrameOf(d).isNull());
+            const QPoint expected = CenterOnWorkAreaPos(QGuiApplication::primaryScreen()->availableGeometry(),
+                                                        window->frameGeometry().size());
+            QTRY_COMPARE(window->framePosition(), expected);
+            if (framedOwner) {
+                QVERIFY(firstSeen.at);
+                QCOMPARE(*firstSeen.at, expected);
+            }
+            // Placed once: where the user puts it, it stays.
+            const QPoint moved(20, 30);
+            window->setFramePosition(moved);
+            QTRY_COMPARE(window->framePosition(), moved);
+            QTest::qWait(200);
+            QCOMPARE(window->framePosition(), moved);
+            ClickCancel(d);
+        });
     }
 
     void selectionHook_data()
