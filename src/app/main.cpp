@@ -48,7 +48,7 @@ int answerInformationOptions(int argc, char **argv)
             return 0;
         }
         if (isArgument(argv[i], "-V", "--version")) {
-            print(stdout, QStringLiteral("zorvik " ZORVIK_VERSION "\n"));
+            print(stdout, versionText(QStringLiteral("zorvik")));
             return 0;
         }
     }

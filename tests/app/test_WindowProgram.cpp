@@ -46,10 +46,8 @@ private Q_SLOTS:
                                 << "";
         QTest::newRow("-h after a file") << QStringList{"a.bin", "-h"} << 0 << "使い方: zorvik [FILE]..."
                                          << "";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << "zorvik " ZORVIK_VERSION "\n"
-                                   << "";
-        QTest::newRow("-V") << QStringList{"-V"} << 0 << "zorvik " ZORVIK_VERSION "\n"
-                            << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << versionText("zorvik") << "";
+        QTest::newRow("-V") << QStringList{"-V"} << 0 << versionText("zorvik") << "";
         QTest::newRow("an option it does not know") << QStringList{"--frobnicate"} << 2 << ""
                                                     << "zorvik: '--frobnicate' というオプションはありません。";
     }
