@@ -229,14 +229,16 @@ QString piecesLeftText(const QString &destFolder, const QStringList &pieceNames,
 {
     if (pieceNames.isEmpty())
         return QString();
-    const QString folder = QDir::toNativeSeparators(destFolder);
+    // In a terminal the names are quoted: a blank in one would blur where it ends.
+    const QString folder = platform::shownName(QDir::toNativeSeparators(destFolder));
+    const auto piece = [&pieceNames](int index) { return platform::shownName(pieceNames.at(index)); };
+    const int last = int(pieceNames.size()) - 1;
     if (onEarlierDisks <= 0)
-        return texts::SplitPiecesLeft.arg(pieceNames.size()).arg(folder, pieceNames.first(), pieceNames.last());
-    if (onEarlierDisks >= pieceNames.size())
-        return texts::SplitPiecesOnDisksTakenOut.arg(pieceNames.size()).arg(pieceNames.first(), pieceNames.last());
+        return texts::SplitPiecesLeft.arg(pieceNames.size()).arg(folder, piece(0), piece(last));
+    if (onEarlierDisks > last)
+        return texts::SplitPiecesOnDisksTakenOut.arg(pieceNames.size()).arg(piece(0), piece(last));
     return texts::SplitPiecesOnDisks.arg(pieceNames.size())
-        .arg(pieceNames.at(onEarlierDisks), pieceNames.last(), folder, pieceNames.first(),
-             pieceNames.at(onEarlierDisks - 1));
+        .arg(piece(onEarlierDisks), piece(last), folder, piece(0), piece(onEarlierDisks - 1));
 }
 
 QString namesForBox(const QStringList &names, int most)

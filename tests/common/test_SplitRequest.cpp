@@ -2,7 +2,10 @@
 #include "common/Texts.h"
 #include "TestFiles.h"
 
+#include "platform/Paths.h"
+
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -150,6 +153,34 @@ private Q_SLOTS:
     }
 
     // The batch step refuses its own pieces and source as the batch file, with the name.
+    // After a stopped split the message names the pieces and the folder as the front end shows
+    // names: in a terminal quoted, so that a blank does not blur where a name ends.
+    void piecesLeftQuotesNames_data()
+    {
+        QTest::addColumn<int>("onEarlierDisks");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all in the folder")
+            << 0
+            << "完全な分割ファイル 3 個 ('my file.000' から 'my file.002' まで) が '/media/my disk/' に残っています。";
+        QTest::newRow("some on disks taken out")
+            << 1
+            << "完全な分割ファイル 3 個のうち、'my file.001' から 'my file.002' までがドライブのディスクの "
+               "'/media/my disk/' に、それより前の 'my file.000' から 'my file.000' "
+               "までは取り出したディスクに残っています。";
+        QTest::newRow("all on disks taken out")
+            << 3
+            << "完全な分割ファイル 3 個 ('my file.000' から 'my file.002' まで) は取り出したディスクに残っています。";
+    }
+    void piecesLeftQuotesNames()
+    {
+        QFETCH(int, onEarlierDisks);
+        QFETCH(QString, text);
+        platform::setNameStyle(platform::NameStyle::ShellQuoted);
+        const auto asIs = qScopeGuard([] { platform::setNameStyle(platform::NameStyle::AsIs); });
+        QCOMPARE(piecesLeftText("/media/my disk/", {"my file.000", "my file.001", "my file.002"}, onEarlierDisks),
+                 text);
+    }
+
     void batchTargetIsNeverASplitFile()
     {
         QTemporaryDir dir;
