@@ -228,11 +228,17 @@ Refusal JoinVerifier::mismatch() const
     const int bad = m_badFile;
     if (bad < 0)
         return {};
-    if (bad >= m_check.files.size())
+    const bool whole = bad >= m_check.files.size();
+    const QString file = whole ? checksumEntryPath(m_check.checksumFile, m_check.whole.second) : m_check.files.at(bad);
+    // The worker is done: its digests are ours to read. An empty one is a sum the library could
+    // not make, which says nothing about the file.
+    if ((whole ? m_sums.wholeDigest() : m_sums.fileDigests().value(bad)).isEmpty())
+        return error(texts::ChecksumNotChecked, file, 0, texts::Sha256Failed);
+    if (whole)
         return error(
-            texts::ChecksumMismatch, checksumEntryPath(m_check.checksumFile, m_check.whole.second), 0,
+            texts::ChecksumMismatch, file, 0,
             texts::ChecksumWholeLine.arg(m_check.checksumFile).arg(lineOf(m_check, int(m_check.entries.size()) - 1)));
-    return error(texts::ChecksumMismatch, m_check.files.at(bad), 0,
+    return error(texts::ChecksumMismatch, file, 0,
                  texts::ChecksumLineOf.arg(m_check.checksumFile).arg(lineOf(m_check, bad)));
 }
 
@@ -283,6 +289,9 @@ Refusal writeSplitChecksums(StreamChecksums &sums, const QString &sourceFile, co
     for (int i = 0; i < pieceNames.size() && i < sums.fileDigests().size(); ++i)
         entries.append({sums.fileDigests().at(i), pieceNames.at(i)});
     entries.append({sums.wholeDigest(), ExtractFileName(sourceFile)});
+    for (const ChecksumEntry &entry : std::as_const(entries))
+        if (entry.first.isEmpty())
+            return error(texts::ChecksumWriteFailed, path, 0, texts::Sha256Failed);
     int errorNumber = 0;
     if (!writeChecksumFile(path, entries, removable, &errorNumber))
         return error(texts::ChecksumWriteFailed, path, errorNumber);

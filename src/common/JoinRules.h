@@ -67,7 +67,7 @@ Refusal findJoinFiles(const QStringList &given, const QString &namedChecksumFile
 Refusal checkJoinAgainstChecksums(JoinCheck *check);
 
 // Follows a join's copy and sums it; the first file (or the whole) whose sum differs from the
-// list calls onMismatch on the copying thread, once, which should stop the join before the target
+// list, or could not be made, calls onMismatch on the copying thread, once, which should stop the join before the target
 // is replaced.
 class JoinVerifier {
 public:

@@ -3,10 +3,11 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <cstdint>
 #include <memory>
 
-// One SHA-256 sum, through OpenSSL (which uses the processor's SHA instructions where it has them).
+// One SHA-256 sum, through OpenSSL (which uses the processor's SHA instructions where it has
+// them). Should the library fail (no memory, or a configuration that leaves it no SHA-256), the
+// digest is empty: a sum nobody can trust must never pass for one, so callers refuse on it.
 class Sha256 {
 public:
     Sha256();
@@ -15,7 +16,7 @@ public:
     Sha256 &operator=(const Sha256 &) = delete;
 
     void add(const char *data, qint64 count);
-    // The digest in lower-case hex; starts a new sum.
+    // The digest in lower-case hex, empty when the library failed; starts a new sum.
     QString finish();
 
 private:
@@ -26,7 +27,8 @@ private:
 // Two SHA-256 sums over one stream of bytes that either may restart at any point: a split sums
 // each piece and the whole source from the same bytes. Where the processor has SHA instructions,
 // both sums go through them side by side in one pass: the rounds of one sum fill the waits of
-// the other, so both together cost little more than one. Elsewhere two sums of the library's.
+// the other, so both together cost little more than one. Elsewhere, and when told not to, two
+// sums of the library's (whose digests are empty should it fail, as Sha256's).
 class Sha256Pair {
 public:
     // interleave: false uses the library's sums even where the processor could do both at once.
@@ -47,15 +49,10 @@ public:
     QString finishFirst();
     QString finishSecond();
 
-    struct Lane {
-        uint32_t state[8];
-        unsigned char pending[64];
-        int filled = 0;
-        quint64 length = 0;
-    };
+    // The two sums behind this front: the processor's lanes (Sha256Lanes.cpp) or the library's.
+    class Sums;
 
 private:
+    std::unique_ptr<Sums> m_sums;
     bool m_interleave;
-    Lane m_lanes[2];
-    std::unique_ptr<Sha256> m_library[2];
 };

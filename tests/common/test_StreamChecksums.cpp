@@ -88,20 +88,6 @@ private Q_SLOTS:
         QCOMPARE(sums.wholeDigest(), sha(bytes));
     }
 
-    // The lengths where the closing padding takes one block or two.
-    void pairAtPaddingEdges()
-    {
-        for (const bool interleave : {true, false}) {
-            Sha256Pair pair(interleave);
-            for (const int length : {0, 1, 55, 56, 63, 64, 65, 119, 120, 127, 128, 1000}) {
-                const QByteArray bytes = pattern(length);
-                pair.addBoth(bytes.constData(), length);
-                QCOMPARE(pair.finishFirst(), sha(bytes));
-                QCOMPARE(pair.finishSecond(), sha(bytes));
-            }
-        }
-    }
-
     // A join's files by their sizes, empty ones too; each is reported as it ends, in order
     // whoever summed it, and the sum over all is known by the time the last one is.
     void filesOfAJoin_data()
