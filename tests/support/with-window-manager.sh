@@ -51,4 +51,7 @@ if ! waitFor "$dir/managed"; then
     exit 1
 fi
 
-QT_QPA_PLATFORM=xcb "$@"
+# In a sanitized build: libxkbcommon-x11, which Qt's X11 plugin loads, gives strndup a buffer with
+# its length and no NUL, as strndup allows; the strict string check would read on to a NUL and
+# stop every run at start-up. Everything else stays checked.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0" QT_QPA_PLATFORM=xcb "$@"
