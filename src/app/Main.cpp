@@ -5,7 +5,7 @@
 #include "ui_Main.h"
 
 #include "common/JoinRules.h"
-#include "common/MyData.h"
+#include "common/NumberText.h"
 #include "components/DragList.h"
 #include "components/ProgramLook.h"
 #include "components/SHBFFEX.h"

@@ -1,7 +1,7 @@
 #include "Main.h"
 #include "ui_Main.h"
 
-#include "common/MyData.h"
+#include "common/FileQueries.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
 #include "components/DragList.h"

@@ -7,7 +7,7 @@
 #include "ListStrings.h"
 #include "NowPaste.h"
 
-#include "common/MyData.h"
+#include "common/FileQueries.h"
 #include "common/OutputTarget.h"
 #include "components/DragList.h"
 #include "platform/MessageBox.h"

@@ -3,7 +3,8 @@
 
 #include "FileSize.h"
 
-#include "common/MyData.h"
+#include "common/FileNames.h"
+#include "common/FileQueries.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
 #include "components/DragList.h"

@@ -3,7 +3,6 @@
 #include "Progress.h"
 #include "common/JoinRules.h"
 #include "common/OutputTarget.h"
-#include "common/MyData.h"
 #include "common/PieceOrder.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"

@@ -1,6 +1,6 @@
 #include "BatchFile.h"
 
-#include "MyData.h"
+#include "FileNames.h"
 #include "Texts.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"

@@ -2,7 +2,7 @@
 
 #include "BatchFile.h"
 #include "ChecksumFile.h"
-#include "MyData.h"
+#include "FileNames.h"
 #include "PieceOrder.h"
 #include "Texts.h"
 #include "platform/Files.h"

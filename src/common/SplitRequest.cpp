@@ -1,7 +1,8 @@
 #include "SplitRequest.h"
 
 #include "BatchFile.h"
-#include "MyData.h"
+#include "FileNames.h"
+#include "FileQueries.h"
 #include "Texts.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"

@@ -1,6 +1,6 @@
 #include "ChangedFile.h"
 
-#include "common/MyData.h"
+#include "common/NumberText.h"
 #include "common/Texts.h"
 #include "platform/Files.h"
 

@@ -1,7 +1,8 @@
 #include "CutThread.h"
 #include "ChangedFile.h"
 
-#include "common/MyData.h"
+#include "common/FileNames.h"
+#include "common/FileQueries.h"
 #include "common/Texts.h"
 #include "platform/Drives.h"
 #include "platform/FileCopy.h"

@@ -1,7 +1,7 @@
 #include "PasteThread.h"
 #include "ChangedFile.h"
 
-#include "common/MyData.h"
+#include "common/FileQueries.h"
 #include "common/Texts.h"
 #include "platform/FileCopy.h"
 #include "platform/Files.h"

@@ -1,5 +1,6 @@
 #include "app/Main.h"
-#include "common/MyData.h"
+#include "common/FileNames.h"
+#include "common/NumberText.h"
 #include "components/DragList.h"
 #include "platform/Paths.h"
 #include "platform/QtMessageBox.h"

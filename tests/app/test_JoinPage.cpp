@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "app/NowPaste.h"
-#include "common/MyData.h"
+#include "common/FileQueries.h"
+#include "common/NumberText.h"
 #include "components/DragList.h"
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"

@@ -1,5 +1,5 @@
 #include "common/BatchFile.h"
-#include "common/MyData.h"
+#include "common/FileNames.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
 

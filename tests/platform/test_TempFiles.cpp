@@ -73,6 +73,25 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(first.path()));
         QVERIFY(QFile::exists(second.path()));
     }
+
+    void tempPathOrder()
+    {
+        const QByteArray saved[3] = {qgetenv("TMP"), qgetenv("TEMP"), qgetenv("TMPDIR")};
+        qputenv("TMP", "/t1");
+        qputenv("TEMP", "/t2");
+        qputenv("TMPDIR", "/t3");
+        QCOMPARE(platform::GetTempPath(), QStringLiteral("/t1"));
+        qunsetenv("TMP");
+        QCOMPARE(platform::GetTempPath(), QStringLiteral("/t2"));
+        qunsetenv("TEMP");
+        QCOMPARE(platform::GetTempPath(), QStringLiteral("/t3"));
+        qunsetenv("TMPDIR");
+        QCOMPARE(platform::GetTempPath(), QStringLiteral("/tmp"));
+        const char *names[3] = {"TMP", "TEMP", "TMPDIR"};
+        for (int i = 0; i < 3; ++i)
+            if (!saved[i].isNull())
+                qputenv(names[i], saved[i]);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTempFiles)

@@ -1,5 +1,4 @@
-#include "common/MyData.h"
-#include "platform/TempFiles.h"
+#include "common/FileQueries.h"
 #include "Scripted.h"
 
 #include <QFile>
@@ -9,49 +8,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-class TestMyData : public QObject {
+class TestFileQueries : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void intToStrComma_data()
-    {
-        QTest::addColumn<qint64>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << qint64(0) << "0";
-        QTest::newRow("three digits stay whole") << qint64(999) << "999";
-        QTest::newRow("first comma") << qint64(1000) << "1,000";
-        QTest::newRow("1.44 MB preset") << qint64(1457664) << "1,457,664";
-        QTest::newRow("largest piece size") << qint64(2147483647) << "2,147,483,647";
-        QTest::newRow("64-bit join total") << qint64(8589934592LL) << "8,589,934,592";
-    }
-    void intToStrComma()
-    {
-        QFETCH(qint64, value);
-        QFETCH(QString, text);
-        QCOMPARE(IntToStrComma(value), text);
-    }
-
-    void pieceName_data()
-    {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("piece");
-        QTest::newRow("extension cut") << "/home/u/report.doc" << 0 << "report.000";
-        QTest::newRow("only the last extension") << "/d/data.tar.gz" << 1 << "data.tar.001";
-        QTest::newRow("no extension") << "/d/README" << 2 << "README.002";
-        QTest::newRow("dot file keeps nothing") << "/d/.profile" << 0 << ".000";
-        QTest::newRow("japanese name") << "/d/報告書.ソ.txt" << 12 << "報告書.ソ.012";
-        QTest::newRow("index past 999") << "/d/a.bin" << 1000 << "a.1000";
-        QTest::newRow("dot in folder only") << "/d.x/plain" << 3 << "plain.003";
-    }
-    void pieceName()
-    {
-        QFETCH(QString, source);
-        QFETCH(int, index);
-        QFETCH(QString, piece);
-        QCOMPARE(pieceNameFor(source, index), piece);
-    }
-
     void hasDiskSpace_data()
     {
         QTest::addColumn<quint64>("sectorsPerCluster");
@@ -128,26 +88,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(b).size(), qint64(0));
         QVERIFY(MakeTempFileName(dir.filePath(QStringLiteral("missing"))).isEmpty());
     }
-
-    void tempPathOrder()
-    {
-        const QByteArray saved[3] = {qgetenv("TMP"), qgetenv("TEMP"), qgetenv("TMPDIR")};
-        qputenv("TMP", "/t1");
-        qputenv("TEMP", "/t2");
-        qputenv("TMPDIR", "/t3");
-        QCOMPARE(platform::GetTempPath(), QStringLiteral("/t1"));
-        qunsetenv("TMP");
-        QCOMPARE(platform::GetTempPath(), QStringLiteral("/t2"));
-        qunsetenv("TEMP");
-        QCOMPARE(platform::GetTempPath(), QStringLiteral("/t3"));
-        qunsetenv("TMPDIR");
-        QCOMPARE(platform::GetTempPath(), QStringLiteral("/tmp"));
-        const char *names[3] = {"TMP", "TEMP", "TMPDIR"};
-        for (int i = 0; i < 3; ++i)
-            if (!saved[i].isNull())
-                qputenv(names[i], saved[i]);
-    }
 };
 
-QTEST_GUILESS_MAIN(TestMyData)
-#include "test_MyData.moc"
+QTEST_GUILESS_MAIN(TestFileQueries)
+#include "test_FileQueries.moc"

@@ -1,0 +1,38 @@
+#include "FileQueries.h"
+
+#include "platform/Drives.h"
+#include "platform/Files.h"
+#include "platform/TempFiles.h"
+
+qint64 FileSizeOf(const QString &path)
+{
+    platform::FileStatus st;
+    if (path.isEmpty() || !platform::statusOf(path, &st))
+        return 0;
+    return st.isFolder ? 0 : st.size;
+}
+
+bool FolderExists(const QString &path)
+{
+    platform::FileStatus st;
+    return !path.isEmpty() && platform::statusOf(path, &st) && st.isFolder;
+}
+
+bool HasDiskSpace(const QString &root, qint64 count)
+{
+    platform::DiskFreeSpace space;
+    if (!platform::GetDiskFreeSpace(root, &space))
+        return false;
+    if (count <= 0)
+        return true;
+    const quint64 clusterSize = space.sectorsPerCluster * space.bytesPerSector;
+    if (clusterSize == 0)
+        return false;
+    const quint64 needed = (quint64(count) + clusterSize - 1) / clusterSize;
+    return needed <= space.freeClusters;
+}
+
+QString MakeTempFileName(const QString &folder)
+{
+    return platform::GetTempFileName(folder, QStringLiteral("tmp"));
+}

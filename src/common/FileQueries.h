@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The file and disk questions the windows, the terminal and the workers ask. None keeps state,
+// shows a message or throws; callers decide what a result means. Sizes are 64-bit throughout.
+
+// Size of the file at path; 0 when nothing is there, and 0 for a folder.
+qint64 FileSizeOf(const QString &path);
+
+// True when path names an existing folder (a file, or nothing, gives false).
+bool FolderExists(const QString &path);
+
+// True when count bytes fit into the free clusters of the disk behind root: the clusters that
+// count occupies (rounded up) are at most the free ones. False when the system cannot tell.
+bool HasDiskSpace(const QString &root, qint64 count);
+
+// A new, empty file with an unused name "tmpXXXX.tmp" in folder; empty when none could be made.
+QString MakeTempFileName(const QString &folder);

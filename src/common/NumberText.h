@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Decimal text with the digits grouped in threes by ASCII commas, whatever the locale.
+QString IntToStrComma(qint64 value);
