@@ -15,6 +15,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace cli {
 
 namespace {
@@ -96,9 +98,20 @@ private:
     QStringList m_items;
 };
 
-} // namespace
+// What the command line asks for.
+struct JoinRequest {
+    QString target;            // "-": standard output
+    QStringList files;         // as given; after discovery, every piece found
+    QString namedChecksumFile; // --verify's file; empty without it
+    bool toStandardOutput = false;
+    bool asGiven = false;
+    bool assumeYes = false;
+    bool showProgress = false; // a progress line: on a terminal, or where --progress asks for it
+};
 
-int runJoin(const QStringList &args)
+// Reads the command line into *request. The exit code when the run ends here (help, version, a
+// mistake), nothing when the join goes on.
+std::optional<int> readJoinCommand(const QStringList &args, JoinRequest *request)
 {
     const QString usage = QString::fromUtf8(kJoinUsage);
     Options options;
@@ -120,15 +133,15 @@ int runJoin(const QStringList &args)
     }
     if (options.positional.size() < 2)
         return usageError(QStringLiteral("join には TARGET と 1 つ以上の FILE を指定してください。"), usage);
-    const QString destFile = options.positional.first();
-    if (destFile.isEmpty())
+    request->target = options.positional.first();
+    if (request->target.isEmpty())
         return usageError(QStringLiteral("TARGET に空の名前は指定できません。"), usage);
-    QStringList sourceFiles = options.positional.mid(1);
+    request->files = options.positional.mid(1);
     // "-" as the target is standard output, as in the standard tools. As a file to join it would
     // be standard input, which has no size to check a piece against and cannot be read twice; a
     // file of that name is written "./-".
-    const bool toStandardOutput = destFile == QLatin1String("-");
-    if (sourceFiles.contains(QStringLiteral("-"))
+    request->toStandardOutput = request->target == QLatin1String("-");
+    if (request->files.contains(QStringLiteral("-"))
         || options.values.value(QStringLiteral("--verify")) == QLatin1String("-"))
         return usageError(QStringLiteral("標準入力 (-) からは結合できません。"
                                          "- という名前のファイルは ./- と指定してください。"),
@@ -136,23 +149,34 @@ int runJoin(const QStringList &args)
     setQuiet(options.flags.contains(QStringLiteral("--quiet")));
 
     // A named checksum file that is empty would check nothing while the user believes it does.
-    const bool verifyAsked = options.values.contains(QStringLiteral("--verify"));
-    const QString namedChecksumFile = options.values.value(QStringLiteral("--verify"));
-    if (verifyAsked && namedChecksumFile.isEmpty())
+    request->namedChecksumFile = options.values.value(QStringLiteral("--verify"));
+    if (options.values.contains(QStringLiteral("--verify")) && request->namedChecksumFile.isEmpty())
         return usageError(QStringLiteral("--verify にはチェックサムファイルの名前を指定してください。"), usage);
+    request->asGiven = options.flags.contains(QStringLiteral("--as-given"));
+    request->assumeYes = options.flags.contains(QStringLiteral("--yes"));
+    request->showProgress = !quiet()
+        && (options.flags.contains(QStringLiteral("--progress"))
+            || platform::isTerminal(platform::StandardStream::Error));
+    return std::nullopt;
+}
 
+// The files to join, found and checked before the first byte: the split's pieces for a lone
+// NAME.000, their order, that each is a file (with its size, for the progress line and the
+// checksums) and the checksum file's rules. The exit code when one is refused.
+std::optional<int> checkJoinFiles(JoinRequest *request, JoinCheck *check, QList<qint64> *sizes)
+{
     // The first piece alone stands for the whole split, found in its folder in number order (as
     // far as the checksum file lists it, when there is one).
-    JoinCheck check;
-    Refusal refusal = findJoinFiles(sourceFiles, namedChecksumFile, true, &check);
+    Refusal refusal = findJoinFiles(request->files, request->namedChecksumFile, true, check);
     if (refusal.refused()) {
         printError(lineText(refusal));
         return ExitNotDone;
     }
-    if (check.discovered) {
-        sourceFiles = check.files;
-        printInfo(texts::PiecesFound.arg(sourceFiles.size())
-                      .arg(platform::shownName(sourceFiles.first()), platform::shownName(sourceFiles.last())));
+    QStringList &files = request->files;
+    if (check->discovered) {
+        files = check->files;
+        printInfo(texts::PiecesFound.arg(files.size())
+                      .arg(platform::shownName(files.first()), platform::shownName(files.last())));
     }
 
     // A glob puts name.1000 before name.101; joined in that order the result is garbage that
@@ -160,33 +184,26 @@ int runJoin(const QStringList &args)
     int earlier = 0;
     int later = 0;
     // Pieces found from NAME.000 are in number order already.
-    if (!check.discovered && !options.flags.contains(QStringLiteral("--as-given"))
-        && findPiecesOutOfOrder(sourceFiles, &earlier, &later)) {
-        printError(texts::PiecesOutOfOrder.arg(platform::shownName(sourceFiles.at(earlier)),
-                                               platform::shownName(sourceFiles.at(later))));
+    if (!check->discovered && !request->asGiven && findPiecesOutOfOrder(files, &earlier, &later)) {
+        printError(
+            texts::PiecesOutOfOrder.arg(platform::shownName(files.at(earlier)), platform::shownName(files.at(later))));
         return ExitUsage;
     }
 
-    TerminalMessageBox boxes(options.flags.contains(QStringLiteral("--yes")));
-
-    const bool showProgress = !quiet()
-        && (options.flags.contains(QStringLiteral("--progress"))
-            || platform::isTerminal(platform::StandardStream::Error));
     // The window's check, in its words: the first listed name that is not a file stops it. The same
     // look gives the sizes that the progress line and the checksums need. Pieces found from
     // NAME.000 without a checksum file were files in the listing that found them; unless their
     // sizes are wanted, a second look at each would only cost time.
-    const bool piecesKnown = check.discovered && check.checksumFile.isEmpty() && !showProgress;
-    QList<qint64> sizes;
-    sizes.reserve(piecesKnown ? 0 : sourceFiles.size());
-    for (qsizetype i = 0; !piecesKnown && i < sourceFiles.size(); ++i) {
-        sizes << 0;
-        refusal = checkSourceExists(sourceFiles.at(i), &sizes.last());
+    const bool piecesKnown = check->discovered && check->checksumFile.isEmpty() && !request->showProgress;
+    sizes->reserve(piecesKnown ? 0 : files.size());
+    for (qsizetype i = 0; !piecesKnown && i < files.size(); ++i) {
+        *sizes << 0;
+        refusal = checkSourceExists(files.at(i), &sizes->last());
         if (refusal.refused()) {
             printError(lineText(Refusal{texts::JoinFileMissing,
                                         texts::CaptionError,
                                         platform::MB_ICONERROR,
-                                        sourceFiles.at(i),
+                                        files.at(i),
                                         refusal.errorNumber,
                                         {}}));
             return ExitNotDone;
@@ -194,46 +211,56 @@ int runJoin(const QStringList &args)
     }
 
     // A checksum file in use holds the join to exactly what it lists, --as-given or not.
-    refusal = checkJoinAgainstChecksums(&check);
+    refusal = checkJoinAgainstChecksums(check);
     if (refusal.refused()) {
         printError(lineText(refusal));
         return ExitNotDone;
     }
-    const QString &checksumFile = check.checksumFile;
+    return std::nullopt;
+}
 
-    // A target that can only be refused is refused now, before anyone is asked about it and
-    // before a byte is joined.
-    if (!toStandardOutput) {
-        refusal = checkJoinTarget(destFile);
-        if (refusal.refused()) {
-            printError(lineText(refusal));
-            printError(texts::JoinNotDone);
-            return ExitNotDone;
-        }
+// A target that can only be refused is refused before anyone is asked about it and before a
+// byte is joined; an existing one is replaced only after the question the window's save dialog
+// asks. The exit code when the join does not go on.
+std::optional<int> confirmTarget(const JoinRequest &request)
+{
+    if (request.toStandardOutput)
+        return std::nullopt;
+    const Refusal refusal = checkJoinTarget(request.target);
+    if (refusal.refused()) {
+        printError(lineText(refusal));
+        printError(texts::JoinNotDone);
+        return ExitNotDone;
     }
-    // The window's save dialog asks before it hands over an existing file; so does the terminal.
-    const QFileInfo target(destFile);
-    if (!toStandardOutput && target.exists() && !target.isDir()) {
-        boxes.setSubject([destFile] { return destFile; });
+    const QFileInfo target(request.target);
+    if (target.exists() && !target.isDir()) {
         if (platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
                                     platform::MB_ICONQUESTION | platform::MB_YESNO)
             != platform::IDYES)
             return ExitNotDone;
     }
+    return std::nullopt;
+}
 
-    ArgumentList list(sourceFiles);
+// Runs the join worker with the progress line and the checksums following its copy, and tells
+// how it ended.
+int joinFiles(const JoinRequest &request, const JoinCheck &check, const QList<qint64> &sizes)
+{
+    ArgumentList list(request.files);
     TPasteThread worker;
+    const bool showProgress = request.showProgress;
+    const bool verify = !check.checksumFile.isEmpty();
     Progress progress(QStringLiteral("結合"), sizes);
     JoinVerifier verifier(check, sizes);
     // On the copying thread: a file that does not match stops the join before the target is
     // replaced, as the abort button does.
     verifier.onMismatch = [&worker] { worker.Terminate(); };
-    ObserverPair observers(showProgress ? &progress : nullptr, checksumFile.isEmpty() ? nullptr : verifier.observer());
+    ObserverPair observers(showProgress ? &progress : nullptr, verify ? verifier.observer() : nullptr);
     worker.FreeOnTerminate = false;
-    worker.FDestFile = toStandardOutput ? QString() : destFile;
-    worker.toStandardOutput = toStandardOutput;
+    worker.FDestFile = request.toStandardOutput ? QString() : request.target;
+    worker.toStandardOutput = request.toStandardOutput;
     worker.FSourceFiles = &list;
-    if (showProgress || !checksumFile.isEmpty())
+    if (showProgress || verify)
         worker.copyObserver = &observers;
     if (showProgress)
         progress.start();
@@ -250,9 +277,27 @@ int runJoin(const QStringList &args)
         return ExitNotDone;
     }
     printInfo(texts::JoinDone);
-    if (!checksumFile.isEmpty())
-        printInfo(texts::ChecksumVerified.arg(sourceFiles.size()));
+    if (verify)
+        printInfo(texts::ChecksumVerified.arg(request.files.size()));
     return ExitDone;
+}
+
+} // namespace
+
+int runJoin(const QStringList &args)
+{
+    JoinRequest request;
+    if (const std::optional<int> end = readJoinCommand(args, &request))
+        return *end;
+    JoinCheck check;
+    QList<qint64> sizes;
+    if (const std::optional<int> end = checkJoinFiles(&request, &check, &sizes))
+        return *end;
+    TerminalMessageBox boxes(request.assumeYes);
+    boxes.setSubject([target = request.target] { return target; });
+    if (const std::optional<int> end = confirmTarget(request))
+        return *end;
+    return joinFiles(request, check, sizes);
 }
 
 } // namespace cli

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace cli {
 
 // The split's options, explained once: in 'split --help' and in the program's own help.
@@ -177,9 +179,28 @@ int writeChecksums(TerminalMessageBox &boxes, StreamChecksums &sums, const QStri
     return refusal.refused() ? refuse(refusal) : ExitDone;
 }
 
-} // namespace
+// What the command line asks for.
+struct SplitCommand {
+    QString sourceFile;
+    QString destFolder;
+    QString batchFile;                   // --batch's file; empty without it
+    qint32 splitSize = DefaultSplitSize; // --size, or the default
+    qint64 parts = 0;                    // --parts; 0 without it
+    bool checksum = false;
+    bool assumeYes = false;
+    bool progress = false; // --progress: a progress line where stderr is no terminal
+};
 
-int runSplit(const QStringList &args)
+// What the checks before the first piece found out.
+struct SplitPlan {
+    qint64 sourceSize = 0;
+    qint64 pieces = 0;
+    bool removable = false; // the worker may ask for the next disk
+};
+
+// Reads the command line into *command. The exit code when the run ends here (help, version, a
+// mistake), nothing when the split goes on.
+std::optional<int> readSplitCommand(const QStringList &args, SplitCommand *command)
 {
     const QString usage = QString::fromUtf8(kSplitUsage);
     Options options;
@@ -207,97 +228,114 @@ int runSplit(const QStringList &args)
     const bool byParts = options.values.contains(QStringLiteral("--parts"));
     if (bySize && byParts)
         return usageError(QStringLiteral("--size と --parts は同時に指定できません。"), usage);
-    qint32 splitSize = DefaultSplitSize;
-    if (bySize && !parseSplitSize(options.values.value(QStringLiteral("--size")), &splitSize))
+    if (bySize && !parseSplitSize(options.values.value(QStringLiteral("--size")), &command->splitSize))
         return usageError(QStringLiteral("--size の値 %1 が正しくありません (1 から 2147483647 バイト。b = 512、"
                                          "K、M、G (KiB、MiB、GiB) = 1024 の累乗、KB、MB、GB = 1000 の累乗、"
                                          "フロッピーは 2HD、1.25MB、2DD)。")
                               .arg(quoted(options.values.value(QStringLiteral("--size")))),
                           usage);
-    qint64 parts = 0;
     if (byParts) {
         bool ok = false;
-        parts = options.values.value(QStringLiteral("--parts")).toLongLong(&ok);
-        if (!ok || parts < 1 || parts > MaxPieces)
+        command->parts = options.values.value(QStringLiteral("--parts")).toLongLong(&ok);
+        if (!ok || command->parts < 1 || command->parts > MaxPieces)
             return usageError(QStringLiteral("--parts の値 %1 が正しくありません (1 から 32767)。")
                                   .arg(quoted(options.values.value(QStringLiteral("--parts")))),
                               usage);
     }
-    const QString batchFile = options.values.value(QStringLiteral("--batch"));
-    if (options.values.contains(QStringLiteral("--batch")) && batchFile.isEmpty())
+    command->batchFile = options.values.value(QStringLiteral("--batch"));
+    if (options.values.contains(QStringLiteral("--batch")) && command->batchFile.isEmpty())
         return usageError(QStringLiteral("--batch にはファイル名を指定してください。"), usage);
 
     setQuiet(options.flags.contains(QStringLiteral("--quiet")));
-    TerminalMessageBox boxes(options.flags.contains(QStringLiteral("--yes")));
-    const QString sourceFile = options.positional.at(0);
-    const QString destFolder = options.positional.at(1);
+    command->sourceFile = options.positional.at(0);
+    command->destFolder = options.positional.at(1);
     // In the standard tools "-" is standard input or output. A split reads a file whose size it
     // plans by and checks at the end, and writes into a folder, so "-" is neither here; a file
     // or folder of that name is written "./-".
-    if (sourceFile == QLatin1String("-") || destFolder == QLatin1String("-") || batchFile == QLatin1String("-"))
+    if (command->sourceFile == QLatin1String("-") || command->destFolder == QLatin1String("-")
+        || command->batchFile == QLatin1String("-"))
         return usageError(QStringLiteral("SOURCE、FOLDER、--batch に - (標準入力、標準出力) は指定できません。"
                                          "- という名前のファイルやフォルダは ./- と指定してください。"),
                           usage);
+    command->checksum = options.flags.contains(QStringLiteral("--checksum"));
+    command->assumeYes = options.flags.contains(QStringLiteral("--yes"));
+    command->progress = options.flags.contains(QStringLiteral("--progress"));
+    return std::nullopt;
+}
 
-    // The window's checks, in its order and words, from the one place both take them from.
+// The window's checks, in its order and words, from the one place both take them from, and then
+// the terminal's own: every output that follows the pieces and the folder's leftovers. The exit
+// code when the split is refused before its first piece.
+std::optional<int> planSplit(SplitCommand *command, SplitPlan *plan)
+{
+    const QString usage = QString::fromUtf8(kSplitUsage);
+    const QString &sourceFile = command->sourceFile;
+    const QString &destFolder = command->destFolder;
     Refusal refusal = checkSourceExists(sourceFile);
     if (!refusal.refused())
         refusal = checkSourceNotEmpty(sourceFile);
     if (refusal.refused())
         return refuse(refusal);
-    const qint64 sourceSize = FileSizeOf(sourceFile);
-    if (byParts) {
-        if (parts > sourceSize)
-            return usageError(
-                QStringLiteral("%1 バイトのファイルは %2 個に分割できません。").arg(sourceSize).arg(parts), usage);
+    plan->sourceSize = FileSizeOf(sourceFile);
+    if (command->parts > 0) {
+        if (command->parts > plan->sourceSize)
+            return usageError(QStringLiteral("%1 バイトのファイルは %2 個に分割できません。")
+                                  .arg(plan->sourceSize)
+                                  .arg(command->parts),
+                              usage);
         // Equal pieces, the last one shorter: the size is rounded up, never down, so no piece
         // beyond the N asked for is made.
-        splitSize = qint32(qMin<qint64>((sourceSize + parts - 1) / parts, 2147483647));
+        command->splitSize = qint32(qMin<qint64>((plan->sourceSize + command->parts - 1) / command->parts, 2147483647));
     }
-    bool removable = false;
-    refusal = checkPieceCount(sourceSize, splitSize);
+    refusal = checkPieceCount(plan->sourceSize, command->splitSize);
     if (!refusal.refused())
-        refusal = checkSplitDestination(destFolder, sourceSize, &removable);
+        refusal = checkSplitDestination(destFolder, plan->sourceSize, &plan->removable);
     if (refusal.refused())
         return refuse(refusal);
 
-    const qint64 pieces = pieceCount(sourceSize, splitSize);
-    const bool checksum = options.flags.contains(QStringLiteral("--checksum"));
+    plan->pieces = pieceCount(plan->sourceSize, command->splitSize);
+    const QString checksumFile = checksumPathIn(destFolder, sourceFile);
     // The batch file is written last and would take the place of the list just written.
-    if (checksum && !batchFile.isEmpty() && isSameOutput(batchFile, checksumPathIn(destFolder, sourceFile)))
-        return usageError(texts::ChecksumNameTaken + QStringLiteral(": ") + batchFile, usage);
+    if (command->checksum && !command->batchFile.isEmpty() && isSameOutput(command->batchFile, checksumFile))
+        return usageError(texts::ChecksumNameTaken + QStringLiteral(": ") + command->batchFile, usage);
     // The outputs that follow the pieces are looked at before the first piece: a run that could
     // only end in refusing them should not first fill a folder (or a pile of disks) with pieces.
     QStringList plannedNames;
-    for (qint64 i = 0; i < pieces; ++i)
+    for (qint64 i = 0; i < plan->pieces; ++i)
         plannedNames << pieceNameFor(sourceFile, int(i));
-    if (!batchFile.isEmpty())
-        refusal = checkBatchOutput(batchFile, sourceFile, destFolder, plannedNames);
-    if (checksum && !refusal.refused())
-        refusal = checkChecksumOutput(checksumPathIn(destFolder, sourceFile), sourceFile, destFolder, plannedNames);
+    if (!command->batchFile.isEmpty())
+        refusal = checkBatchOutput(command->batchFile, sourceFile, destFolder, plannedNames);
+    if (command->checksum && !refusal.refused())
+        refusal = checkChecksumOutput(checksumFile, sourceFile, destFolder, plannedNames);
     if (refusal.refused())
         return refuse(refusal);
     // Pieces of an earlier, larger split would follow this one's in a join from NAME.000.
-    refusal = checkNoLeftoverPieces(destFolder, sourceFile, pieces, checksum);
+    refusal = checkNoLeftoverPieces(destFolder, sourceFile, plan->pieces, command->checksum);
     if (refusal.refused())
         return refuse(refusal);
+    return std::nullopt;
+}
+
+// Runs the split worker with the progress line and the checksums following its copy, then
+// writes what follows the pieces.
+int splitFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessageBox &boxes)
+{
+    const QString &sourceFile = command.sourceFile;
     QList<qint64> pieceSizes;
-    for (qint64 i = 0; i < pieces; ++i)
-        pieceSizes << qMin<qint64>(splitSize, sourceSize - i * splitSize);
-    const bool showProgress = !quiet()
-        && (options.flags.contains(QStringLiteral("--progress"))
-            || platform::isTerminal(platform::StandardStream::Error));
+    for (qint64 i = 0; i < plan.pieces; ++i)
+        pieceSizes << qMin<qint64>(command.splitSize, plan.sourceSize - i * command.splitSize);
+    const bool showProgress = !quiet() && (command.progress || platform::isTerminal(platform::StandardStream::Error));
     Progress progress(QStringLiteral("分割"), pieceSizes);
-    StreamChecksums sums{qint64(splitSize)};
-    ObserverPair observers(showProgress ? &progress : nullptr, checksum ? &sums : nullptr);
+    StreamChecksums sums{qint64(command.splitSize)};
+    ObserverPair observers(showProgress ? &progress : nullptr, command.checksum ? &sums : nullptr);
 
     TCutThread worker;
     worker.FreeOnTerminate = false;
     worker.FSourceFile = sourceFile;
-    worker.FSplitSize = splitSize;
-    worker.FDestFolder = destFolder;
-    worker.FRemovable = removable;
-    if (showProgress || checksum)
+    worker.FSplitSize = command.splitSize;
+    worker.FDestFolder = command.destFolder;
+    worker.FRemovable = plan.removable;
+    if (showProgress || command.checksum)
         worker.copyObserver = &observers;
     // The worker asks about the piece it is about to write: the next one after those done.
     boxes.setSubject([&worker, &sourceFile] {
@@ -318,16 +356,31 @@ int runSplit(const QStringList &args)
     }
     printInfo(texts::SplitDone);
     // The last disk's folder was only known once the split reached it.
-    if (!platform::isSameFile(worker.FDestFolder, destFolder)) {
-        refusal = checkNoLeftoverPieces(worker.FDestFolder, sourceFile, pieces, checksum);
+    if (!platform::isSameFile(worker.FDestFolder, command.destFolder)) {
+        const Refusal refusal = checkNoLeftoverPieces(worker.FDestFolder, sourceFile, plan.pieces, command.checksum);
         if (refusal.refused())
             printError(lineText(refusal));
     }
-    if (checksum
-        && writeChecksums(boxes, sums, sourceFile, worker.FDestFolder, worker.FPieceNames, removable) != ExitDone)
+    if (command.checksum
+        && writeChecksums(boxes, sums, sourceFile, worker.FDestFolder, worker.FPieceNames, plan.removable) != ExitDone)
         return ExitNotDone;
-    return batchFile.isEmpty() ? ExitDone
-                               : writeBatch(boxes, batchFile, sourceFile, worker.FDestFolder, worker.FPieceNames);
+    return command.batchFile.isEmpty()
+        ? ExitDone
+        : writeBatch(boxes, command.batchFile, sourceFile, worker.FDestFolder, worker.FPieceNames);
+}
+
+} // namespace
+
+int runSplit(const QStringList &args)
+{
+    SplitCommand command;
+    if (const std::optional<int> end = readSplitCommand(args, &command))
+        return *end;
+    TerminalMessageBox boxes(command.assumeYes);
+    SplitPlan plan;
+    if (const std::optional<int> end = planSplit(&command, &plan))
+        return *end;
+    return splitFile(command, plan, boxes);
 }
 
 } // namespace cli
