@@ -13,6 +13,26 @@ public:
     virtual void Show() = 0;
 };
 
+// Runs ask, a worker's question on the main thread, with form (may be null) out of the way: a
+// box over the progress window would hide behind it or hide it. form comes back afterwards on
+// every way out; ask's result is returned.
+template <typename Ask>
+auto askWithFormHidden(TProgressForm *form, Ask &&ask)
+{
+    struct ShowAgain {
+        TProgressForm *form;
+        ~ShowAgain()
+        {
+            if (form)
+                form->Show();
+        }
+    };
+    if (form)
+        form->Hide();
+    const ShowAgain showAgain{form};
+    return ask();
+}
+
 // A list of strings that may live in a widget on the main thread. The join worker reads the join
 // list through this; an implementation over a widget serves each call on the main thread.
 class TStrings {

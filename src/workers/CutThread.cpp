@@ -32,31 +32,25 @@ TCutThread::~TCutThread() = default;
 
 void TCutThread::ShowError()
 {
-    if (FProgressForm)
-        FProgressForm->Hide();
-    platform::AppMessageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR);
-    if (FProgressForm)
-        FProgressForm->Show();
+    platform::askWithFormHidden(FProgressForm, [this] {
+        return platform::AppMessageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR);
+    });
 }
 
 void TCutThread::AskOverwrite()
 {
-    if (FProgressForm)
-        FProgressForm->Hide();
-    FAnswer = platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
-                                      platform::MB_ICONQUESTION | platform::MB_YESNO);
-    if (FProgressForm)
-        FProgressForm->Show();
+    FAnswer = platform::askWithFormHidden(FProgressForm, [] {
+        return platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
+                                       platform::MB_ICONQUESTION | platform::MB_YESNO);
+    });
 }
 
 void TCutThread::AskDiskChange()
 {
-    if (FProgressForm)
-        FProgressForm->Hide();
-    FAnswer = platform::AppMessageBox(texts::SwapDisk, texts::CaptionDiskFull,
-                                      platform::MB_ICONWARNING | platform::MB_OKCANCEL);
-    if (FProgressForm)
-        FProgressForm->Show();
+    FAnswer = platform::askWithFormHidden(FProgressForm, [] {
+        return platform::AppMessageBox(texts::SwapDisk, texts::CaptionDiskFull,
+                                       platform::MB_ICONWARNING | platform::MB_OKCANCEL);
+    });
 }
 
 void TCutThread::runError(const QString &message)
@@ -97,31 +91,25 @@ bool TCutThread::makeRoomForPiece(const QString &piecePath, const platform::File
 
 void TCutThread::askMount()
 {
-    if (FProgressForm)
-        FProgressForm->Hide();
-    FAnswer = platform::AppMessageBox(texts::DiskNotMounted, texts::CaptionWarning,
-                                      platform::MB_ICONWARNING | platform::MB_OKCANCEL);
-    if (FProgressForm)
-        FProgressForm->Show();
+    FAnswer = platform::askWithFormHidden(FProgressForm, [] {
+        return platform::AppMessageBox(texts::DiskNotMounted, texts::CaptionWarning,
+                                       platform::MB_ICONWARNING | platform::MB_OKCANCEL);
+    });
 }
 
 void TCutThread::showNewFolder()
 {
-    if (FProgressForm)
-        FProgressForm->Hide();
-    platform::AppMessageBox(texts::WritingToNewDisk.arg(platform::shownName(QDir::toNativeSeparators(FDestFolder))),
-                            texts::CaptionConfirm, platform::MB_ICONINFORMATION);
-    if (FProgressForm)
-        FProgressForm->Show();
+    platform::askWithFormHidden(FProgressForm, [this] {
+        return platform::AppMessageBox(
+            texts::WritingToNewDisk.arg(platform::shownName(QDir::toNativeSeparators(FDestFolder))),
+            texts::CaptionConfirm, platform::MB_ICONINFORMATION);
+    });
 }
 
 void TCutThread::ChooseFolder()
 {
-    if (FProgressForm)
-        FProgressForm->Hide();
-    m_chosenFolder = platform::chooseMediaFolder(m_candidates, m_placeOnMedium);
-    if (FProgressForm)
-        FProgressForm->Show();
+    m_chosenFolder = platform::askWithFormHidden(
+        FProgressForm, [this] { return platform::chooseMediaFolder(m_candidates, m_placeOnMedium); });
 }
 
 void TCutThread::rememberPlaceOnMedium()

@@ -213,9 +213,7 @@ void TPasteThread::failWith(const QString &message)
 // Main thread, while the worker waits.
 void TPasteThread::ShowError()
 {
-    if (FProgressForm)
-        FProgressForm->Hide();
-    platform::AppMessageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
-    if (FProgressForm)
-        FProgressForm->Show();
+    platform::askWithFormHidden(FProgressForm, [this] {
+        return platform::AppMessageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+    });
 }
