@@ -135,8 +135,9 @@ private:
     // Files dropped onto the lists
     void lstCutDropFiles(TDragListBox *sender, int x, int y, bool inClient);
     void lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClient);
-    // A page that is running refuses drops onto its list until it is idle again.
-    void setPageDropsAccepted(TDragListBox *list, bool accepted);
+    // A running page's commands and drops are off until it is idle again.
+    void setCutCommandsEnabled(bool enabled);
+    void setJoinCommandsEnabled(bool enabled);
 
     // Shows the error box for the first name that may stand for a file whose name is not UTF-8
     // (see platform/Paths.h) and returns true; such a name is never acted on.

@@ -108,12 +108,6 @@ void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClie
     UpdateStatusBar();
 }
 
-void TfrmMain::setPageDropsAccepted(TDragListBox *list, bool accepted)
-{
-    if (list)
-        list->AcceptingDrops = accepted;
-}
-
 void TfrmMain::openCommandLineFiles(const QList<QByteArray> &files)
 {
     if (files.isEmpty())

@@ -49,16 +49,6 @@ void MoveSelectedRow(QListWidget *list, int from, int to)
         list->setCurrentItem(item, QItemSelectionModel::NoUpdate);
 }
 
-// The join page's commands, buttons and menu items alike; none of them may touch the list while
-// a join reads it.
-void SetJoinCommandsEnabled(Ui::TfrmMain *ui, bool enabled)
-{
-    for (QAction *item : {ui->mnuAdd, ui->mnuDel, ui->mnuUp, ui->mnuDown, ui->mnuSort, ui->mnuPaste})
-        item->setEnabled(enabled);
-    for (QPushButton *button : {ui->btnAdd, ui->btnDel, ui->btnUp, ui->btnDown, ui->btnSort, ui->btnPaste})
-        button->setEnabled(enabled);
-}
-
 } // namespace
 
 void TfrmMain::btnAddClick()
@@ -176,10 +166,7 @@ void TfrmMain::btnPasteClick()
         return;
     }
 
-    SetJoinCommandsEnabled(ui.get(), false);
-    // A file dropped now would not be joined, and the success would then clear it from the list
-    // unseen; the list takes no drops until the join is over.
-    setPageDropsAccepted(ui->lstPaste, false);
+    setJoinCommandsEnabled(false);
 
     auto thread = std::make_unique<TPasteThread>();
     m_pasteSources = std::make_unique<TListBoxStrings>(list);
@@ -207,6 +194,18 @@ void TfrmMain::btnPasteClick()
     thread.release()->Resume();
 }
 
+// The join page's commands, buttons and menu items alike; none of them may touch the list while
+// a join reads it. Nor may a drop: the file would not be joined, and the success would then clear
+// it from the list unseen.
+void TfrmMain::setJoinCommandsEnabled(bool enabled)
+{
+    for (QAction *item : {ui->mnuAdd, ui->mnuDel, ui->mnuUp, ui->mnuDown, ui->mnuSort, ui->mnuPaste})
+        item->setEnabled(enabled);
+    for (QPushButton *button : {ui->btnAdd, ui->btnDel, ui->btnUp, ui->btnDown, ui->btnSort, ui->btnPaste})
+        button->setEnabled(enabled);
+    ui->lstPaste->AcceptingDrops = enabled;
+}
+
 void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
 {
     dlgNowPaste.reset();
@@ -228,8 +227,7 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
     m_pasteSources.reset();
     m_pasteVerifier.reset();
 
-    SetJoinCommandsEnabled(ui.get(), true);
-    setPageDropsAccepted(ui->lstPaste, true);
+    setJoinCommandsEnabled(true);
     // Queued, so the worker has let go of this handler before the window may close.
     if (m_quitWhenIdle)
         QTimer::singleShot(0, this, &TfrmMain::endSession);

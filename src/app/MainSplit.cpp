@@ -67,15 +67,7 @@ void TfrmMain::btnCutClick()
         return;
     }
 
-    ui->mnuCutOpen->setEnabled(false);
-    ui->mnuCut->setEnabled(false);
-    mnuCutSize->setEnabled(false);
-    ui->btnCutOpen->setEnabled(false);
-    ui->btnCut->setEnabled(false);
-    ui->btnCutSize->setEnabled(false);
-    ui->mnuChecksum->setEnabled(false);
-    // A drop now would change the source under the running split and the batch file's target.
-    setPageDropsAccepted(ui->lstCut, false);
+    setCutCommandsEnabled(false);
 
     auto cutThread = std::make_unique<TCutThread>();
     cutThread->FreeOnTerminate = true;
@@ -96,6 +88,19 @@ void TfrmMain::btnCutClick()
     // From here the worker owns itself: it is freed on the main thread once its completion
     // handler has run.
     cutThread.release()->Resume();
+}
+
+// The split page's commands, buttons and menu items alike; none of them may change the source,
+// the size or the checksum choice under a running split. Nor may a drop, which would also change
+// the batch file's target.
+void TfrmMain::setCutCommandsEnabled(bool enabled)
+{
+    for (QAction *item : {ui->mnuCutOpen, ui->mnuCut, ui->mnuChecksum})
+        item->setEnabled(enabled);
+    mnuCutSize->setEnabled(enabled);
+    for (QPushButton *button : {ui->btnCutOpen, ui->btnCut, ui->btnCutSize})
+        button->setEnabled(enabled);
+    ui->lstCut->AcceptingDrops = enabled;
 }
 
 void TfrmMain::CutThreadTerminate(platform::TThread *sender)
@@ -127,14 +132,7 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
 
     m_cutSums.reset();
 
-    ui->mnuCutOpen->setEnabled(true);
-    ui->mnuCut->setEnabled(true);
-    mnuCutSize->setEnabled(true);
-    ui->btnCutOpen->setEnabled(true);
-    ui->btnCut->setEnabled(true);
-    ui->btnCutSize->setEnabled(true);
-    ui->mnuChecksum->setEnabled(true);
-    setPageDropsAccepted(ui->lstCut, true);
+    setCutCommandsEnabled(true);
     // Queued, so the worker has let go of this handler before the window may close.
     if (m_quitWhenIdle)
         QTimer::singleShot(0, this, &TfrmMain::endSession);
