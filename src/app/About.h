@@ -4,42 +4,12 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
 class QLocale;
 class QPainter;
 class QTimer;
-
-// A plain surface that its owner paints through OnPaint.
-class TPaintBox : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit TPaintBox(QWidget *parent = nullptr);
-    std::function<void(QPainter &canvas)> OnPaint;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-// A label that sets its text the way this program's texts are written: a lone CR (or CR LF)
-// breaks the line, lines follow each other one character height apart, and trailing spaces
-// count when a line is aligned right. The text stays exactly as given.
-class TTextLabel : public QLabel {
-    Q_OBJECT
-
-public:
-    explicit TTextLabel(QWidget *parent = nullptr);
-    QStringList Lines() const;
-    int linePitch() const;
-    // Width of the widest line, trailing spaces included.
-    int TextWidth() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
 
 namespace Ui {
 class TfrmAbout;

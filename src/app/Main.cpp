@@ -9,9 +9,12 @@
 #include "components/DragList.h"
 #include "components/ProgramLook.h"
 #include "components/SHBFFEX.h"
+#include "ImageList.h"
+#include "ListRowDelegate.h"
 #include "ListStrings.h"
 #include "NowCut.h"
 #include "NowPaste.h"
+#include "OwnerDrawPanel.h"
 #include "platform/Thread.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -52,86 +55,7 @@ int CharacterHeight(const QFont &font)
     return font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
 }
 
-// Status panel 0 shows no text of its own: the window paints the page glyph into it. The text
-// is still kept, since it tells which glyph to paint.
-class TOwnerDrawPanel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void(QPainter &, QLabel *, const QRect &)> OnDrawPanel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter canvas(this);
-        canvas.setPen(Qt::NoPen);
-        canvas.setBrush(palette().brush(QPalette::Window));
-        canvas.setFont(font());
-        if (OnDrawPanel)
-            OnDrawPanel(canvas, this, rect());
-    }
-};
-
-// Both lists draw their rows through the window; this only prepares the colours of the row's
-// state and draws the focus frame afterwards.
-class TListRowDelegate : public QStyledItemDelegate {
-public:
-    using DrawRow = std::function<void(int index, QPainter &canvas, const QRect &rect)>;
-
-    TListRowDelegate(QObject *parent, DrawRow drawRow, std::function<int()> rowHeight)
-        : QStyledItemDelegate(parent), m_drawRow(std::move(drawRow)), m_rowHeight(std::move(rowHeight))
-    {}
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const bool selected = option.state & QStyle::State_Selected;
-        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
-            : (option.state & QStyle::State_Active)                                ? QPalette::Active
-                                                                                   : QPalette::Inactive;
-        painter->save();
-        painter->setBrush(option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
-        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->setFont(option.font);
-        m_drawRow(index.row(), *painter, option.rect);
-        painter->restore();
-
-        if (option.state & QStyle::State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(option);
-            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
-            const QWidget *widget = option.widget;
-            QStyle *style = widget ? widget->style() : nullptr;
-            if (style)
-                style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
-        }
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        return QSize(option.rect.width(), m_rowHeight());
-    }
-
-private:
-    DrawRow m_drawRow;
-    std::function<int()> m_rowHeight;
-};
-
 } // namespace
-
-TImageList::TImageList(int width, int height, const QStringList &files) : Width(width), Height(height)
-{
-    for (const QString &file : files) {
-        auto glyph = QSharedPointer<QSvgRenderer>::create(file);
-        // Every glyph is built into the program; one that does not load is a broken build.
-        Q_ASSERT_X(glyph->isValid(), "TImageList", qPrintable(file));
-        m_glyphs.append(glyph);
-    }
-}
-
-void TImageList::Draw(QPainter &canvas, int x, int y, int index) const
-{
-    if (index >= 0 && index < m_glyphs.size())
-        m_glyphs[index]->render(&canvas, QRectF(x, y, Width, Height));
-}
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>())
 {

@@ -4,11 +4,9 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSharedPointer>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
-#include <QSvgRenderer>
 #include <QtGlobal>
 
 #include <memory>
@@ -24,6 +22,7 @@ class QStyleOptionViewItem;
 class JoinVerifier;
 class StreamChecksums;
 class TDragListBox;
+class TImageList;
 class TListBoxStrings;
 class TSHBrowseForFolderEx;
 class TdlgNowCut;
@@ -36,23 +35,6 @@ class TThread;
 namespace Ui {
 class TfrmMain;
 }
-
-// A row of small glyphs of one size, drawn through their transparency. Each glyph is a vector
-// picture drawn on its pixel grid, so it stays sharp on screens with 1x and 2x pixels alike. The
-// pictures are rendered by the program itself, not through an image plugin that a machine may
-// lack: a missing plugin would leave the lists and the status bar silently blank.
-class TImageList {
-public:
-    TImageList(int width, int height, const QStringList &files);
-
-    int Width;
-    int Height;
-    int Count() const { return int(m_glyphs.size()); }
-    void Draw(QPainter &canvas, int x, int y, int index) const;
-
-private:
-    QList<QSharedPointer<QSvgRenderer>> m_glyphs;
-};
 
 // The main window: the split page and the join page, each with its list, its buttons and its
 // own main menu, and the status bar that reports on the active page. Everything else is

@@ -1,5 +1,7 @@
 #include "app/About.h"
 #include "app/Main.h"
+#include "app/PaintBox.h"
+#include "app/TextLabel.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
 #include "platform/WinConsts.h"
