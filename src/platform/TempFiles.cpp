@@ -100,6 +100,45 @@ bool renameNoReplace(const QByteArray &from, const QByteArray &to)
     return ::rename(from.constData(), to.constData()) == 0;
 }
 
+// Some FAT drivers (FUSE's fusefat on Debian 13) refuse to rename over an existing name, with
+// EEXIST. There the old file first steps aside under a hidden name that the sweep of killed
+// runs' leftovers does not take, so that a crash in between leaves both contents on the disk;
+// then ours takes the name and the old one goes. If ours cannot take it, the old one comes back.
+bool renameOver(const QByteArray &from, const QByteArray &to)
+{
+    if (::rename(from.constData(), to.constData()) == 0)
+        return true;
+    const int err = errno;
+    struct stat st {};
+    if (err != EEXIST || ::lstat(to.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno = err;
+        return false;
+    }
+    const int slash = to.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : to.left(slash);
+    QByteArray aside;
+    for (int attempt = 0; attempt < 100 && aside.isEmpty(); ++attempt) {
+        const QByteArray name =
+            folder + "/.zo" + QByteArray::number(QRandomGenerator::global()->bounded(0x100000u, 0x1000000u), 16);
+        if (renameNoReplace(to, name))
+            aside = name;
+        else if (errno != EEXIST)
+            return false;
+    }
+    if (aside.isEmpty()) {
+        errno = EEXIST;
+        return false;
+    }
+    if (::rename(from.constData(), to.constData()) != 0) {
+        const int failed = errno;
+        ::rename(aside.constData(), to.constData());
+        errno = failed;
+        return false;
+    }
+    ::unlink(aside.constData());
+    return true;
+}
+
 } // namespace
 
 bool PendingFile::adopt(int fd, Kind kind, const QByteArray &folder, const QByteArray &path)
@@ -300,7 +339,7 @@ bool PendingFile::commitOver(const QByteArray &finalPath)
         errno = EBADF;
         return false;
     }
-    if (::rename(m_path.constData(), finalPath.constData()) != 0)
+    if (!renameOver(m_path, finalPath))
         return false;
     noteDiskEvent(DiskEvent::Renamed, QFile::decodeName(finalPath));
     m_kind = Kind::Named;
