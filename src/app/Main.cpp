@@ -16,6 +16,7 @@
 #include "NowPaste.h"
 #include "OwnerDrawPanel.h"
 #include "platform/Thread.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"
@@ -28,8 +29,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -159,9 +158,9 @@ QString TfrmMain::findHelpFile(const QString &programDir)
 #endif
     };
     for (const QString &place : places) {
-        const QFileInfo page(QDir(place).filePath(name));
-        if (page.isFile())
-            return QDir::cleanPath(page.absoluteFilePath());
+        const QString page = platform::joinPath(place, name);
+        if (platform::isRegularFile(page))
+            return platform::absolutePath(page);
     }
     return QString();
 }

@@ -5,19 +5,17 @@
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
 #include "components/DragList.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
 // A folder, a special file or a name that is gone by now is nothing either page can use.
 bool IsExistingFile(const QString &name)
 {
-    return !name.isEmpty() && QFileInfo(name).isFile();
+    return !name.isEmpty() && platform::isRegularFile(name);
 }
 
 // The first dropped name whose bytes are not UTF-8, in \xNN form, or empty. Those names are
@@ -125,7 +123,8 @@ void TfrmMain::openCommandLineFiles(const QList<QByteArray> &files)
         }
         const QString name = QString::fromUtf8(raw);
         // Joined to the working folder as typed: ".." and links stay for the kernel to follow.
-        const QString path = name.startsWith(QLatin1Char('/')) ? name : QDir::currentPath() + QLatin1Char('/') + name;
+        const QString path =
+            name.startsWith(QLatin1Char('/')) ? name : platform::currentFolder() + QLatin1Char('/') + name;
         (IsExistingFile(path) ? usable : missing) << path;
     }
     if (!undecodable.isEmpty())

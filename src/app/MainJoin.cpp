@@ -10,11 +10,11 @@
 #include "common/FileQueries.h"
 #include "common/OutputTarget.h"
 #include "components/DragList.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
 #include "workers/PasteThread.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -134,7 +134,7 @@ void TfrmMain::btnPasteClick()
     QStringList files;
     for (int index = 0; index < list->count(); ++index) {
         files << list->item(index)->text();
-        if (!QFileInfo(files.last()).isFile()) {
+        if (!platform::isRegularFile(files.last())) {
             platform::AppMessageBox(texts::JoinFileMissing, texts::CaptionError,
                                     platform::MB_ICONERROR | platform::MB_OK);
             return;

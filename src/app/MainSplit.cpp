@@ -18,7 +18,6 @@
 #include "platform/WinConsts.h"
 #include "workers/CutThread.h"
 
-#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 
@@ -181,7 +180,7 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
             ShowRefusal(refusal);
         }
         dlgSaveBat.fileName = ExtractFileName(fileName);
-        dlgSaveBat.initialDir = QFileInfo(fileName).absolutePath();
+        dlgSaveBat.initialDir = platform::absoluteFolderOf(fileName);
     }
     refusal = writeBatchFor(fileName, FSourceFile, pieceNames);
     if (refusal.refused()) {
@@ -196,7 +195,7 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
 void TfrmMain::writeCutChecksums(const QString &destFolder, const QStringList &pieceNames, bool removable)
 {
     const QString path = checksumPathIn(destFolder, FSourceFile);
-    if (QFileInfo::exists(path) && !isSplitOwnFile(path, FSourceFile, destFolder, pieceNames)
+    if (platform::exists(path) && !isSplitOwnFile(path, FSourceFile, destFolder, pieceNames)
         && platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
                                    platform::MB_ICONQUESTION | platform::MB_YESNO)
             != platform::IDYES)

@@ -13,8 +13,6 @@
 #include "platform/WinConsts.h"
 #include "workers/PasteThread.h"
 
-#include <QFileInfo>
-
 #include <optional>
 
 namespace cli {
@@ -232,8 +230,8 @@ std::optional<int> confirmTarget(const JoinRequest &request)
         printError(texts::JoinNotDone);
         return ExitNotDone;
     }
-    const QFileInfo target(request.target);
-    if (target.exists() && !target.isDir()) {
+    platform::FileStatus target;
+    if (platform::statusOf(request.target, &target) && !target.isFolder) {
         if (platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
                                     platform::MB_ICONQUESTION | platform::MB_YESNO)
             != platform::IDYES)

@@ -15,9 +15,6 @@
 #include "platform/WinConsts.h"
 #include "workers/CutThread.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <optional>
 
 namespace cli {
@@ -101,8 +98,8 @@ int refuse(const Refusal &refusal)
 // Asks before an existing file is replaced, naming it; true when it may be written.
 bool mayWrite(TerminalMessageBox &boxes, const QString &path)
 {
-    const QFileInfo existing(path);
-    if (!(existing.exists() || existing.isSymLink()) || existing.isDir())
+    platform::FileStatus st;
+    if (!platform::linkStatusOf(path, &st) || FolderExists(path))
         return true;
     boxes.setSubject([path] { return path; });
     return platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,

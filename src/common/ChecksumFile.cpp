@@ -2,8 +2,6 @@
 
 #include "platform/ReplaceFile.h"
 
-#include <QFile>
-
 namespace {
 
 // sha256sum marks a line whose name holds a backslash or a line break with a leading
@@ -99,7 +97,7 @@ bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries,
 {
     QByteArray bytes;
     for (const ChecksumEntry &entry : entries)
-        bytes += QFile::encodeName(escapedLine(entry));
+        bytes += escapedLine(entry).toLocal8Bit();
     // Written like every other output: whole under no name or a hidden one, then put in place,
     // so an old list stays until the new one is complete; a link named like the list is
     // replaced, as the pieces replace one, never followed onto the file it points at.

@@ -6,11 +6,9 @@
 #include "PieceOrder.h"
 #include "Texts.h"
 #include "platform/Files.h"
+#include "platform/LineReader.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 
@@ -37,8 +35,8 @@ Refusal loadEntries(const QString &path, QList<ChecksumEntry> *entries, QList<in
         return error(texts::ChecksumUnreadable, path, st.isFolder ? EISDIR : 0, texts::NotARegularFile);
     if (st.size > MaxChecksumFileBytes)
         return error(texts::ChecksumUnreadable, path, 0, texts::ChecksumFileTooLarge.arg(MaxChecksumFileBytes));
-    QFile file;
-    if (!platform::makeBlocking(fd) || !file.open(fd.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    platform::LineReader file(fd);
+    if (!file.isOpen())
         return error(texts::ChecksumUnreadable, path, errno ? errno : EIO);
 
     qint64 total = 0;
@@ -63,7 +61,7 @@ Refusal loadEntries(const QString &path, QList<ChecksumEntry> *entries, QList<in
         entries->append(entry);
         lines->append(number);
     }
-    if (file.error() != QFileDevice::NoError)
+    if (file.failed())
         return error(texts::ChecksumUnreadable, path, EIO);
     if (entries->isEmpty())
         return error(texts::ChecksumFileBad, path, 0, texts::ChecksumNoEntries);
@@ -132,9 +130,9 @@ QString checksumFileBeside(const QString &firstFile)
 
 QString checksumEntryPath(const QString &checksumFile, const QString &name)
 {
-    if (QDir::isAbsolutePath(name))
+    if (platform::isAbsolutePath(name))
         return name;
-    const QString folder = QFileInfo(checksumFile).path();
+    const QString folder = platform::folderPart(checksumFile);
     return folder == QStringLiteral(".") ? name : folder + QLatin1Char('/') + name;
 }
 
@@ -245,7 +243,7 @@ Refusal JoinVerifier::mismatch() const
 QString leftoverPieceIn(const QString &folder, const QString &sourceFile, qint64 pieceCount)
 {
     const QString stem = ChangeFileExt(ExtractFileName(sourceFile), QString());
-    return firstPieceAbove(QDir(folder).filePath(stem), pieceCount - 1);
+    return firstPieceAbove(platform::joinPath(folder, stem), pieceCount - 1);
 }
 
 Refusal checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount, bool writesChecksum)
@@ -267,15 +265,14 @@ bool isSameOutput(const QString &a, const QString &b)
 {
     if (platform::isSameFile(a, b))
         return true;
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    return first.fileName() == second.fileName()
-        && (first.absolutePath() == second.absolutePath() || platform::isSameFile(first.path(), second.path()));
+    return ExtractFileName(a) == ExtractFileName(b)
+        && (platform::absoluteFolderOf(a) == platform::absoluteFolderOf(b)
+            || platform::isSameFile(platform::folderPart(a), platform::folderPart(b)));
 }
 
 QString checksumPathIn(const QString &folder, const QString &sourceFile)
 {
-    return QDir(folder).filePath(ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".sha256")));
+    return platform::joinPath(folder, ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".sha256")));
 }
 
 Refusal writeSplitChecksums(StreamChecksums &sums, const QString &sourceFile, const QString &destFolder,

@@ -3,7 +3,6 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <algorithm>
@@ -100,7 +99,7 @@ public:
     {
         const qsizetype slash = stem.lastIndexOf(QLatin1Char('/'));
         const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : stem.left(slash);
-        const QByteArray prefix = QFile::encodeName(stem.mid(slash + 1)) + '.';
+        const QByteArray prefix = stem.mid(slash + 1).toLocal8Bit() + '.';
         const QString folderPrefix = folder + QLatin1Char('/');
         platform::forEachEntry(folder, [&](const char *name, std::size_t length, platform::EntryKind kind) {
             if (length <= size_t(prefix.size()) || std::memcmp(name, prefix.constData(), size_t(prefix.size())) != 0)
@@ -109,7 +108,7 @@ public:
             if (number < 0)
                 return;
             const bool file = kind == platform::EntryKind::File
-                || (kind == platform::EntryKind::Unsure && isFileAt(folderPrefix + QFile::decodeName(name)));
+                || (kind == platform::EntryKind::Unsure && isFileAt(folderPrefix + QString::fromLocal8Bit(name)));
             m_listed.push_back({number, file});
         });
         // A run of files from .000 is no longer than the number of pieces listed.

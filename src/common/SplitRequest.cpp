@@ -9,9 +9,6 @@
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <cerrno>
 
 namespace {
@@ -175,7 +172,7 @@ Refusal checkPieceCount(qint64 sourceSize, qint32 splitSize)
 Refusal checkSplitDestination(const QString &folder, qint64 sourceSize, bool *removable)
 {
     if (!FolderExists(folder))
-        return error(texts::FolderNotReady, folder, QFileInfo::exists(folder) ? ENOTDIR : ENOENT);
+        return error(texts::FolderNotReady, folder, platform::exists(folder) ? ENOTDIR : ENOENT);
     const QString root = platform::DriveRoot(folder);
     *removable = platform::GetDriveType(root) == platform::DRIVE_REMOVABLE;
     // A removable disk is not tested here: the worker asks for the next disk as each one fills.
@@ -231,7 +228,7 @@ QString piecesLeftText(const QString &destFolder, const QStringList &pieceNames,
     if (pieceNames.isEmpty())
         return QString();
     // In a terminal the names are quoted: a blank in one would blur where it ends.
-    const QString folder = platform::shownName(QDir::toNativeSeparators(destFolder));
+    const QString folder = platform::shownName(platform::nativePath(destFolder));
     const auto piece = [&pieceNames](int index) { return platform::shownName(pieceNames.at(index)); };
     const int last = int(pieceNames.size()) - 1;
     if (onEarlierDisks <= 0)

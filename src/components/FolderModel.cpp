@@ -1,15 +1,15 @@
 #include "FolderModel.h"
 
+#include "common/FileNames.h"
 #include "common/PieceOrder.h"
 #include "common/Texts.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Places.h"
+#include "platform/QtFileIcons.h"
 #include "platform/WinConsts.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ bool isAncestorOrSelf(const QString &base, const QString &path)
 
 QString folderName(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = ExtractFileName(path);
     return name.isEmpty() ? path : name;
 }
 
@@ -243,7 +243,7 @@ Node *FolderModel::locate(const TItemIDList &item)
 
     // Start from the deepest place whose folder holds the path: the root itself, the home
     // folder, or a volume.
-    const QString path = QDir::cleanPath(QFileInfo(item.path).absoluteFilePath());
+    const QString path = platform::absolutePath(item.path);
     std::vector<Node *> starts{root};
     if (root->kind == TItemIDList::Desktop) {
         fetch(root);
@@ -367,15 +367,15 @@ QIcon FolderModel::icon(const Node *n) const
 {
     switch (n->kind) {
     case TItemIDList::Desktop:
-        return m_icons.icon(QAbstractFileIconProvider::Desktop);
+        return platform::placeIcon(platform::PlaceIcon::Desktop);
     case TItemIDList::Drives:
-        return m_icons.icon(QAbstractFileIconProvider::Computer);
+        return platform::placeIcon(platform::PlaceIcon::Computer);
     case TItemIDList::Folder:
         break;
     }
     if (n->volume)
-        return m_icons.icon(QAbstractFileIconProvider::Drive);
+        return platform::placeIcon(platform::PlaceIcon::Drive);
     if (n->home)
-        return m_icons.icon(QFileInfo(n->path));
-    return m_icons.icon(QAbstractFileIconProvider::Folder);
+        return platform::folderIcon(n->path);
+    return platform::placeIcon(platform::PlaceIcon::Folder);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
-#include <QFileIconProvider>
+#include <QIcon>
 #include <QString>
 
 #include <memory>
@@ -77,5 +77,4 @@ private:
 
     Node m_top;
     QString m_home;
-    QFileIconProvider m_icons;
 };

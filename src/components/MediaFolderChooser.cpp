@@ -2,9 +2,8 @@
 
 #include "SHBFFEX.h"
 
+#include "common/FileQueries.h"
 #include "common/Texts.h"
-
-#include <QFileInfo>
 
 MediaFolderChooser::MediaFolderChooser(QObject *owner) : m_owner(owner), m_previous(platform::mediaChooserService())
 {
@@ -27,6 +26,6 @@ QString MediaFolderChooser::chooseFolder(const QStringList &media, const QString
     // The split's folder on the new disk where that disk has it already, else the disk itself.
     const QString samePlace = platform::folderOnMedium(media.first(), place);
     picker.SelectFolder = sfManual;
-    picker.SelectFolderName = QFileInfo(samePlace).isDir() ? samePlace : media.first();
+    picker.SelectFolderName = FolderExists(samePlace) ? samePlace : media.first();
     return picker.Execute() ? picker.FolderPath() : QString();
 }

@@ -1,6 +1,6 @@
 #include "ProgramLook.h"
 
-#include <QFileInfo>
+#include <QResource>
 #include <QSize>
 #include <QString>
 
@@ -30,7 +30,7 @@ QIcon programIcon()
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const QString file = QStringLiteral(":/icons/zorvik-%1.png").arg(size);
-        if (QFileInfo::exists(file))
+        if (QResource(file).isValid())
             icon.addFile(file, QSize(size, size));
     }
     return icon;

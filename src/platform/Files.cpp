@@ -90,6 +90,18 @@ bool linkStatusOf(const QString &path, FileStatus *out)
     return take(::lstat(QFile::encodeName(path).constData(), &st), st, out);
 }
 
+bool exists(const QString &path)
+{
+    FileStatus st;
+    return statusOf(path, &st);
+}
+
+bool isRegularFile(const QString &path)
+{
+    FileStatus st;
+    return statusOf(path, &st) && st.isRegular;
+}
+
 bool isSameFile(const QString &a, const QString &b)
 {
     FileStatus first, second;

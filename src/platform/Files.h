@@ -63,6 +63,10 @@ bool statusOf(const FileDescriptor &file, FileStatus *out);
 bool linkStatusOf(const QString &path, FileStatus *out);
 // True when both names are there and lead to one file.
 bool isSameFile(const QString &a, const QString &b);
+// Whether anything is at path, or a regular file is, links followed; false when it cannot be
+// looked at.
+bool exists(const QString &path);
+bool isRegularFile(const QString &path);
 
 // Opens path for reading; errno tells why when the result is not open.
 FileDescriptor openForReading(const QString &path);

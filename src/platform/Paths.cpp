@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -272,6 +273,51 @@ QByteArray folderOf(const QByteArray &path)
     const QByteArray full = path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
     const int slash = full.lastIndexOf('/');
     return slash > 0 ? full.left(slash) : QByteArray("/");
+}
+
+QString absolutePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString absoluteFolderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+QString folderPart(const QString &path)
+{
+    return QFileInfo(path).path();
+}
+
+QString joinPath(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(name);
+}
+
+bool isAbsolutePath(const QString &path)
+{
+    return QDir::isAbsolutePath(path);
+}
+
+QString relativePath(const QString &base, const QString &path)
+{
+    return QDir(base).relativeFilePath(path);
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString currentFolder()
+{
+    return QDir::currentPath();
+}
+
+QString canonicalPath(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
 }
 
 } // namespace platform

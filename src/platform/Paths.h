@@ -47,6 +47,26 @@ QByteArray resolveLinks(const QString &path, int *err);
 // callers that replace a link rather than write through it.
 QByteArray resolveFolders(const QString &path, int *err);
 
+// Paths as strings, as Qt reads them: none of these looks at the disk. A relative path counts
+// from the current folder.
+// path absolute, with "." and ".." folded away and no doubled "/".
+QString absolutePath(const QString &path);
+// The folder part of absolutePath(path).
+QString absoluteFolderOf(const QString &path);
+// The folder part of path as written: "." for a bare name, "/" for a name in "/".
+QString folderPart(const QString &path);
+// name inside folder; an absolute name stays as it is, an empty folder adds nothing.
+QString joinPath(const QString &folder, const QString &name);
+bool isAbsolutePath(const QString &path);
+// path as seen from the folder base ("." for base itself, "../x" for a path beside it).
+QString relativePath(const QString &base, const QString &path);
+// path with the separators the system shows.
+QString nativePath(const QString &path);
+QString currentFolder();
+
+// path with every link resolved, clean and absolute; empty when nothing is there.
+QString canonicalPath(const QString &path);
+
 // The folder that holds path, cut as bytes so that no byte of it is lost; relative paths count
 // from the current folder.
 QByteArray folderOf(const QByteArray &path);

@@ -14,9 +14,6 @@
 #include "platform/TempFiles.h"
 #include "platform/WinConsts.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <cerrno>
 
 // Error boxes name the file and the system's reason, for failures the user can only fix outside
@@ -101,8 +98,8 @@ void TCutThread::showNewFolder()
 {
     platform::askWithFormHidden(FProgressForm, [this] {
         return platform::AppMessageBox(
-            texts::WritingToNewDisk.arg(platform::shownName(QDir::toNativeSeparators(FDestFolder))),
-            texts::CaptionConfirm, platform::MB_ICONINFORMATION);
+            texts::WritingToNewDisk.arg(platform::shownName(platform::nativePath(FDestFolder))), texts::CaptionConfirm,
+            platform::MB_ICONINFORMATION);
     });
 }
 
@@ -114,12 +111,12 @@ void TCutThread::ChooseFolder()
 
 void TCutThread::rememberPlaceOnMedium()
 {
-    const QString folder = QFileInfo(FDestFolder).canonicalFilePath();
+    const QString folder = platform::canonicalPath(FDestFolder);
     const QString mediumRoot = platform::MediumRoot(FDestFolder);
     m_placeOnMedium.clear();
     if (mediumRoot.isEmpty() || folder.isEmpty())
         return;
-    const QString place = QDir(mediumRoot).relativeFilePath(folder);
+    const QString place = platform::relativePath(mediumRoot, folder);
     if (place != QLatin1String(".") && !place.startsWith(QLatin1String("..")))
         m_placeOnMedium = place;
 }
@@ -128,7 +125,7 @@ void TCutThread::rememberPlaceOnMedium()
 // internal disk behind; neither may receive pieces.
 bool TCutThread::destinationOnMedium() const
 {
-    return QFileInfo(FDestFolder).isDir()
+    return FolderExists(FDestFolder)
         && platform::GetDriveType(platform::DriveRoot(FDestFolder)) == platform::DRIVE_REMOVABLE;
 }
 

@@ -12,9 +12,6 @@
 #include "platform/TempFiles.h"
 #include "platform/WinConsts.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <cerrno>
 
 namespace {
@@ -26,7 +23,8 @@ QString describe(const QString &what, const QString &path, const Reason &reason)
     return platform::describeFailure(what, path, reason, platform::FailureLayout::FileBesideWhat);
 }
 
-quint64 deviceOf(const QByteArray &path)
+template <typename Path>
+quint64 deviceOf(const Path &path)
 {
     platform::FileStatus st;
     return platform::statusOf(path, &st) ? st.device : ~quint64(0);
@@ -75,7 +73,7 @@ bool TPasteThread::openResult(platform::PendingFile *result)
         return false;
     }
 
-    const bool tempFirst = tempUsable && deviceOf(QFile::encodeName(tempFolder)) == targetDevice;
+    const bool tempFirst = tempUsable && deviceOf(tempFolder) == targetDevice;
     if (tempFirst && openTemporary(result, tempFolder, &err))
         return true;
     m_resultIsTemporary = false;
