@@ -247,28 +247,28 @@ bool readAnswerLine(QString *line)
     return true;
 }
 
-int readAnswer(const QString &line)
+std::optional<Answer> readAnswer(const QString &line)
 {
     const QString trimmed = line.trimmed();
     if (trimmed.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0
         || trimmed.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
-        return 2;
+        return Answer::All;
     // The session's language first; English and Japanese always, whatever the locale says, since
     // the questions are in Japanese and a C locale would not take "はい".
     const int local = ::rpmatch(trimmed.toLocal8Bit().constData());
     if (local >= 0 && !trimmed.isEmpty())
-        return local;
+        return local == 1 ? Answer::Yes : Answer::No;
     static const QStringList yes = {QStringLiteral("y"), QStringLiteral("yes"), QStringLiteral("はい"),
                                     QStringLiteral("ｙ"), QStringLiteral("ｙｅｓ")};
     static const QStringList no = {QStringLiteral("n"), QStringLiteral("no"), QStringLiteral("いいえ"),
                                    QStringLiteral("ｎ"), QStringLiteral("ｎｏ")};
     for (const QString &word : yes)
         if (trimmed.compare(word, Qt::CaseInsensitive) == 0)
-            return 1;
+            return Answer::Yes;
     for (const QString &word : no)
         if (trimmed.compare(word, Qt::CaseInsensitive) == 0)
-            return 0;
-    return -1;
+            return Answer::No;
+    return std::nullopt;
 }
 
 Answer askYesNo(const QString &question, bool offerAll)
@@ -282,13 +282,9 @@ Answer askYesNo(const QString &question, bool offerAll)
             printPrompt(QStringLiteral("\n"));
             return Answer::No;
         }
-        const int answer = readAnswer(line);
-        if (answer == 2 && offerAll)
-            return Answer::All;
-        if (answer == 1)
-            return Answer::Yes;
-        if (answer == 0)
-            return Answer::No;
+        const std::optional<Answer> answer = readAnswer(line);
+        if (answer == Answer::Yes || answer == Answer::No || (answer == Answer::All && offerAll))
+            return *answer;
     }
 }
 

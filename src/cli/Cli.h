@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class TThread;
@@ -89,9 +90,9 @@ bool readAnswerLine(QString *line);
 enum class Answer { No, Yes, All };
 
 // Reads a yes or no as the user's language writes it (rpmatch: "y", "yes", and in a Japanese
-// session "はい", "ｙ"), plus "a" for yes to this and every later such question. -1 when the
-// line is neither.
-int readAnswer(const QString &line); // 0 no, 1 yes, 2 all, -1 neither
+// session "はい", "ｙ"), plus "a" for yes to this and every later such question. Nothing when
+// the line is neither.
+std::optional<Answer> readAnswer(const QString &line);
 
 // Asks a yes/no question on the terminal: the question on stderr, the answer on stdin, asked
 // again for anything else. Without a terminal, at end of input or on Ctrl+C the answer is no.

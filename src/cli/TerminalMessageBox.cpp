@@ -72,9 +72,9 @@ int TerminalMessageBox::show(const QString &text, const QString &caption, unsign
                 printPrompt(QStringLiteral("\n"));
                 return platform::IDCANCEL;
             }
-            if (line.isEmpty() || readAnswer(line) == 1)
+            if (line.isEmpty() || readAnswer(line) == Answer::Yes)
                 return platform::IDOK;
-            if (line.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0 || readAnswer(line) == 0)
+            if (line.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0 || readAnswer(line) == Answer::No)
                 return platform::IDCANCEL;
         }
     }

@@ -191,6 +191,7 @@ inline const QString PieceMissing = QStringLiteral("分割ファイルが欠け�
 inline const QString PieceAfterGap =
     QStringLiteral("この後に %1 があるので、ここまでで結合すると短いファイルになります。");
 inline const QString ChecksumMismatch = QStringLiteral("チェックサムが一致しません。");
+inline const QString WorkStopped = QStringLiteral("予期しないエラーのため中断しました。");
 inline const QString ChecksumNotChecked = QStringLiteral("チェックサムを確認できませんでした。");
 inline const QString Sha256Failed = QStringLiteral("SHA-256 を計算できませんでした (OpenSSL のエラー)。");
 inline const QString ChecksumUnreadable = QStringLiteral("チェックサムファイルを読み込めませんでした。");

@@ -1,9 +1,15 @@
 #include "Thread.h"
 
+#include "Files.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
+
+#include <cerrno>
+#include <exception>
+#include <new>
 
 namespace platform {
 
@@ -28,8 +34,9 @@ TThread::TThread() : m_runner(std::make_unique<Runner>(this))
 
 TThread::~TThread()
 {
-    if (m_runner->isRunning())
-        m_runner->wait();
+    // Always: Qt's isRunning() turns false while the thread still finishes (it is still emitting
+    // finished), and the runner must not go while its thread is inside it.
+    m_runner->wait();
 }
 
 void TThread::Resume()
@@ -39,14 +46,24 @@ void TThread::Resume()
 
 void TThread::run()
 {
-    // A worker must never take the program down: whatever escapes Execute ends the run where it
-    // stood, and the completion handler still runs, so the front end winds the run down as usual.
+    // A worker must never take the program down, nor fail without a word: whatever escapes
+    // Execute is told of, and the completion handler still runs.
     try {
         Execute();
+    } catch (const std::bad_alloc &) {
+        executeFailed(systemErrorText(ENOMEM));
+    } catch (const std::exception &error) {
+        executeFailed(QString::fromLocal8Bit(error.what()));
     } catch (...) {
+        executeFailed(QString());
     }
     if (OnTerminate)
         Synchronize([this] { OnTerminate(this); });
+}
+
+void TThread::executeFailed(const QString &reason)
+{
+    qCritical("zorvik: a worker stopped on an exception: %s", qUtf8Printable(reason));
 }
 
 void TThread::ended()

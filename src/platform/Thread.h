@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -12,6 +14,8 @@ namespace platform {
 // - Synchronize runs a function on the main thread while the worker waits for it;
 // - when Execute has returned, OnTerminate runs on the main thread while the worker waits;
 // - then, with FreeOnTerminate, the object deletes itself on the main thread.
+// An exception that escapes Execute ends the run where it stood: executeFailed tells of it on the
+// worker thread, and OnTerminate still runs, so the front end winds the run down as usual.
 // The main thread needs a running event loop for Synchronize and OnTerminate to be served.
 class TThread {
 public:
@@ -36,6 +40,10 @@ public:
 
 protected:
     virtual void Execute() = 0;
+    // On the worker thread, after an exception escaped Execute; reason is the system's words for
+    // it where there are some (out of memory), else the exception's own, else empty. A worker
+    // shows it as its other failures; this one leaves a line in the program's log.
+    virtual void executeFailed(const QString &reason);
     void Synchronize(const std::function<void()> &method);
 
 private:

@@ -56,6 +56,13 @@ void TCutThread::runError(const QString &message)
     Synchronize([this] { ShowError(); });
 }
 
+// An exception stopped the split (no memory for the checksums' ring, say): told as any other
+// failure; the piece under way went with the stack, unnamed.
+void TCutThread::executeFailed(const QString &reason)
+{
+    runError(describeFailure(texts::WorkStopped, FSourceFile, reason));
+}
+
 void TCutThread::runFileError(const QString &message, const QString &file, int errorNumber)
 {
     m_errorFile = file;

@@ -50,6 +50,7 @@ public:
 
 protected:
     void Execute() override;
+    void executeFailed(const QString &reason) override;
 
 private:
     // Main-thread halves, run through Synchronize.

@@ -202,6 +202,12 @@ bool TPasteThread::joinToStandardOutput()
     return failure.isEmpty() && !Terminated();
 }
 
+// An exception stopped the join: told as any other failure; the target was not replaced.
+void TPasteThread::executeFailed(const QString &reason)
+{
+    failWith(describe(texts::WorkStopped, FDestFile, reason));
+}
+
 void TPasteThread::failWith(const QString &message)
 {
     FErrorMessage = message;

@@ -37,6 +37,7 @@ public:
 
 protected:
     void Execute() override;
+    void executeFailed(const QString &reason) override;
 
 private:
     bool openResult(platform::PendingFile *result);

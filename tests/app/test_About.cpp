@@ -19,6 +19,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+
+#include <signal.h>
+
 using namespace platform;
 
 namespace {
@@ -354,8 +358,9 @@ private Q_SLOTS:
         QTemporaryDir bin;
         QFile launcher(bin.filePath("xdg-open"));
         QVERIFY(launcher.open(QIODevice::WriteOnly));
-        launcher.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/asked\"\n(" + launcherBody
-                       + ")\ns=$?\n: > \"$(dirname \"$0\")/ended\"\nexit $s\n");
+        launcher.write(
+            "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/asked\"\n("
+            + launcherBody + ")\ns=$?\n: > \"$(dirname \"$0\")/ended\"\nexit $s\n");
         launcher.close();
         QVERIFY(launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         const QByteArray oldPath = qgetenv("PATH");
@@ -378,8 +383,13 @@ private Q_SLOTS:
         QVERIFY(asked.open(QIODevice::ReadOnly));
         QCOMPARE(asked.readAll(), QByteArray("https://zorvik.example.org/\n"));
         // A launcher still running is freed when it ends: let it, so nothing of it outlives the test.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bin.filePath("ended")), 10000);
-        QTest::qWait(300);
+        QFile pid(bin.filePath("pid"));
+        QVERIFY(pid.open(QIODevice::ReadOnly));
+        const pid_t launcherPid = pid_t(pid.readAll().trimmed().toInt());
+        QVERIFY(launcherPid > 0);
+        // Gone once reaped, which is when its QProcess is told and lets go of itself.
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(launcherPid, 0) != 0 && errno == ESRCH, 10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void linkRedWhilePressed_data()

@@ -13,6 +13,8 @@
 // How zorvik-cli keeps pieces whole across a split and a join: the piece limit, equal parts,
 // the true order of the pieces, checksums, and the terminal conventions around them.
 
+Q_DECLARE_METATYPE(std::optional<cli::Answer>)
+
 namespace {
 
 QByteArray pattern(int size)
@@ -94,23 +96,24 @@ private Q_SLOTS:
 
     void answers_data()
     {
+        using cli::Answer;
         QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("y") << "y" << 1;
-        QTest::newRow("Yes") << "Yes" << 1;
-        QTest::newRow("Japanese yes") << "はい" << 1;
-        QTest::newRow("full-width y") << "ｙ" << 1;
-        QTest::newRow("n") << "n" << 0;
-        QTest::newRow("Japanese no") << "いいえ" << 0;
-        QTest::newRow("a for all") << "a" << 2;
-        QTest::newRow("empty") << "" << -1;
-        QTest::newRow("anything else") << "maybe" << -1;
+        QTest::addColumn<std::optional<Answer>>("answer");
+        QTest::newRow("y") << "y" << std::optional(Answer::Yes);
+        QTest::newRow("Yes") << "Yes" << std::optional(Answer::Yes);
+        QTest::newRow("Japanese yes") << "はい" << std::optional(Answer::Yes);
+        QTest::newRow("full-width y") << "ｙ" << std::optional(Answer::Yes);
+        QTest::newRow("n") << "n" << std::optional(Answer::No);
+        QTest::newRow("Japanese no") << "いいえ" << std::optional(Answer::No);
+        QTest::newRow("a for all") << "a" << std::optional(Answer::All);
+        QTest::newRow("empty") << "" << std::optional<Answer>();
+        QTest::newRow("anything else") << "maybe" << std::optional<Answer>();
     }
     void answers()
     {
         QFETCH(QString, line);
-        QFETCH(int, answer);
-        QCOMPARE(cli::readAnswer(line), answer);
+        QFETCH(std::optional<cli::Answer>, answer);
+        QVERIFY(cli::readAnswer(line) == answer);
     }
 
     void progressLine_data()

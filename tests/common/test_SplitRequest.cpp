@@ -26,7 +26,7 @@ private Q_SLOTS:
         QTest::newRow("MB is a million") << "1MB" << true << qint64(1000000);
         QTest::newRow("MiB") << "3MiB" << true << qint64(3145728);
         QTest::newRow("1G fits") << "1G" << true << qint64(1073741824);
-        QTest::newRow("2GB is past the limit") << "2GB" << true << qint64(2000000000);
+        QTest::newRow("2GB is within the limit") << "2GB" << true << qint64(2000000000);
         QTest::newRow("largest") << "2147483647" << true << qint64(2147483647);
         QTest::newRow("2G is one too many") << "2G" << false << qint64(0);
         QTest::newRow("zero") << "0" << false << qint64(0);

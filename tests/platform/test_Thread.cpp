@@ -1,11 +1,15 @@
+#include "platform/Files.h"
 #include "platform/Thread.h"
 
 #include <QEventLoop>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -15,6 +19,7 @@ class ProbeThread : public platform::TThread {
 public:
     std::function<void(ProbeThread *)> body;
     std::function<void()> onDestroyed;
+    QStringList failures; // what executeFailed was told, on the worker thread
     using platform::TThread::Synchronize;
 
     ~ProbeThread() override
@@ -29,6 +34,7 @@ protected:
         if (body)
             body(this);
     }
+    void executeFailed(const QString &reason) override { failures << reason; }
 };
 
 } // namespace
@@ -45,10 +51,10 @@ private Q_SLOTS:
         int seenAfterReturn = 0;
         worker.body = [&](ProbeThread *self) {
             int answer = 0;
+            // A worker that ran on would read the answer before the main thread, busy in its
+            // event loop, could even take the call.
             self->Synchronize([&] {
                 ranOn = QThread::currentThread();
-                // The worker must still be blocked: give it every chance to run ahead.
-                QThread::msleep(50);
                 answer = 42;
             });
             seenAfterReturn = answer;
@@ -119,15 +125,33 @@ private Q_SLOTS:
         QVERIFY(worker.Terminated());
     }
 
-    void anExceptionInExecuteStillReachesOnTerminate()
+    // Whatever escapes Execute is told of, in the system's words for a lack of memory, and the
+    // completion handler still runs after it.
+    void anExceptionInExecuteIsToldOfBeforeOnTerminate_data()
     {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("out of memory") << 0 << platform::systemErrorText(ENOMEM);
+        QTest::newRow("a standard exception") << 1 << QStringLiteral("disk gone");
+        QTest::newRow("anything else") << 2 << QString();
+    }
+    void anExceptionInExecuteIsToldOfBeforeOnTerminate()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
         ProbeThread worker;
-        bool reported = false;
-        worker.body = [](ProbeThread *) { throw std::runtime_error("disk gone"); };
-        worker.OnTerminate = [&](platform::TThread *) { reported = true; };
+        QStringList toldAtTerminate;
+        worker.body = [kind](ProbeThread *) {
+            if (kind == 0)
+                throw std::bad_alloc();
+            if (kind == 1)
+                throw std::runtime_error("disk gone");
+            throw 42;
+        };
+        worker.OnTerminate = [&](platform::TThread *) { toldAtTerminate = worker.failures; };
         worker.Resume();
         worker.WaitFor();
-        QVERIFY(reported);
+        QCOMPARE(toldAtTerminate, QStringList{reason});
     }
 
     void waitForOutlastsAnApplicationExit()
@@ -135,18 +159,24 @@ private Q_SLOTS:
         // Last: an application exit stays in force for the rest of the run.
         // An exit asked for while we wait (a logout, say) ends every nested event loop; WaitFor
         // must still not return before the worker has really ended.
+        // The worker goes on only once the exit was asked for, and then needs the main thread
+        // once more: a WaitFor that gave up at the exit returns before it ends.
         ProbeThread worker;
-        std::atomic<bool> release{false};
-        worker.body = [&](ProbeThread *) {
-            while (!release)
-                QThread::msleep(1);
+        QSemaphore exitAsked;
+        worker.body = [&](ProbeThread *self) {
+            exitAsked.acquire();
+            self->Synchronize([] {});
         };
+        QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+            QCoreApplication::exit(0);
+            exitAsked.release();
+        });
         worker.Resume();
-        QTimer::singleShot(20, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
-        QTimer::singleShot(200, QCoreApplication::instance(), [&] { release = true; });
         worker.WaitFor();
         const bool finishedOnReturn = worker.Finished();
-        release = true; // so a failure here ends the worker instead of hanging the run
+        // So that a failure here ends the worker instead of hanging the run.
+        while (!worker.Finished())
+            QCoreApplication::processEvents();
         QVERIFY(finishedOnReturn);
     }
 };

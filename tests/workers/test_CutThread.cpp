@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <new>
 #include <sys/mount.h>
 
 using namespace platform;
@@ -337,6 +338,32 @@ private Q_SLOTS:
         QCOMPARE(filesIn(m_dest), left);
         if (situation == QLatin1String("source is a piece"))
             QVERIFY(readFile(source) == pattern(1500));
+    }
+
+    // An exception in the middle of a piece (here: no memory for what follows the copy) ends the
+    // split with an error box that says so, like any other failure, and leaves no piece behind:
+    // the one under way never gets its name.
+    void anExceptionEndsTheSplitWithAnErrorBox()
+    {
+        struct OutOfMemory : platform::CopyObserver {
+            bool needsBytes() const override { return false; }
+            void copied(const char *, qint64) override { throw std::bad_alloc(); }
+        } observer;
+        const QString source = m_source + QStringLiteral("/a.bin");
+        QVERIFY(writeFile(source, pattern(2500)));
+        Split split(source, 1000, m_dest);
+        split.worker.copyObserver = &observer;
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("エラー"),
+                     QStringLiteral("予期しないエラーのため中断しました。\r\n") + source + QStringLiteral("\r\n")
+                         + systemErrorText(ENOMEM),
+                     MB_ICONERROR, IDOK, [&] { QVERIFY(!split.progress.visible); });
+        split.run();
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY(!split.worker.FAllWritten);
+        QCOMPARE(QDir(m_dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
     }
 
     // Pieces cut from a source that someone writes to hold neither its old content nor its new.

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <new>
 #include <memory>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -88,7 +89,7 @@ class TestPasteThread : public QObject {
 
     // Runs one join to the end, as the window would, but waits for it instead of freeing it.
     bool join(const QString &target, const QStringList &sources, FakeProgress *progress = nullptr,
-              const std::function<void(TPasteThread *, int)> &onRead = {})
+              const std::function<void(TPasteThread *, int)> &onRead = {}, platform::CopyObserver *observer = nullptr)
     {
         ListStrings list;
         list.items = sources;
@@ -97,6 +98,7 @@ class TestPasteThread : public QObject {
         worker->FDestFile = target;
         worker->FSourceFiles = &list;
         worker->FProgressForm = progress;
+        worker->copyObserver = observer;
         TPasteThread *raw = worker.get();
         if (onRead)
             list.onRead = [&](int index) { onRead(raw, index); };
@@ -516,6 +518,31 @@ private Q_SLOTS:
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QCOMPARE(readFile(target), QByteArray("old content"));
         QCOMPARE(entries(small), QStringList{QStringLiteral("joined")});
+        QCOMPARE(entries(m_temp), QStringList());
+    }
+
+    // An exception in the middle of a file (here: no memory for what follows the copy) fails the
+    // join with an error box that says so; the target keeps its old content and nothing is left.
+    void anExceptionFailsTheJoinAndKeepsTheTarget()
+    {
+        struct OutOfMemory : platform::CopyObserver {
+            bool needsBytes() const override { return false; }
+            void copied(const char *, qint64) override { throw std::bad_alloc(); }
+        } observer;
+        const QString target = path(QStringLiteral("joined"));
+        QVERIFY(writeFile(target, "old content"));
+        QVERIFY(writeFile(path(QStringLiteral("a")), pattern(4000, 14)));
+        FakeProgress progress;
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("エラー"),
+                     describe(QStringLiteral("予期しないエラーのため中断しました。"), target, ENOMEM),
+                     platform::MB_ICONERROR, platform::IDOK);
+        QVERIFY(!join(target, {path(QStringLiteral("a"))}, &progress, {}, &observer));
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(readFile(target), QByteArray("old content"));
+        QCOMPARE(entries(m_dir->path()),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("joined"), QStringLiteral("temp")}));
         QCOMPARE(entries(m_temp), QStringList());
     }
 };
