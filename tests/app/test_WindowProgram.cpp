@@ -1,7 +1,5 @@
-// The zorvik program itself, started as a user or a session manager starts it: what it prints
-// for --help and --version, and that it ends when told to by a signal, whatever it shows.
-#include "common/Version.h"
-
+// The zorvik program itself, started as a user or a session manager starts it: it ends when told
+// to by a signal, whatever it shows. (Its --help and --version: test_HelpAndVersion.)
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -35,47 +33,6 @@ class TestWindowProgram : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Answered on standard output with status 0, with no display at all.
-    void informationOptions_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("out");
-        QTest::addColumn<QString>("err");
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << "使い方: zorvik [FILE]..."
-                                << "";
-        QTest::newRow("-h after a file") << QStringList{"a.bin", "-h"} << 0 << "使い方: zorvik [FILE]..."
-                                         << "";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << versionText("zorvik") << "";
-        QTest::newRow("-V") << QStringList{"-V"} << 0 << versionText("zorvik") << "";
-        QTest::newRow("an option it does not know") << QStringList{"--frobnicate"} << 2 << ""
-                                                    << "zorvik: '--frobnicate' というオプションはありません。";
-    }
-    void informationOptions()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(int, status);
-        QFETCH(QString, out);
-        QFETCH(QString, err);
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        // The unknown option needs Qt to take its own options out first; offscreen stands in for
-        // a display there.
-        if (status == 0)
-            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZORVIK_APP_PATH), arguments);
-        QVERIFY(process.waitForFinished(20000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), status);
-        const QString gotOut = QString::fromUtf8(process.readAllStandardOutput());
-        const QString gotErr = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(out.isEmpty() ? gotOut.isEmpty() : gotOut.startsWith(out), qPrintable(gotOut));
-        QVERIFY2(err.isEmpty() ? gotErr.isEmpty() : gotErr.contains(err), qPrintable(gotErr));
-    }
-
     // SIGTERM, SIGINT and SIGHUP end the program within seconds, also while an error box that
     // comes before the event loop is up, and it dies by the signal, as a well-behaved program
     // does. (While a worker runs or a dialog is open, the window's own tests drive it.)

@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "common/Version.h"
 #include "ChangingFile.h"
 #include "TestFiles.h"
 #include "platform/Files.h"
@@ -561,27 +560,6 @@ private Q_SLOTS:
         // The folder's listing grows by one call for many hundreds of pieces.
         const double perPiece = double(calls[1] - calls[0]) / (pieceCounts[1] - pieceCounts[0]);
         QVERIFY2(perPiece <= most, qPrintable(QStringLiteral("%1 system calls per piece").arg(perPiece)));
-    }
-
-    void help()
-    {
-        QTemporaryDir dir;
-        const CliRun result = run({QStringLiteral("join"), QStringLiteral("--help")}, dir.path());
-        QCOMPARE(result.exitCode, 0);
-        QVERIFY2(result.out.startsWith(QStringLiteral("使い方: zorvik-cli join [オプション] TARGET FILE...")),
-                 qPrintable(result.out));
-        QVERIFY(result.out.contains(QStringLiteral("--yes")));
-        QVERIFY(result.out.contains(QStringLiteral("終了ステータス")));
-    }
-
-    // The version printed is the one the build was configured with, the same the About dialog shows.
-    void version()
-    {
-        QTemporaryDir dir;
-        const CliRun result = run({QStringLiteral("--version")}, dir.path());
-        QCOMPARE(result.exitCode, 0);
-        QVERIFY2(result.out.startsWith(QStringLiteral("zorvik-cli (Zorvik) " ZORVIK_VERSION "\n")),
-                 qPrintable(result.out));
     }
 };
 

@@ -143,21 +143,6 @@ private Q_SLOTS:
         QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("data.000")});
     }
 
-    void helpExplainsOnStdout_data()
-    {
-        QTest::addColumn<QStringList>("args");
-        QTest::newRow("program") << QStringList{"--help"};
-        QTest::newRow("split") << QStringList{"split", "--help"};
-    }
-    void helpExplainsOnStdout()
-    {
-        QFETCH(QStringList, args);
-        const CliRun result = runCli(args);
-        QCOMPARE(result.exitCode, 0);
-        for (const char *word : {"--size", "--yes", "--batch", "1457664", "1.44MB フロッピー", "終了ステータス"})
-            QVERIFY2(result.out.contains(QString::fromUtf8(word)), word);
-    }
-
     void checksRefuseWithTheWindowsMessages_data()
     {
         QTest::addColumn<QString>("situation");
