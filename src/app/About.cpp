@@ -38,7 +38,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
                    | Qt::WindowCloseButtonHint);
     setFixedSize(349, 259);
 
-    ui->PaintBox1->OnPaint = [this](QPainter &canvas) { PaintBox1Paint(canvas); };
+    ui->PaintBox1->setPainter([this](QPainter &canvas) { PaintBox1Paint(canvas); });
     // The OK button is both the default and the cancel button: Enter and Esc both close.
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
     for (QLabel *link : {ui->lblMailto, ui->lblURL})
@@ -104,7 +104,7 @@ void TfrmAbout::FormCreate()
     ui->imgBitmap->setPixmap(icon.pixmap(ui->imgBitmap->size(), devicePixelRatio()));
 
     struct Link {
-        TTextLabel *label;
+        TextLabel *label;
         QString caption;
         QString hint;
     };
@@ -119,7 +119,7 @@ void TfrmAbout::FormCreate()
         SetTextColor(link.label, Qt::blue);
         // Both links sit centred under the notice; the box follows the address's own width.
         const QRect place = link.label->geometry();
-        const int width = link.label->TextWidth() + 1;
+        const int width = link.label->textWidth() + 1;
         link.label->setGeometry(place.center().x() - width / 2, place.y(), width, place.height());
     }
     ui->OKButton->setFocus();
@@ -137,7 +137,7 @@ void TfrmAbout::placeCopyright()
         gap += QLatin1Char(' ');
     ui->Label6->setText(texts::AboutCopyrightWord + gap + texts::AboutCopyrightRest);
 
-    const int lineStart = ui->Label6->x() + (ui->Label6->width() - ui->Label6->TextWidth()) / 2;
+    const int lineStart = ui->Label6->x() + (ui->Label6->width() - ui->Label6->textWidth()) / 2;
     const int gapStart = lineStart + text.horizontalAdvance(texts::AboutCopyrightWord);
     const int signX = gapStart + (text.horizontalAdvance(gap) - signWidth) / 2;
     ui->Label7->setGeometry(signX, ui->Label6->y(), signWidth + 1, ui->Label7->height());

@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QWidget>
 
-void TListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
@@ -28,7 +28,7 @@ void TListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
 }
 
-QSize TListRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     return QSize(option.rect.width(), m_rowHeight());
 }

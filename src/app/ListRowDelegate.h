@@ -6,11 +6,11 @@
 
 // Both lists draw their rows through the window; this only prepares the colours of the row's
 // state and draws the focus frame afterwards.
-class TListRowDelegate : public QStyledItemDelegate {
+class ListRowDelegate : public QStyledItemDelegate {
 public:
     using DrawRow = std::function<void(int index, QPainter &canvas, const QRect &rect)>;
 
-    TListRowDelegate(QObject *parent, DrawRow drawRow, std::function<int()> rowHeight)
+    ListRowDelegate(QObject *parent, DrawRow drawRow, std::function<int()> rowHeight)
         : QStyledItemDelegate(parent), m_drawRow(std::move(drawRow)), m_rowHeight(std::move(rowHeight))
     {}
 

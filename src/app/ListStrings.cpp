@@ -18,14 +18,14 @@ void OnListThread(QListWidget *list, Method method)
 
 } // namespace
 
-int TListBoxStrings::Count() const
+int ListBoxStrings::count() const
 {
     int count = 0;
     OnListThread(m_list, [&] { count = m_list->count(); });
     return count;
 }
 
-QString TListBoxStrings::Strings(int index) const
+QString ListBoxStrings::at(int index) const
 {
     QString text;
     OnListThread(m_list, [&] {
@@ -35,7 +35,7 @@ QString TListBoxStrings::Strings(int index) const
     return text;
 }
 
-void TListBoxStrings::Clear()
+void ListBoxStrings::clear()
 {
     OnListThread(m_list, [&] { m_list->clear(); });
 }

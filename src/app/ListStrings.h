@@ -9,13 +9,13 @@ class QListWidget;
 // there for its answer; on the widget's own thread it is served at once.
 //
 // The list must outlive every call made through this object. It is not owned.
-class TListBoxStrings : public platform::TStrings {
+class ListBoxStrings : public platform::StringRows {
 public:
-    explicit TListBoxStrings(QListWidget *list) : m_list(list) {}
+    explicit ListBoxStrings(QListWidget *list) : m_list(list) {}
 
-    int Count() const override;
-    QString Strings(int index) const override; // empty for an index outside the list
-    void Clear() override;
+    int count() const override;
+    QString at(int index) const override; // empty for an index outside the list
+    void clear() override;
 
 private:
     QListWidget *m_list;

@@ -64,14 +64,14 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     setWindowIcon(programIcon());
 
     imlDoc =
-        std::make_unique<TImageList>(12, 12,
-                                     QStringList{QStringLiteral(":/glyphs/doc.svg"), QStringLiteral(":/glyphs/cut.svg"),
-                                                 QStringLiteral(":/glyphs/join.svg")});
+        std::make_unique<ImageList>(12, 12,
+                                    QStringList{QStringLiteral(":/glyphs/doc.svg"), QStringLiteral(":/glyphs/cut.svg"),
+                                                QStringLiteral(":/glyphs/join.svg")});
 
     createMenus();
     createStatusPanels();
     for (TDragListBox *list : {ui->lstCut, ui->lstPaste}) {
-        list->setItemDelegate(new TListRowDelegate(
+        list->setItemDelegate(new ListRowDelegate(
             list, [this, list](int index, QPainter &canvas, const QRect &rect) { DrawItem(list, index, canvas, rect); },
             [this] { return itemHeight(); }));
     }
@@ -255,10 +255,9 @@ static void SetPanelMinimumWidth(QLabel *panel, int width)
 
 void TfrmMain::createStatusPanels()
 {
-    auto *glyphPanel = new TOwnerDrawPanel(texts::JoinPage, ui->StatusBar);
-    glyphPanel->OnDrawPanel = [this](QPainter &canvas, QLabel *panel, const QRect &rect) {
-        StatusBarDrawPanel(canvas, panel, rect);
-    };
+    auto *glyphPanel = new OwnerDrawPanel(texts::JoinPage, ui->StatusBar);
+    glyphPanel->setPainter(
+        [this](QPainter &canvas, QLabel *panel, const QRect &rect) { StatusBarDrawPanel(canvas, panel, rect); });
     glyphPanel->setFixedWidth(32);
     m_statusPanels[0] = glyphPanel;
     m_statusPanels[1] = new QLabel(texts::StatusFiles.arg(0), ui->StatusBar);
@@ -284,8 +283,8 @@ void TfrmMain::FormCreate()
     FHasHelp = !FHelpFile.isEmpty();
     FPasteTotalSize = 0;
     int rowHeight = 2 + CharacterHeight(ui->lstPaste->font());
-    if (rowHeight < imlDoc->Height + 2)
-        rowHeight = imlDoc->Height + 2;
+    if (rowHeight < imlDoc->height() + 2)
+        rowHeight = imlDoc->height() + 2;
     FSplitSize = 1457664;
     m_rowHeight = rowHeight;
     ui->lstCut->doItemsLayout();
@@ -327,7 +326,7 @@ void TfrmMain::UpdateStatusBar()
 void TfrmMain::StatusBarDrawPanel(QPainter &canvas, QLabel *panel, const QRect &rect)
 {
     canvas.fillRect(rect, canvas.brush());
-    imlDoc->Draw(canvas, rect.left() + 8, rect.top() + (rect.height() - imlDoc->Height) / 2,
+    imlDoc->draw(canvas, rect.left() + 8, rect.top() + (rect.height() - imlDoc->height()) / 2,
                  panel->text() == texts::JoinPage ? GlyphJoinPage : GlyphSplitPage);
 }
 
@@ -340,7 +339,7 @@ void TfrmMain::DrawItem(TDragListBox *control, int index, QPainter &canvas, cons
 {
     canvas.fillRect(rect, canvas.brush());
     const int rowHeight = itemHeight();
-    imlDoc->Draw(canvas, rect.left() + 2, rect.top() + (rowHeight - imlDoc->Height) / 2, GlyphDocument);
+    imlDoc->draw(canvas, rect.left() + 2, rect.top() + (rowHeight - imlDoc->height()) / 2, GlyphDocument);
 
     // The text is placed by its character height, as the rows were measured. Japanese fonts
     // carry a line height well above that; the baseline goes where it sits within the
@@ -352,7 +351,7 @@ void TfrmMain::DrawItem(TDragListBox *control, int index, QPainter &canvas, cons
     const int baseline = top + (textHeight * metrics.ascent() + lineHeight / 2) / lineHeight;
     const QListWidgetItem *item = control->item(index);
     if (item)
-        canvas.drawText(rect.left() + imlDoc->Width + 4, baseline, item->text());
+        canvas.drawText(rect.left() + imlDoc->width() + 4, baseline, item->text());
 }
 
 // The limit counts the whole window with its frame; Qt limits only the inside, so the frame

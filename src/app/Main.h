@@ -22,8 +22,8 @@ class QStyleOptionViewItem;
 class JoinVerifier;
 class StreamChecksums;
 class TDragListBox;
-class TImageList;
-class TListBoxStrings;
+class ImageList;
+class ListBoxStrings;
 class TSHBrowseForFolderEx;
 class TdlgNowCut;
 class TdlgNowPaste;
@@ -148,7 +148,7 @@ private:
     QMenu *Help1 = nullptr;
     QMenu *popSize = nullptr;
 
-    std::unique_ptr<TImageList> imlDoc;
+    std::unique_ptr<ImageList> imlDoc;
 
     // The dialogs' settings; each keeps what the user chose last, as the dialogs did.
     platform::OpenDialogRequest dlgCut;
@@ -160,7 +160,7 @@ private:
     std::unique_ptr<TdlgNowCut> dlgNowCut;
     std::unique_ptr<TdlgNowPaste> dlgNowPaste;
     // The join worker's view of the join list, for the run in progress only.
-    std::unique_ptr<TListBoxStrings> m_pasteSources;
+    std::unique_ptr<ListBoxStrings> m_pasteSources;
     // The sums of the run in progress: the split's pieces when its checksum file is asked for,
     // and the join's files when a checksum file is in use.
     std::unique_ptr<StreamChecksums> m_cutSums;

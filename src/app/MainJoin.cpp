@@ -169,7 +169,7 @@ void TfrmMain::btnPasteClick()
     setJoinCommandsEnabled(false);
 
     auto thread = std::make_unique<TPasteThread>();
-    m_pasteSources = std::make_unique<TListBoxStrings>(list);
+    m_pasteSources = std::make_unique<ListBoxStrings>(list);
     thread->FDestFile = target;
     thread->FSourceFiles = m_pasteSources.get();
     m_pasteVerifier.reset();
@@ -217,7 +217,7 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
     } else if (thread->FSucceeded) {
         platform::AppMessageBox(texts::JoinDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
         FPasteTotalSize = 0;
-        thread->FSourceFiles->Clear();
+        thread->FSourceFiles->clear();
         UpdateStatusBar();
     } else {
         platform::AppMessageBox(texts::JoinNotDone, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);

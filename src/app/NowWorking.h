@@ -16,7 +16,7 @@ class TThread;
 // modeless, while its worker runs; its one button asks the worker to stop after the piece or file
 // in progress. Nothing else closes it: the completion handler deletes it when the worker is
 // done, and the worker hides it while one of its message boxes is up.
-class NowWorkingDialog : public QDialog, public platform::TProgressForm {
+class NowWorkingDialog : public QDialog, public platform::ProgressForm {
     Q_OBJECT
 
 public:

@@ -2,12 +2,12 @@
 
 #include <QPainter>
 
-void TOwnerDrawPanel::paintEvent(QPaintEvent *)
+void OwnerDrawPanel::paintEvent(QPaintEvent *)
 {
     QPainter canvas(this);
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(palette().brush(QPalette::Window));
     canvas.setFont(font());
-    if (OnDrawPanel)
-        OnDrawPanel(canvas, this, rect());
+    if (m_paint)
+        m_paint(canvas, this, rect());
 }

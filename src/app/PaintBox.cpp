@@ -2,12 +2,12 @@
 
 #include <QPainter>
 
-TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {}
+PaintBox::PaintBox(QWidget *parent) : QWidget(parent) {}
 
-void TPaintBox::paintEvent(QPaintEvent *)
+void PaintBox::paintEvent(QPaintEvent *)
 {
-    if (!OnPaint)
+    if (!m_paint)
         return;
     QPainter canvas(this);
-    OnPaint(canvas);
+    m_paint(canvas);
 }

@@ -3,16 +3,16 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-TTextLabel::TTextLabel(QWidget *parent) : QLabel(parent) {}
+TextLabel::TextLabel(QWidget *parent) : QLabel(parent) {}
 
-QStringList TTextLabel::Lines() const
+QStringList TextLabel::textLines() const
 {
     QString text = this->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
     return text.split(QLatin1Char('\r'));
 }
 
-int TTextLabel::linePitch() const
+int TextLabel::linePitch() const
 {
     // One character height per line, as the layout's line positions assume; the font's own
     // leading would push the last lines out of their boxes.
@@ -20,16 +20,16 @@ int TTextLabel::linePitch() const
     return pixels > 0 ? pixels : fontMetrics().height();
 }
 
-int TTextLabel::TextWidth() const
+int TextLabel::textWidth() const
 {
     int widest = 0;
     const QFontMetrics metrics(font());
-    for (const QString &line : Lines())
+    for (const QString &line : textLines())
         widest = qMax(widest, metrics.horizontalAdvance(line));
     return widest;
 }
 
-void TTextLabel::paintEvent(QPaintEvent *)
+void TextLabel::paintEvent(QPaintEvent *)
 {
     QPainter canvas(this);
     canvas.setFont(font());
@@ -38,7 +38,7 @@ void TTextLabel::paintEvent(QPaintEvent *)
     const int pitch = linePitch();
     // The baseline sits low in the line, where the ideographs fill the cell without spilling.
     const int baseline = qMin(qRound(pitch * 0.9), height() - 1);
-    const QStringList lines = Lines();
+    const QStringList lines = textLines();
     for (int i = 0; i < lines.size(); ++i) {
         const int advance = metrics.horizontalAdvance(lines[i]);
         int x = 0;

@@ -85,12 +85,12 @@ const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FI
                          "  2  コマンドラインの誤り、または分割ファイルの順序の乱れ\n";
 
 // The join list of a terminal is just the names on the command line.
-class ArgumentList : public platform::TStrings {
+class ArgumentList : public platform::StringRows {
 public:
     explicit ArgumentList(const QStringList &items) : m_items(items) {}
-    int Count() const override { return int(m_items.size()); }
-    QString Strings(int index) const override { return m_items.at(index); }
-    void Clear() override { m_items.clear(); }
+    int count() const override { return int(m_items.size()); }
+    QString at(int index) const override { return m_items.at(index); }
+    void clear() override { m_items.clear(); }
 
 private:
     QStringList m_items;

@@ -46,7 +46,7 @@ public:
     bool editing() const { return state() == EditingState; }
 };
 
-BrowseDialog::BrowseDialog(TSHBrowseForFolderEx *owner, const TItemIDList &root, bool statusLine, QWidget *parent)
+BrowseDialog::BrowseDialog(TSHBrowseForFolderEx *owner, const FolderItem &root, bool statusLine, QWidget *parent)
     : QDialog(parent), m_owner(owner), m_model(new FolderModel(root, this))
 {
     setObjectName(QStringLiteral("dlgBrowseForFolder"));
@@ -118,7 +118,7 @@ void BrowseDialog::enableOK(bool enable)
     m_ok->setEnabled(enable);
 }
 
-void BrowseDialog::selectItem(const TItemIDList &item)
+void BrowseDialog::selectItem(const FolderItem &item)
 {
     if (FolderModel::Node *node = m_model->locate(item))
         m_initial = m_model->indexOf(node);
@@ -157,10 +157,10 @@ void BrowseDialog::currentChanged(const QModelIndex &current)
     if (!current.isValid())
         return;
     const FolderModel::Node *n = m_model->nodeOf(current);
-    m_newFolder->setEnabled(!n->path.isEmpty() && n->kind != TItemIDList::Drives);
+    m_newFolder->setEnabled(!n->path.isEmpty() && n->kind != FolderItem::Drives);
     // An item without a file-system path cannot be the answer when only folders may be.
     m_ok->setEnabled(!m_owner->Options.contains(sboReturnOnlyFSDirs) || !n->path.isEmpty());
-    const TItemIDList item{n->kind, n->path};
+    const FolderItem item{n->kind, n->path};
     m_owner->BrowseCallback(this, TSHBrowseForFolderEx::BFFM_SELCHANGED, &item);
 }
 

@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class StatusLine;
 class TSHBrowseForFolderEx;
-struct TItemIDList;
+struct FolderItem;
 
 // The folder chooser's window: the instruction text, an optional status line, the tree and the
 // new-folder, OK and cancel buttons. It tells its owner when it is up and on every change of
@@ -19,7 +19,7 @@ class BrowseDialog : public QDialog {
     Q_OBJECT
 
 public:
-    BrowseDialog(TSHBrowseForFolderEx *owner, const TItemIDList &root, bool statusLine, QWidget *parent);
+    BrowseDialog(TSHBrowseForFolderEx *owner, const FolderItem &root, bool statusLine, QWidget *parent);
 
     const QString &chosenPath() const { return m_chosenPath; }
     const QString &chosenName() const { return m_chosenName; }
@@ -28,7 +28,7 @@ public:
     void enableOK(bool enable);
 
     // The item of a place becomes the one the tree opens on (listing the folders down to it).
-    void selectItem(const TItemIDList &item);
+    void selectItem(const FolderItem &item);
 
 protected:
     void showEvent(QShowEvent *event) override;

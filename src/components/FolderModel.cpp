@@ -56,7 +56,7 @@ QString volumeName(const platform::Volume &volume)
 std::unique_ptr<Node> makeNode(const QString &path)
 {
     auto node = std::make_unique<Node>();
-    node->kind = TItemIDList::Folder;
+    node->kind = FolderItem::Folder;
     node->path = path;
     node->name = folderName(path);
     return node;
@@ -83,7 +83,7 @@ std::vector<std::unique_ptr<Node>> subfolders(const QString &path)
 
 } // namespace
 
-FolderModel::FolderModel(const TItemIDList &root, QObject *parent)
+FolderModel::FolderModel(const FolderItem &root, QObject *parent)
     : QAbstractItemModel(parent), m_home(platform::userPlaceFolders().home)
 {
     auto node = std::make_unique<Node>();
@@ -92,13 +92,13 @@ FolderModel::FolderModel(const TItemIDList &root, QObject *parent)
     node->parent = &m_top;
     switch (root.kind) {
     // Without a desktop folder the root stands for home, and says so.
-    case TItemIDList::Desktop:
+    case FolderItem::Desktop:
         node->name = root.path == m_home ? texts::HomeName : texts::DesktopName;
         break;
-    case TItemIDList::Drives:
+    case FolderItem::Drives:
         node->name = texts::DrivesName;
         break;
-    case TItemIDList::Folder:
+    case FolderItem::Folder:
         node->name = folderName(root.path);
         break;
     }
@@ -227,34 +227,34 @@ bool FolderModel::setData(const QModelIndex &index, const QVariant &value, int r
     return true;
 }
 
-Node *FolderModel::locate(const TItemIDList &item)
+Node *FolderModel::locate(const FolderItem &item)
 {
     Node *root = m_top.children.front().get();
-    if (item.kind == TItemIDList::Desktop)
-        return root->kind == TItemIDList::Desktop ? root : nullptr;
-    if (item.kind == TItemIDList::Drives) {
-        if (root->kind == TItemIDList::Drives)
+    if (item.kind == FolderItem::Desktop)
+        return root->kind == FolderItem::Desktop ? root : nullptr;
+    if (item.kind == FolderItem::Drives) {
+        if (root->kind == FolderItem::Drives)
             return root;
-        if (root->kind != TItemIDList::Desktop)
+        if (root->kind != FolderItem::Desktop)
             return nullptr;
         fetch(root);
-        return childWhere(root, [](const Node *c) { return c->kind == TItemIDList::Drives; });
+        return childWhere(root, [](const Node *c) { return c->kind == FolderItem::Drives; });
     }
 
     // Start from the deepest place whose folder holds the path: the root itself, the home
     // folder, or a volume.
     const QString path = platform::absolutePath(item.path);
     std::vector<Node *> starts{root};
-    if (root->kind == TItemIDList::Desktop) {
+    if (root->kind == FolderItem::Desktop) {
         fetch(root);
         if (Node *home = childWhere(root, [](const Node *c) { return c->home; }))
             starts.push_back(home);
-        if (Node *drives = childWhere(root, [](const Node *c) { return c->kind == TItemIDList::Drives; })) {
+        if (Node *drives = childWhere(root, [](const Node *c) { return c->kind == FolderItem::Drives; })) {
             fetch(drives);
             for (auto &v : drives->children)
                 starts.push_back(v.get());
         }
-    } else if (root->kind == TItemIDList::Drives) {
+    } else if (root->kind == FolderItem::Drives) {
         fetch(root);
         starts.clear();
         for (auto &v : root->children)
@@ -273,7 +273,7 @@ Node *FolderModel::locate(const TItemIDList &item)
         fetch(node);
         const QString nextPath = childPath(node->path, part);
         Node *next =
-            childWhere(node, [&](const Node *c) { return c->kind == TItemIDList::Folder && c->path == nextPath; });
+            childWhere(node, [&](const Node *c) { return c->kind == FolderItem::Folder && c->path == nextPath; });
         if (!next) {
             // Hidden folders are not listed, and the folder may be newer than the listing.
             if (!isFolder(nextPath))
@@ -318,7 +318,7 @@ Node *FolderModel::insertFolder(Node *parent, const QString &path, bool created)
     size_t row = 0;
     while (row < parent->children.size()) {
         const Node *c = parent->children[row].get();
-        if (c->kind == TItemIDList::Folder && !c->home && !c->volume && compareNumerically(c->name, node->name) > 0)
+        if (c->kind == FolderItem::Folder && !c->home && !c->volume && compareNumerically(c->name, node->name) > 0)
             break;
         ++row;
     }
@@ -333,9 +333,9 @@ std::vector<std::unique_ptr<Node>> FolderModel::list(const Node *n) const
 {
     std::vector<std::unique_ptr<Node>> list;
     switch (n->kind) {
-    case TItemIDList::Desktop: {
+    case FolderItem::Desktop: {
         auto drives = std::make_unique<Node>();
-        drives->kind = TItemIDList::Drives;
+        drives->kind = FolderItem::Drives;
         drives->name = texts::DrivesName;
         list.push_back(std::move(drives));
         if (n->path != m_home && isFolder(m_home)) {
@@ -348,7 +348,7 @@ std::vector<std::unique_ptr<Node>> FolderModel::list(const Node *n) const
             list.push_back(std::move(f));
         break;
     }
-    case TItemIDList::Drives:
+    case FolderItem::Drives:
         for (const platform::Volume &v : platform::mountedVolumes()) {
             auto node = makeNode(v.path);
             node->name = volumeName(v);
@@ -356,7 +356,7 @@ std::vector<std::unique_ptr<Node>> FolderModel::list(const Node *n) const
             list.push_back(std::move(node));
         }
         break;
-    case TItemIDList::Folder:
+    case FolderItem::Folder:
         list = subfolders(n->path);
         break;
     }
@@ -366,11 +366,11 @@ std::vector<std::unique_ptr<Node>> FolderModel::list(const Node *n) const
 QIcon FolderModel::icon(const Node *n) const
 {
     switch (n->kind) {
-    case TItemIDList::Desktop:
+    case FolderItem::Desktop:
         return platform::placeIcon(platform::PlaceIcon::Desktop);
-    case TItemIDList::Drives:
+    case FolderItem::Drives:
         return platform::placeIcon(platform::PlaceIcon::Computer);
-    case TItemIDList::Folder:
+    case FolderItem::Folder:
         break;
     }
     if (n->volume)

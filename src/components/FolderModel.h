@@ -8,7 +8,7 @@
 #include <vector>
 
 // One item of the folder chooser's namespace: the namespace root, the volume list, or a folder.
-struct TItemIDList {
+struct FolderItem {
     enum Kind { Desktop, Drives, Folder };
     Kind kind = Folder;
     QString path; // empty for Drives; for Desktop the folder it stands for
@@ -21,7 +21,7 @@ class FolderModel : public QAbstractItemModel {
 
 public:
     struct Node {
-        TItemIDList::Kind kind = TItemIDList::Folder;
+        FolderItem::Kind kind = FolderItem::Folder;
         QString path;
         QString name;
         Node *parent = nullptr;
@@ -32,7 +32,7 @@ public:
         bool created = false; // made here with the new-folder button, so it may be renamed
     };
 
-    FolderModel(const TItemIDList &root, QObject *parent);
+    FolderModel(const FolderItem &root, QObject *parent);
 
     Node *nodeOf(const QModelIndex &index) const;
     QModelIndex indexOf(Node *node) const;
@@ -53,7 +53,7 @@ public:
 
     // The node of a place, listing folders down to it where needed. Null when the place is not
     // in this tree (outside the root).
-    Node *locate(const TItemIDList &item);
+    Node *locate(const FolderItem &item);
 
     // Makes a new folder in parent ("新しいフォルダ", numbered when taken) and puts it at its
     // sorted place. Null, after telling the user why, when it cannot be made.

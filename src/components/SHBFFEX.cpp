@@ -20,15 +20,15 @@ static_assert(int(platform::SpecialPlace::Templates) == sfTemplates
 namespace {
 
 // The item a place stands for in the chooser's tree; none for a place this system lacks.
-std::unique_ptr<TItemIDList> itemOf(const platform::Place &place)
+std::unique_ptr<FolderItem> itemOf(const platform::Place &place)
 {
     switch (place.kind) {
     case platform::Place::Desktop:
-        return std::make_unique<TItemIDList>(TItemIDList{TItemIDList::Desktop, place.path});
+        return std::make_unique<FolderItem>(FolderItem{FolderItem::Desktop, place.path});
     case platform::Place::Drives:
-        return std::make_unique<TItemIDList>(TItemIDList{TItemIDList::Drives, QString()});
+        return std::make_unique<FolderItem>(FolderItem{FolderItem::Drives, QString()});
     case platform::Place::Folder:
-        return std::make_unique<TItemIDList>(TItemIDList{TItemIDList::Folder, place.path});
+        return std::make_unique<FolderItem>(FolderItem{FolderItem::Folder, place.path});
     case platform::Place::Nothing:
         break;
     }
@@ -133,13 +133,13 @@ TSHBrowseForFolderEx::TSHBrowseForFolderEx(QObject *owner) : QObject(owner) {}
 
 TSHBrowseForFolderEx::~TSHBrowseForFolderEx() = default;
 
-std::unique_ptr<TItemIDList> TSHBrowseForFolderEx::GetSelectionIDList() const
+std::unique_ptr<FolderItem> TSHBrowseForFolderEx::GetSelectionIDList() const
 {
     return itemOf(
         platform::placeOf(platform::SpecialPlace(SelectFolder), SelectFolderName, platform::userPlaceFolders()));
 }
 
-std::unique_ptr<TItemIDList> TSHBrowseForFolderEx::GetRootIDList() const
+std::unique_ptr<FolderItem> TSHBrowseForFolderEx::GetRootIDList() const
 {
     return itemOf(platform::placeOf(platform::SpecialPlace(RootFolder), RootFolderName, platform::userPlaceFolders()));
 }
@@ -155,7 +155,7 @@ bool TSHBrowseForFolderEx::Execute()
 
     FSelectionIDList = GetSelectionIDList();
     auto forgetSelection = qScopeGuard([this] { FSelectionIDList.reset(); });
-    const std::unique_ptr<TItemIDList> root = GetRootIDList();
+    const std::unique_ptr<FolderItem> root = GetRootIDList();
     if (!root)
         return false;
 
@@ -189,7 +189,7 @@ void TSHBrowseForFolderEx::DoSelectionChanged(QWidget *Wnd, const QString &Path,
         OnSelectionChanged(this, Wnd, Path, ShowText, OKButtonState);
 }
 
-void TSHBrowseForFolderEx::BrowseCallback(BrowseDialog *dialog, BrowseMessage message, const TItemIDList *item)
+void TSHBrowseForFolderEx::BrowseCallback(BrowseDialog *dialog, BrowseMessage message, const FolderItem *item)
 {
     QString path;
     QString showText;

@@ -129,7 +129,7 @@ void CenterOnWorkArea(QWidget *window);
 // Moves window's top-left corner to the top-left of owner's client area.
 void MoveToOwnerClient(QWidget *owner, QWidget *window);
 
-struct TItemIDList;
+struct FolderItem;
 
 class TSHBrowseForFolderEx : public QObject {
     Q_OBJECT
@@ -164,12 +164,12 @@ private:
     friend class BrowseDialog;
     enum BrowseMessage { BFFM_INITIALIZED = 1, BFFM_SELCHANGED = 2 };
 
-    std::unique_ptr<TItemIDList> GetSelectionIDList() const;
-    std::unique_ptr<TItemIDList> GetRootIDList() const;
-    void BrowseCallback(BrowseDialog *dialog, BrowseMessage message, const TItemIDList *item);
+    std::unique_ptr<FolderItem> GetSelectionIDList() const;
+    std::unique_ptr<FolderItem> GetRootIDList() const;
+    void BrowseCallback(BrowseDialog *dialog, BrowseMessage message, const FolderItem *item);
 
     // The initial selection, only while Execute runs.
-    std::unique_ptr<TItemIDList> FSelectionIDList;
+    std::unique_ptr<FolderItem> FSelectionIDList;
     bool FShowPathInStatus = false;
     QString FFolderPath;
     QString FDisplayName;

@@ -6,9 +6,9 @@ namespace platform {
 
 // What a worker may do with its progress window, from the main thread only: hide it while a
 // message box is up and show it again afterwards. Workers see nothing else of it.
-class TProgressForm {
+class ProgressForm {
 public:
-    virtual ~TProgressForm() = default;
+    virtual ~ProgressForm() = default;
     virtual void Hide() = 0;
     virtual void Show() = 0;
 };
@@ -17,10 +17,10 @@ public:
 // box over the progress window would hide behind it or hide it. form comes back afterwards on
 // every way out; ask's result is returned.
 template <typename Ask>
-auto askWithFormHidden(TProgressForm *form, Ask &&ask)
+auto askWithFormHidden(ProgressForm *form, Ask &&ask)
 {
     struct ShowAgain {
-        TProgressForm *form;
+        ProgressForm *form;
         ~ShowAgain()
         {
             if (form)
@@ -35,12 +35,12 @@ auto askWithFormHidden(TProgressForm *form, Ask &&ask)
 
 // A list of strings that may live in a widget on the main thread. The join worker reads the join
 // list through this; an implementation over a widget serves each call on the main thread.
-class TStrings {
+class StringRows {
 public:
-    virtual ~TStrings() = default;
-    virtual int Count() const = 0;
-    virtual QString Strings(int index) const = 0;
-    virtual void Clear() = 0;
+    virtual ~StringRows() = default;
+    virtual int count() const = 0;
+    virtual QString at(int index) const = 0;
+    virtual void clear() = 0;
 };
 
 } // namespace platform

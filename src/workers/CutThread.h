@@ -33,7 +33,7 @@ public:
     qint32 FSplitSize = 0;   // input: bytes per piece, 1..2147483647; lowered for the last piece
     QString FDestFolder;     // input: never empty; ends in '/' once the run has begun
     bool FRemovable = false; // input: the destination's disk can be swapped
-    platform::TProgressForm *FProgressForm = nullptr; // input, not owned, may be null
+    platform::ProgressForm *FProgressForm = nullptr; // input, not owned, may be null
     // input, not owned, may be null: follows every byte copied into the pieces, in order
     platform::CopyObserver *copyObserver = nullptr;
     bool FAllWritten = false; // result: every byte of the source went into pieces

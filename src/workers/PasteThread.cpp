@@ -116,9 +116,9 @@ QString TPasteThread::copySources(int outFd, const QString &writeText, const QSt
                                   const platform::FileStatus *output, bool refuseOutput)
 {
     // The count is taken once: entries added to the list while we run are not ours to join.
-    const int count = FSourceFiles ? FSourceFiles->Count() : 0;
+    const int count = FSourceFiles ? FSourceFiles->count() : 0;
     for (int index = 0; index < count; ++index) {
-        const QString source = FSourceFiles->Strings(index);
+        const QString source = FSourceFiles->at(index);
         // Non-blocking, so that a FIFO among the names cannot hold the join forever.
         const platform::FileDescriptor in = platform::openForReadingNoWait(source);
         platform::FileStatus st;

@@ -8,8 +8,8 @@
 namespace platform {
 struct FileStatus;
 class PendingFile;
-class TProgressForm;
-class TStrings;
+class ProgressForm;
+class StringRows;
 } // namespace platform
 
 // Joins the files of the join list, in list order, into FDestFile. The content goes into a file
@@ -25,10 +25,10 @@ public:
 
     QString FErrorMessage;
     QString FDestFile;
-    // The join list itself, not a copy; each Count/Strings call is served on the main thread.
-    platform::TStrings *FSourceFiles = nullptr;
+    // The join list itself, not a copy; each count/at call is served on the main thread.
+    platform::StringRows *FSourceFiles = nullptr;
     bool FSucceeded = false;
-    platform::TProgressForm *FProgressForm = nullptr;
+    platform::ProgressForm *FProgressForm = nullptr;
     // Not owned, may be null: follows every byte copied from the sources, in list order.
     platform::CopyObserver *copyObserver = nullptr;
     // Input: the joined bytes go to standard output as they are read, and FDestFile is not used.

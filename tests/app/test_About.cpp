@@ -75,11 +75,11 @@ private Q_SLOTS:
         QCOMPARE(dlg.windowTitle(), QStringLiteral("バージョン情報"));
         QCOMPARE(dlg.minimumSize(), QSize(349, 259));
         QCOMPARE(dlg.maximumSize(), QSize(349, 259));
-        auto *name = dlg.findChild<TTextLabel *>("ProductName");
+        auto *name = dlg.findChild<TextLabel *>("ProductName");
         QVERIFY(name);
         QCOMPARE(name->text(), QStringLiteral("ゾルビック   \rVersion 2.02 "));
         // The lone CR breaks the line; the trailing spaces stay and keep the lines off the edge.
-        QCOMPARE(name->Lines(), QStringList({"ゾルビック   ", "Version 2.02 "}));
+        QCOMPARE(name->textLines(), QStringList({"ゾルビック   ", "Version 2.02 "}));
         QVERIFY(name->font().bold());
         QVERIFY(dlg.findChild<QPushButton *>("OKButton")->isDefault());
     }
@@ -101,7 +101,7 @@ private Q_SLOTS:
         if (QGuiApplication::primaryScreen()->depth() <= 8)
             QSKIP("the test screen has 256 colours or fewer, where the band is not drawn");
         TfrmAbout dlg;
-        auto *box = dlg.findChild<TPaintBox *>("PaintBox1");
+        auto *box = dlg.findChild<PaintBox *>("PaintBox1");
         QVERIFY(box);
         QCOMPARE(box->size(), QSize(189, 33));
         const QImage picture = box->grab().toImage();
@@ -262,9 +262,9 @@ private Q_SLOTS:
     {
         TfrmAbout dlg;
         for (const char *name : {"lblPlatform", "lblCSDVersion", "lblUserName", "lblMemory"}) {
-            auto *label = dlg.findChild<TTextLabel *>(name);
+            auto *label = dlg.findChild<TextLabel *>(name);
             QVERIFY(label);
-            QVERIFY2(label->TextWidth() <= label->width(), name);
+            QVERIFY2(label->textWidth() <= label->width(), name);
             QVERIFY2(label->geometry().right() < dlg.width(), name);
         }
         QVERIFY(!dlg.findChild<QLabel *>("lblPlatform")->text().isEmpty());
@@ -275,16 +275,16 @@ private Q_SLOTS:
     void noticeStatesTheLicence()
     {
         TfrmAbout dlg;
-        auto *notice = dlg.findChild<TTextLabel *>("Label8");
+        auto *notice = dlg.findChild<TextLabel *>("Label8");
         QVERIFY(notice);
         const QString text = notice->text();
         for (const char *word : {"MIT ライセンス", "使用", "変更", "再配布", "無保証"})
             QVERIFY2(text.contains(QString::fromUtf8(word)), word);
         QVERIFY(!text.contains(QStringLiteral("変更しない限り")));
-        QVERIFY2(notice->TextWidth() <= notice->width(),
-                 qPrintable(QStringLiteral("%1 > %2").arg(notice->TextWidth()).arg(notice->width())));
-        QVERIFY(notice->Lines().size() * notice->linePitch() <= notice->height());
-        auto *copyright = dlg.findChild<TTextLabel *>("Label6");
+        QVERIFY2(notice->textWidth() <= notice->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(notice->textWidth()).arg(notice->width())));
+        QVERIFY(notice->textLines().size() * notice->linePitch() <= notice->height());
+        auto *copyright = dlg.findChild<TextLabel *>("Label6");
         QVERIFY(copyright->text().endsWith(QStringLiteral("2026 Zorvik developers")));
     }
 

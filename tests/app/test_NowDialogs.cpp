@@ -19,7 +19,7 @@ protected:
 
 struct Dialog {
     std::unique_ptr<QDialog> window;
-    platform::TProgressForm *form = nullptr;
+    platform::ProgressForm *form = nullptr;
     QLabel *label = nullptr;
     QPushButton *button = nullptr;
 };

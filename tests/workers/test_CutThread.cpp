@@ -50,7 +50,7 @@ QStringList allEntriesIn(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-class FakeProgress : public TProgressForm {
+class FakeProgress : public ProgressForm {
 public:
     bool visible = true;
     int hides = 0;

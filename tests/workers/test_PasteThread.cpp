@@ -30,21 +30,21 @@ const QString kTempFolderMessage = QStringLiteral("一時ファイル作成フ�
                                                   "と'TEMP'が存在していることを確認してください。");
 
 // The join list as a plain list; onRead lets a test act while the worker reads an entry.
-class ListStrings : public platform::TStrings {
+class ListStrings : public platform::StringRows {
 public:
     QStringList items;
     std::function<void(int)> onRead;
-    int Count() const override { return int(items.size()); }
-    QString Strings(int index) const override
+    int count() const override { return int(items.size()); }
+    QString at(int index) const override
     {
         if (onRead)
             onRead(index);
         return items.at(index);
     }
-    void Clear() override { items.clear(); }
+    void clear() override { items.clear(); }
 };
 
-class FakeProgress : public platform::TProgressForm {
+class FakeProgress : public platform::ProgressForm {
 public:
     bool visible = true;
     void Hide() override { visible = false; }
