@@ -22,7 +22,7 @@
 
 namespace {
 
-void SetTextColor(QLabel *label, const QColor &color)
+void setTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -61,7 +61,7 @@ void TfrmAbout::FormCreate()
     QFont bold = font;
     bold.setBold(true);
     ui->ProductName->setFont(bold);
-    SetTextColor(ui->ProductName, Qt::black);
+    setTextColor(ui->ProductName, Qt::black);
     ui->ProductName->setText(texts::AboutProductName.arg(QStringLiteral(ZORVIK_VERSION)));
 
     QFont sign(QStringLiteral("Arial"));
@@ -77,11 +77,11 @@ void TfrmAbout::FormCreate()
     ui->lblPlatform->setText(texts::AboutPlatform);
     ui->lblCSDVersion->clear();
     platform::KernelVersion kernel;
-    if (platform::GetKernelVersion(&kernel)) {
+    if (platform::kernelVersion(&kernel)) {
         ui->lblPlatform->setText(platform::platformText(kernel));
         // The fullest name of the distribution that fits the line; the last one shortened if
         // even that is too long.
-        const QStringList names = platform::GetOsNames();
+        const QStringList names = platform::osNames();
         const QFontMetrics metrics(ui->lblCSDVersion->font());
         const int room = ui->lblCSDVersion->width();
         for (int i = 0; i < names.size(); ++i) {
@@ -116,7 +116,7 @@ void TfrmAbout::FormCreate()
         link.label->setText(link.caption);
         link.label->setToolTip(link.hint);
         link.label->setCursor(Qt::PointingHandCursor);
-        SetTextColor(link.label, Qt::blue);
+        setTextColor(link.label, Qt::blue);
         // Both links sit centred under the notice; the box follows the address's own width.
         const QRect place = link.label->geometry();
         const int width = link.label->textWidth() + 1;
@@ -199,10 +199,10 @@ void TfrmAbout::InternetClick(QLabel *sender)
 {
     const QString address = sender->text();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool launched = platform::ShellOpen(address);
+    const bool launched = platform::shellOpen(address);
     QApplication::restoreOverrideCursor();
     if (!launched) {
-        platform::AppMessageBox(texts::NoBrowser, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+        platform::messageBox(texts::NoBrowser, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
         return;
     }
     accept();
@@ -210,12 +210,12 @@ void TfrmAbout::InternetClick(QLabel *sender)
 
 void TfrmAbout::InternetMouseDown(QLabel *sender)
 {
-    SetTextColor(sender, Qt::red);
+    setTextColor(sender, Qt::red);
 }
 
 void TfrmAbout::InternetMouseUp(QLabel *sender)
 {
-    SetTextColor(sender, Qt::blue);
+    setTextColor(sender, Qt::blue);
 }
 
 bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
@@ -250,10 +250,10 @@ bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
 void TfrmAbout::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    CenterOnScreen();
+    centerOnScreen();
 }
 
-void TfrmAbout::CenterOnScreen()
+void TfrmAbout::centerOnScreen()
 {
     QScreen *display = parentWidget() ? parentWidget()->screen() : nullptr;
     if (!display)

@@ -43,7 +43,7 @@ private:
     void InternetClick(QLabel *sender);
     void InternetMouseDown(QLabel *sender);
     void InternetMouseUp(QLabel *sender);
-    void CenterOnScreen();
+    void centerOnScreen();
     void placeCopyright();
 
     std::unique_ptr<Ui::TfrmAbout> ui;

@@ -8,7 +8,7 @@ namespace {
 
 // Runs method on the list's thread and returns when it has run there.
 template <typename Method>
-void OnListThread(QListWidget *list, Method method)
+void onListThread(QListWidget *list, Method method)
 {
     if (QThread::currentThread() == list->thread())
         method();
@@ -21,14 +21,14 @@ void OnListThread(QListWidget *list, Method method)
 int ListBoxStrings::count() const
 {
     int count = 0;
-    OnListThread(m_list, [&] { count = m_list->count(); });
+    onListThread(m_list, [&] { count = m_list->count(); });
     return count;
 }
 
 QString ListBoxStrings::at(int index) const
 {
     QString text;
-    OnListThread(m_list, [&] {
+    onListThread(m_list, [&] {
         if (const QListWidgetItem *item = m_list->item(index))
             text = item->text();
     });
@@ -37,5 +37,5 @@ QString ListBoxStrings::at(int index) const
 
 void ListBoxStrings::clear()
 {
-    OnListThread(m_list, [&] { m_list->clear(); });
+    onListThread(m_list, [&] { m_list->clear(); });
 }

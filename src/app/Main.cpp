@@ -49,7 +49,7 @@ const int GlyphJoinPage = 2;
 
 // The height a font's characters are asked for. The window's font is given in pixels; a font
 // given in points (a user's own setting) counts by its line height.
-int CharacterHeight(const QFont &font)
+int characterHeight(const QFont &font)
 {
     return font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
 }
@@ -247,7 +247,7 @@ void TfrmMain::showMenu(QMenuBar *menu)
 
 // The widths are those of the original layout, measured for its own font. With a fallback font
 // the text may run wider, so the panel grows to show all of it rather than cut it off.
-static void SetPanelMinimumWidth(QLabel *panel, int width)
+static void setPanelMinimumWidth(QLabel *panel, int width)
 {
     panel->setMinimumWidth(width);
     panel->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -261,7 +261,7 @@ void TfrmMain::createStatusPanels()
     glyphPanel->setFixedWidth(32);
     m_statusPanels[0] = glyphPanel;
     m_statusPanels[1] = new QLabel(texts::StatusFiles.arg(0), ui->StatusBar);
-    SetPanelMinimumWidth(m_statusPanels[1], 80);
+    setPanelMinimumWidth(m_statusPanels[1], 80);
     m_statusPanels[2] = new QLabel(texts::StatusJoinSize.arg(texts::Bytes.arg(0)), ui->StatusBar);
     // A long path must not widen the window: the last panel shows what fits.
     m_statusPanels[2]->setMinimumWidth(1);
@@ -282,7 +282,7 @@ void TfrmMain::FormCreate()
     FHelpFile = findHelpFile(QCoreApplication::applicationDirPath());
     FHasHelp = !FHelpFile.isEmpty();
     FPasteTotalSize = 0;
-    int rowHeight = 2 + CharacterHeight(ui->lstPaste->font());
+    int rowHeight = 2 + characterHeight(ui->lstPaste->font());
     if (rowHeight < imlDoc->height() + 2)
         rowHeight = imlDoc->height() + 2;
     FSplitSize = 1457664;
@@ -309,12 +309,12 @@ void TfrmMain::UpdateStatusBar()
     m_statusPanels[0]->setText(ui->PageControl->tabText(ui->PageControl->currentIndex()));
     m_statusPanels[0]->update();
     if (isJoinPageActive()) {
-        SetPanelMinimumWidth(m_statusPanels[1], 80);
+        setPanelMinimumWidth(m_statusPanels[1], 80);
         m_statusPanels[1]->setText(texts::StatusFiles.arg(IntToStrComma(ui->lstPaste->count())));
         m_statusPanels[2]->setText(texts::StatusJoinSize.arg(texts::Bytes.arg(IntToStrComma(FPasteTotalSize))));
         return;
     }
-    SetPanelMinimumWidth(m_statusPanels[1], 150);
+    setPanelMinimumWidth(m_statusPanels[1], 150);
     QString size = texts::Bytes.arg(IntToStrComma(FSplitSize));
     for (const SplitPreset &preset : splitPresets())
         if (preset.size == FSplitSize)
@@ -345,7 +345,7 @@ void TfrmMain::DrawItem(TDragListBox *control, int index, QPainter &canvas, cons
     // carry a line height well above that; the baseline goes where it sits within the
     // character cell, so the characters stay centred in the row.
     const QFontMetrics metrics(canvas.font());
-    const int textHeight = CharacterHeight(canvas.font());
+    const int textHeight = characterHeight(canvas.font());
     const int top = rect.top() + (rowHeight - textHeight) / 2;
     const int lineHeight = qMax(1, metrics.ascent() + metrics.descent());
     const int baseline = top + (textHeight * metrics.ascent() + lineHeight / 2) / lineHeight;
@@ -386,8 +386,8 @@ void TfrmMain::FormCloseQuery(bool &canClose)
 {
     canClose = ui->btnCut->isEnabled() && ui->btnPaste->isEnabled();
     if (!canClose)
-        platform::AppMessageBox(texts::CannotCloseWhileWorking, texts::CaptionError,
-                                platform::MB_ICONERROR | platform::MB_OK);
+        platform::messageBox(texts::CannotCloseWhileWorking, texts::CaptionError,
+                             platform::MB_ICONERROR | platform::MB_OK);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -457,8 +457,8 @@ bool TfrmMain::refuseLookAlike(const QStringList &names)
 
 void TfrmMain::showUndecodableName(const QString &shown)
 {
-    platform::AppMessageBox(texts::NameLine.arg(shown) + platform::undecodableNameReason(), texts::CaptionError,
-                            platform::MB_ICONERROR | platform::MB_OK);
+    platform::messageBox(texts::NameLine.arg(shown) + platform::undecodableNameReason(), texts::CaptionError,
+                         platform::MB_ICONERROR | platform::MB_OK);
 }
 
 int TfrmMain::namesThatFitInABox() const

@@ -13,14 +13,14 @@
 namespace {
 
 // A folder, a special file or a name that is gone by now is nothing either page can use.
-bool IsExistingFile(const QString &name)
+bool isExistingFile(const QString &name)
 {
     return !name.isEmpty() && platform::isRegularFile(name);
 }
 
 // The first dropped name whose bytes are not UTF-8, in \xNN form, or empty. Those names are
 // skipped: the text the drop gave for them is a look-alike.
-QString FirstUndecodable(const TDragListBox *list)
+QString firstUndecodable(const TDragListBox *list)
 {
     for (const QString &shown : list->undecodableFiles())
         if (!shown.isEmpty())
@@ -28,7 +28,7 @@ QString FirstUndecodable(const TDragListBox *list)
     return QString();
 }
 
-bool IsUndecodable(const TDragListBox *list, int index)
+bool isUndecodable(const TDragListBox *list, int index)
 {
     return index < list->undecodableFiles().size() && !list->undecodableFiles().at(index).isEmpty();
 }
@@ -52,14 +52,14 @@ void TfrmMain::lstCutDropFiles(TDragListBox *sender, int x, int y, bool inClient
     raise();
     activateWindow();
 
-    const QString undecodable = FirstUndecodable(ui->lstCut);
+    const QString undecodable = firstUndecodable(ui->lstCut);
     const bool refused = !undecodable.isEmpty();
     if (refused)
         showUndecodableName(undecodable);
     const QStringList names = ui->lstCut->DroppedFiles();
     for (int index = 0; index < names.size(); ++index) {
         const QString &name = names.at(index);
-        if (!IsUndecodable(ui->lstCut, index) && IsExistingFile(name) && FileSizeOf(name) != 0) {
+        if (!isUndecodable(ui->lstCut, index) && isExistingFile(name) && FileSizeOf(name) != 0) {
             FSourceFile = name;
             MakeCutList();
             UpdateStatusBar();
@@ -69,7 +69,7 @@ void TfrmMain::lstCutDropFiles(TDragListBox *sender, int x, int y, bool inClient
     // The user has just been told why; a second box would say less.
     if (refused)
         return;
-    platform::AppMessageBox(texts::DropNotSplittable, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+    platform::messageBox(texts::DropNotSplittable, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
 }
 
 void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClient)
@@ -83,7 +83,7 @@ void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClie
     if (!ui->lstPaste->AcceptingDrops)
         return;
 
-    const QString undecodable = FirstUndecodable(ui->lstPaste);
+    const QString undecodable = firstUndecodable(ui->lstPaste);
     const bool refused = !undecodable.isEmpty();
     if (refused)
         showUndecodableName(undecodable);
@@ -91,7 +91,7 @@ void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClie
     const QStringList names = ui->lstPaste->DroppedFiles();
     for (int index = 0; index < names.size(); ++index) {
         const QString &name = names.at(index);
-        if (!IsUndecodable(ui->lstPaste, index) && IsExistingFile(name)) {
+        if (!isUndecodable(ui->lstPaste, index) && isExistingFile(name)) {
             added << name;
             FPasteTotalSize += FileSizeOf(name);
         }
@@ -99,7 +99,7 @@ void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClie
     if (added.isEmpty() && refused)
         return;
     if (added.isEmpty()) {
-        platform::AppMessageBox(texts::DropNotJoinable, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+        platform::messageBox(texts::DropNotJoinable, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
         return;
     }
     ui->lstPaste->addItems(added);
@@ -125,19 +125,18 @@ void TfrmMain::openCommandLineFiles(const QList<QByteArray> &files)
         // Joined to the working folder as typed: ".." and links stay for the kernel to follow.
         const QString path =
             name.startsWith(QLatin1Char('/')) ? name : platform::currentFolder() + QLatin1Char('/') + name;
-        (IsExistingFile(path) ? usable : missing) << path;
+        (isExistingFile(path) ? usable : missing) << path;
     }
     if (!undecodable.isEmpty())
         showUndecodableName(undecodable);
     if (!missing.isEmpty())
-        platform::AppMessageBox(texts::SourceGone + QStringLiteral("\r\n") + namesForBox(missing, namesThatFitInABox()),
-                                texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+        platform::messageBox(texts::SourceGone + QStringLiteral("\r\n") + namesForBox(missing, namesThatFitInABox()),
+                             texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
     if (files.size() == 1) {
         if (usable.isEmpty())
             return;
         if (FileSizeOf(usable.first()) == 0) {
-            platform::AppMessageBox(texts::SourceEmpty, texts::CaptionWarning,
-                                    platform::MB_ICONWARNING | platform::MB_OK);
+            platform::messageBox(texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
             return;
         }
         dlgCut.fileName = usable.first();

@@ -39,7 +39,7 @@ private:
 
 // Moves the row at from to to, keeping it selected and, if it had the keyboard focus, keeping
 // the focus on it.
-void MoveSelectedRow(QListWidget *list, int from, int to)
+void moveSelectedRow(QListWidget *list, int from, int to)
 {
     const bool wasCurrent = list->currentRow() == from;
     QListWidgetItem *item = list->takeItem(from);
@@ -53,7 +53,7 @@ void MoveSelectedRow(QListWidget *list, int from, int to)
 
 void TfrmMain::btnAddClick()
 {
-    const QStringList chosen = platform::GetOpenFileNames(this, dlgAdd);
+    const QStringList chosen = platform::getOpenFileNames(this, dlgAdd);
     if (chosen.isEmpty())
         return;
     dlgAdd.fileName = chosen.first();
@@ -95,7 +95,7 @@ void TfrmMain::btnUpClick()
     const int count = list->count();
     for (int index = 1; index < count; ++index) {
         if (list->item(index)->isSelected() && !list->item(index - 1)->isSelected())
-            MoveSelectedRow(list, index, index - 1);
+            moveSelectedRow(list, index, index - 1);
     }
 }
 
@@ -106,7 +106,7 @@ void TfrmMain::btnDownClick()
     const int count = list->count();
     for (int index = count - 2; index >= 0; --index) {
         if (list->item(index)->isSelected() && !list->item(index + 1)->isSelected())
-            MoveSelectedRow(list, index, index + 1);
+            moveSelectedRow(list, index, index + 1);
     }
 }
 
@@ -135,8 +135,7 @@ void TfrmMain::btnPasteClick()
     for (int index = 0; index < list->count(); ++index) {
         files << list->item(index)->text();
         if (!platform::isRegularFile(files.last())) {
-            platform::AppMessageBox(texts::JoinFileMissing, texts::CaptionError,
-                                    platform::MB_ICONERROR | platform::MB_OK);
+            platform::messageBox(texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
             return;
         }
     }
@@ -147,12 +146,12 @@ void TfrmMain::btnPasteClick()
     if (!refusal.refused())
         refusal = checkJoinAgainstChecksums(&check);
     if (refusal.refused()) {
-        platform::AppMessageBox(fileBoxText(refusal), refusal.caption, refusal.flags);
+        platform::messageBox(fileBoxText(refusal), refusal.caption, refusal.flags);
         return;
     }
 
     dlgPaste.fileName.clear();
-    const QString target = platform::GetSaveFileName(this, dlgPaste);
+    const QString target = platform::getSaveFileName(this, dlgPaste);
     if (target.isEmpty())
         return;
     dlgPaste.fileName = target;
@@ -162,7 +161,7 @@ void TfrmMain::btnPasteClick()
     // now, before the whole join is built for nothing.
     refusal = checkJoinTarget(target);
     if (refusal.refused()) {
-        platform::AppMessageBox(boxText(refusal), refusal.caption, refusal.flags);
+        platform::messageBox(boxText(refusal), refusal.caption, refusal.flags);
         return;
     }
 
@@ -213,14 +212,14 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
     auto *thread = static_cast<TPasteThread *>(sender);
     if (m_pasteVerifier && m_pasteVerifier->failed()) {
         const Refusal mismatch = m_pasteVerifier->mismatch();
-        platform::AppMessageBox(fileBoxText(mismatch), mismatch.caption, mismatch.flags);
+        platform::messageBox(fileBoxText(mismatch), mismatch.caption, mismatch.flags);
     } else if (thread->FSucceeded) {
-        platform::AppMessageBox(texts::JoinDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
+        platform::messageBox(texts::JoinDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
         FPasteTotalSize = 0;
         thread->FSourceFiles->clear();
         UpdateStatusBar();
     } else {
-        platform::AppMessageBox(texts::JoinNotDone, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
+        platform::messageBox(texts::JoinNotDone, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
     }
     // The worker is done with the list; the reader over it was made for this run only.
     thread->FSourceFiles = nullptr;

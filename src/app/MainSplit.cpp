@@ -25,9 +25,9 @@
 
 namespace {
 
-void ShowRefusal(const Refusal &refusal)
+void showRefusal(const Refusal &refusal)
 {
-    platform::AppMessageBox(boxText(refusal), refusal.caption, refusal.flags);
+    platform::messageBox(boxText(refusal), refusal.caption, refusal.flags);
 }
 
 } // namespace
@@ -43,7 +43,7 @@ void TfrmMain::btnCutClick()
     if (!refusal.refused())
         refusal = checkPieceCount(FileSizeOf(FSourceFile), FSplitSize);
     if (refusal.refused()) {
-        ShowRefusal(refusal);
+        showRefusal(refusal);
         return;
     }
 
@@ -54,15 +54,14 @@ void TfrmMain::btnCutClick()
     const qint64 sourceSize = FileSizeOf(FSourceFile);
     refusal = checkSplitDestination(folder, sourceSize, &removable);
     if (refusal.refused()) {
-        ShowRefusal(refusal);
+        showRefusal(refusal);
         return;
     }
     // Pieces of an earlier, larger split would follow this one's in a join from NAME.000.
     refusal =
         checkNoLeftoverPieces(folder, FSourceFile, pieceCount(sourceSize, FSplitSize), ui->mnuChecksum->isChecked());
     if (refusal.refused()) {
-        platform::AppMessageBox(fileBoxText(refusal, platform::FailureLayout::OwnLines), refusal.caption,
-                                refusal.flags);
+        platform::messageBox(fileBoxText(refusal, platform::FailureLayout::OwnLines), refusal.caption, refusal.flags);
         return;
     }
 
@@ -111,8 +110,8 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
     if (cutThread && cutThread->FAllWritten) {
         if (m_cutSums)
             writeCutChecksums(cutThread->FDestFolder, cutThread->FPieceNames, cutThread->FRemovable);
-        const int answer = platform::AppMessageBox(texts::SplitDoneAskBatch, texts::CaptionConfirm,
-                                                   platform::MB_YESNO | platform::MB_ICONINFORMATION);
+        const int answer = platform::messageBox(texts::SplitDoneAskBatch, texts::CaptionConfirm,
+                                                platform::MB_YESNO | platform::MB_ICONINFORMATION);
         if (answer == platform::IDYES)
             MakeBatchFile(cutThread->FDestFolder, cutThread->FPieceNames);
         m_cutChecksumFile.clear();
@@ -125,8 +124,8 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
         const QString where = cutThread && cutThread->FPiecesOnEarlierDisks > 0 ? QStringLiteral("\r\n")
                 + piecesLeftText(cutThread->FDestFolder, cutThread->FPieceNames, cutThread->FPiecesOnEarlierDisks)
                                                                                 : QString();
-        platform::AppMessageBox(texts::SplitNotDone + where, texts::CaptionWarning,
-                                platform::MB_ICONWARNING | platform::MB_OK);
+        platform::messageBox(texts::SplitNotDone + where, texts::CaptionWarning,
+                             platform::MB_ICONWARNING | platform::MB_OK);
     }
 
     m_cutSums.reset();
@@ -141,7 +140,7 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
 {
     Refusal refusal = checkBatchNamesUsable(pieceNames, FSourceFile);
     if (refusal.refused()) {
-        ShowRefusal(refusal);
+        showRefusal(refusal);
         return;
     }
 
@@ -151,12 +150,12 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
     // A name that cannot be used brings the dialog back after the box, so the user still gets a
     // batch file under another name.
     for (;;) {
-        fileName = platform::GetSaveFileName(this, dlgSaveBat);
+        fileName = platform::getSaveFileName(this, dlgSaveBat);
         if (fileName.isEmpty())
             return;
         QString shown;
         if (platform::hasLookAlike(fileName, &shown)) {
-            ShowRefusal(Refusal{texts::BatchCannotMake,
+            showRefusal(Refusal{texts::BatchCannotMake,
                                 texts::CaptionError,
                                 platform::MB_ICONERROR | platform::MB_OK,
                                 {},
@@ -177,17 +176,17 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
                 };
             if (!refusal.refused())
                 break;
-            ShowRefusal(refusal);
+            showRefusal(refusal);
         }
-        dlgSaveBat.fileName = ExtractFileName(fileName);
+        dlgSaveBat.fileName = extractFileName(fileName);
         dlgSaveBat.initialDir = platform::absoluteFolderOf(fileName);
     }
     refusal = writeBatchFor(fileName, FSourceFile, pieceNames);
     if (refusal.refused()) {
-        ShowRefusal(refusal);
+        showRefusal(refusal);
         return;
     }
-    platform::AppMessageBox(texts::BatchDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
+    platform::messageBox(texts::BatchDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
 }
 
 // The same checksum file the terminal writes, asked for in the split page's menu: an existing
@@ -196,14 +195,12 @@ void TfrmMain::writeCutChecksums(const QString &destFolder, const QStringList &p
 {
     const QString path = checksumPathIn(destFolder, FSourceFile);
     if (platform::exists(path) && !isSplitOwnFile(path, FSourceFile, destFolder, pieceNames)
-        && platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
-                                   platform::MB_ICONQUESTION | platform::MB_YESNO)
+        && platform::messageBox(texts::Overwrite, texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO)
             != platform::IDYES)
         return;
     const Refusal refusal = writeSplitChecksums(*m_cutSums, FSourceFile, destFolder, pieceNames, removable);
     if (refusal.refused()) {
-        platform::AppMessageBox(fileBoxText(refusal, platform::FailureLayout::OwnLines), refusal.caption,
-                                refusal.flags);
+        platform::messageBox(fileBoxText(refusal, platform::FailureLayout::OwnLines), refusal.caption, refusal.flags);
         return;
     }
     m_cutChecksumFile = path;

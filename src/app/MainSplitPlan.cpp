@@ -22,7 +22,7 @@ const qint32 Size720 = splitPresets().at(2).size;
 
 void TfrmMain::btnCutOpenClick()
 {
-    const QStringList chosen = platform::GetOpenFileNames(this, dlgCut);
+    const QStringList chosen = platform::getOpenFileNames(this, dlgCut);
     if (chosen.isEmpty())
         return;
     const QString file = chosen.first();
@@ -30,7 +30,7 @@ void TfrmMain::btnCutOpenClick()
     if (refuseLookAlike({file}))
         return;
     if (FileSizeOf(file) == 0) {
-        platform::AppMessageBox(texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
+        platform::messageBox(texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
         return;
     }
     FSourceFile = file;
@@ -115,7 +115,7 @@ void TfrmMain::MakeCutList()
     ui->lstCut->clear();
     const Refusal refusal = checkPieceCount(size, FSplitSize);
     if (refusal.refused()) {
-        platform::AppMessageBox(boxText(refusal), refusal.caption, refusal.flags);
+        platform::messageBox(boxText(refusal), refusal.caption, refusal.flags);
         return;
     }
     QStringList names;

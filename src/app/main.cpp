@@ -101,7 +101,7 @@ int runWindow(int argc, char **argv)
     platform::setMessageBoxService(&messageBoxes);
     platform::QtFileDialogService fileDialogs;
     platform::setFileDialogService(&fileDialogs);
-    // The About links go to xdg-open directly (platform::ShellOpen): Qt's desktop services report
+    // The About links go to xdg-open directly (platform::shellOpen): Qt's desktop services report
     // success as soon as the launcher starts, even when it then finds no program for the address.
 
     int result = 0;

@@ -296,7 +296,7 @@ void runWorker(platform::TThread *worker)
     // The abort itself happens on the main thread, as the abort button does it.
     platform::TerminalStopSignals stopSignals([worker] { worker->Terminate(); });
     stopSignals.withSignalsBlocked([worker] { worker->Resume(); });
-    worker->WaitFor();
+    worker->waitFor();
 }
 
 bool interrupted()

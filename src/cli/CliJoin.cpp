@@ -232,8 +232,8 @@ std::optional<int> confirmTarget(const JoinRequest &request)
     }
     platform::FileStatus target;
     if (platform::statusOf(request.target, &target) && !target.isFolder) {
-        if (platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
-                                    platform::MB_ICONQUESTION | platform::MB_YESNO)
+        if (platform::messageBox(texts::Overwrite, texts::CaptionConfirm,
+                                 platform::MB_ICONQUESTION | platform::MB_YESNO)
             != platform::IDYES)
             return ExitNotDone;
     }

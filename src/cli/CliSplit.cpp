@@ -102,8 +102,7 @@ bool mayWrite(TerminalMessageBox &boxes, const QString &path)
     if (!platform::linkStatusOf(path, &st) || FolderExists(path))
         return true;
     boxes.setSubject([path] { return path; });
-    return platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
-                                   platform::MB_ICONQUESTION | platform::MB_YESNO)
+    return platform::messageBox(texts::Overwrite, texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO)
         == platform::IDYES;
 }
 

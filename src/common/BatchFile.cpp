@@ -109,7 +109,7 @@ private:
 
 // A bare name as cmd.exe must see it: in double quotes, with '%' doubled so that a batch file
 // does not take it for the start of a variable.
-QString Quoted(const QString &name)
+QString quotedName(const QString &name)
 {
     QString escaped = name;
     escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
@@ -117,7 +117,7 @@ QString Quoted(const QString &name)
 }
 
 // Names shown in an error box: control characters would garble the box, so they show as '?'.
-QString Printable(const QString &name)
+QString printableName(const QString &name)
 {
     QString shown = name;
     for (QChar &c : shown)
@@ -126,7 +126,7 @@ QString Printable(const QString &name)
     return shown;
 }
 
-bool IsDeviceName(const QString &name)
+bool isDeviceName(const QString &name)
 {
     // Windows opens the device whatever extension follows and whatever blanks end the stem, so
     // "nul.doc" as the target would throw the joined file away.
@@ -143,9 +143,9 @@ bool IsDeviceName(const QString &name)
 }
 
 // A name as Windows looks it up: without its trailing dots and blanks, in one letter case. The
-// names reaching here have a faithful code in code page 932 (CheckOneName saw to that), so the
+// names reaching here have a faithful code in code page 932 (checkOneName saw to that), so the
 // text compared is the text the receiving side reads.
-QString WindowsKey(const QString &name)
+QString windowsKey(const QString &name)
 {
     QString key = name;
     while (!key.isEmpty() && (key.endsWith(QLatin1Char('.')) || key.endsWith(QLatin1Char(' '))))
@@ -155,7 +155,7 @@ QString WindowsKey(const QString &name)
     return key.toCaseFolded();
 }
 
-bool CheckOneName(Cp932 &codec, const QString &name, QString *reason)
+bool checkOneName(Cp932 &codec, const QString &name, QString *reason)
 {
     auto fail = [&](const QString &why) {
         if (reason)
@@ -164,7 +164,7 @@ bool CheckOneName(Cp932 &codec, const QString &name, QString *reason)
     };
     if (name.isEmpty())
         return fail(texts::BatchNameEmpty);
-    const QString shown = Printable(name);
+    const QString shown = printableName(name);
     if (name.contains(QLatin1Char('"')))
         return fail(texts::BatchNameQuote.arg(shown));
     for (const QChar c : name) {
@@ -179,7 +179,7 @@ bool CheckOneName(Cp932 &codec, const QString &name, QString *reason)
     const QString bad = codec.firstUnencodable(name);
     if (!bad.isEmpty())
         return fail(texts::BatchNameNotCp932.arg(shown, bad));
-    if (IsDeviceName(name))
+    if (isDeviceName(name))
         return fail(texts::BatchNameDevice.arg(shown));
     if (windowsNamesEqual(name, WorkFile1) || windowsNamesEqual(name, WorkFile2))
         return fail(texts::BatchNameWorkFile.arg(shown));
@@ -197,20 +197,21 @@ QString buildBatchText(const QStringList &pieceNames, const QString &targetName)
     bool workFilesUsed = false;
 
     for (int i = 0; i < pieceNames.size(); ++i) {
-        const QString quoted = Quoted(pieceNames.at(i));
+        const QString quoted = quotedName(pieceNames.at(i));
         line += quoted;
         lineBytes += codec.length(quoted);
         if (i == pieceNames.size() - 1) {
             // The last name never closes a line, so the final command may pass 200 bytes.
-            text += line + QLatin1Char(' ') + Quoted(targetName);
+            text += line + QLatin1Char(' ') + quotedName(targetName);
             break;
         }
         if (lineBytes > MaxLineBytes) {
-            line += QLatin1Char(' ') + Quoted(WorkFile1) + CrLf;
+            line += QLatin1Char(' ') + quotedName(WorkFile1) + CrLf;
             // The next line starts from the second work file, so what was joined so far is
             // carried forward and the same two work files serve every step.
-            text += line + QStringLiteral("copy ") + Quoted(WorkFile1) + QLatin1Char(' ') + Quoted(WorkFile2) + CrLf;
-            line = QStringLiteral("copy /b ") + Quoted(WorkFile2) + QLatin1Char('+');
+            text += line + QStringLiteral("copy ") + quotedName(WorkFile1) + QLatin1Char(' ') + quotedName(WorkFile2)
+                + CrLf;
+            line = QStringLiteral("copy /b ") + quotedName(WorkFile2) + QLatin1Char('+');
             lineBytes = codec.length(line);
             workFilesUsed = true;
         } else {
@@ -220,7 +221,8 @@ QString buildBatchText(const QStringList &pieceNames, const QString &targetName)
     }
 
     if (workFilesUsed)
-        text += CrLf + QStringLiteral("Del ") + Quoted(WorkFile1) + CrLf + QStringLiteral("Del ") + Quoted(WorkFile2);
+        text += CrLf + QStringLiteral("Del ") + quotedName(WorkFile1) + CrLf + QStringLiteral("Del ")
+            + quotedName(WorkFile2);
     return text;
 }
 
@@ -228,16 +230,16 @@ bool checkBatchNames(const QStringList &pieceNames, const QString &targetName, Q
 {
     Cp932 codec;
     for (const QString &name : pieceNames)
-        if (!CheckOneName(codec, name, reason))
+        if (!checkOneName(codec, name, reason))
             return false;
-    if (!CheckOneName(codec, targetName, reason))
+    if (!checkOneName(codec, targetName, reason))
         return false;
     // A target named like a later piece, as Windows compares names, is overwritten before
     // "copy /b" reads it, and the pieces would be joined wrongly.
     for (const QString &name : pieceNames) {
         if (windowsNamesEqual(name, targetName)) {
             if (reason)
-                *reason = texts::BatchTargetIsPiece.arg(Printable(targetName));
+                *reason = texts::BatchTargetIsPiece.arg(printableName(targetName));
             return false;
         }
     }
@@ -246,19 +248,19 @@ bool checkBatchNames(const QStringList &pieceNames, const QString &targetName, Q
 
 bool windowsNamesEqual(const QString &a, const QString &b)
 {
-    return WindowsKey(a) == WindowsKey(b);
+    return windowsKey(a) == windowsKey(b);
 }
 
 bool checkBatchFileName(const QString &batchName, const QStringList &pieceNames, const QString &targetName,
                         QString *reason)
 {
-    const QString name = ExtractFileName(batchName);
+    const QString name = extractFileName(batchName);
     QStringList written = pieceNames;
     written << targetName << WorkFile1 << WorkFile2;
     for (const QString &other : written) {
         if (windowsNamesEqual(name, other)) {
             if (reason)
-                *reason = texts::BatchNameTaken.arg(Printable(name), Printable(other));
+                *reason = texts::BatchNameTaken.arg(printableName(name), printableName(other));
             return false;
         }
     }
@@ -267,7 +269,7 @@ bool checkBatchFileName(const QString &batchName, const QStringList &pieceNames,
 
 QString defaultBatchName(const QString &sourceFile)
 {
-    return ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".bat"));
+    return changeFileExt(extractFileName(sourceFile), QStringLiteral(".bat"));
 }
 
 bool encodeCp932(const QString &text, QByteArray *out)

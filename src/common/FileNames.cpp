@@ -1,11 +1,11 @@
 #include "FileNames.h"
 
-QString ExtractFileName(const QString &path)
+QString extractFileName(const QString &path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString ChangeFileExt(const QString &name, const QString &ext)
+QString changeFileExt(const QString &name, const QString &ext)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const int slash = name.lastIndexOf(QLatin1Char('/'));
@@ -14,7 +14,7 @@ QString ChangeFileExt(const QString &name, const QString &ext)
 
 QString pieceNameFor(const QString &sourceFile, int index)
 {
-    const QString name = ExtractFileName(sourceFile);
+    const QString name = extractFileName(sourceFile);
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return (dot >= 0 ? name.left(dot) : name) + QString::asprintf(".%.3d", index);
 }

@@ -5,11 +5,11 @@
 // Names made from names, as text: nothing here looks at the disk.
 
 // The part of a path after its last '/'.
-QString ExtractFileName(const QString &path);
+QString extractFileName(const QString &path);
 
 // name with everything from its last '.' replaced by ext ("report.doc", ".bat" -> "report.bat");
 // a name without '.' gets ext appended.
-QString ChangeFileExt(const QString &name, const QString &ext);
+QString changeFileExt(const QString &name, const QString &ext);
 
 // Name of piece index of a split of sourceFile: the source's file name without its last
 // extension, then ".%.3d" (report.doc -> report.000, data.tar.gz -> data.tar.000).

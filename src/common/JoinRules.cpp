@@ -242,7 +242,7 @@ Refusal JoinVerifier::mismatch() const
 
 QString leftoverPieceIn(const QString &folder, const QString &sourceFile, qint64 pieceCount)
 {
-    const QString stem = ChangeFileExt(ExtractFileName(sourceFile), QString());
+    const QString stem = changeFileExt(extractFileName(sourceFile), QString());
     return firstPieceAbove(platform::joinPath(folder, stem), pieceCount - 1);
 }
 
@@ -265,14 +265,14 @@ bool isSameOutput(const QString &a, const QString &b)
 {
     if (platform::isSameFile(a, b))
         return true;
-    return ExtractFileName(a) == ExtractFileName(b)
+    return extractFileName(a) == extractFileName(b)
         && (platform::absoluteFolderOf(a) == platform::absoluteFolderOf(b)
             || platform::isSameFile(platform::folderPart(a), platform::folderPart(b)));
 }
 
 QString checksumPathIn(const QString &folder, const QString &sourceFile)
 {
-    return platform::joinPath(folder, ChangeFileExt(ExtractFileName(sourceFile), QStringLiteral(".sha256")));
+    return platform::joinPath(folder, changeFileExt(extractFileName(sourceFile), QStringLiteral(".sha256")));
 }
 
 Refusal writeSplitChecksums(StreamChecksums &sums, const QString &sourceFile, const QString &destFolder,
@@ -285,7 +285,7 @@ Refusal writeSplitChecksums(StreamChecksums &sums, const QString &sourceFile, co
     QList<ChecksumEntry> entries;
     for (int i = 0; i < pieceNames.size() && i < sums.fileDigests().size(); ++i)
         entries.append({sums.fileDigests().at(i), pieceNames.at(i)});
-    entries.append({sums.wholeDigest(), ExtractFileName(sourceFile)});
+    entries.append({sums.wholeDigest(), extractFileName(sourceFile)});
     for (const ChecksumEntry &entry : std::as_const(entries))
         if (entry.first.isEmpty())
             return error(texts::ChecksumWriteFailed, path, 0, texts::Sha256Failed);

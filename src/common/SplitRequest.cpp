@@ -173,7 +173,7 @@ Refusal checkSplitDestination(const QString &folder, qint64 sourceSize, bool *re
 {
     if (!FolderExists(folder))
         return error(texts::FolderNotReady, folder, platform::exists(folder) ? ENOTDIR : ENOENT);
-    const QString root = platform::DriveRoot(folder);
+    const QString root = platform::driveRoot(folder);
     *removable = platform::GetDriveType(root) == platform::DRIVE_REMOVABLE;
     // A removable disk is not tested here: the worker asks for the next disk as each one fills.
     if (!*removable && !HasDiskSpace(root, sourceSize))
@@ -186,7 +186,7 @@ Refusal checkBatchNamesUsable(const QStringList &pieceNames, const QString &sour
     // A name cmd.exe would read as something else must not end up in a file that joins and
     // deletes files on the receiver's machine; say why instead of writing a wrong batch file.
     QString reason;
-    if (!checkBatchNames(pieceNames, ExtractFileName(sourceFile), &reason)) {
+    if (!checkBatchNames(pieceNames, extractFileName(sourceFile), &reason)) {
         Refusal refusal = error(texts::BatchCannotMake);
         refusal.detail = reason;
         return refusal;
@@ -199,7 +199,7 @@ Refusal checkBatchTarget(const QString &batchFile, const QString &sourceFile, co
 {
     // A batch file that its own commands overwrite runs on into the joined data.
     QString reason;
-    if (!checkBatchFileName(batchFile, pieceNames, ExtractFileName(sourceFile), &reason)) {
+    if (!checkBatchFileName(batchFile, pieceNames, extractFileName(sourceFile), &reason)) {
         Refusal refusal = error(texts::BatchCannotMake);
         refusal.detail = reason;
         return refusal;
@@ -215,7 +215,7 @@ Refusal checkBatchTarget(const QString &batchFile, const QString &sourceFile, co
 Refusal writeBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames)
 {
     QString errorText;
-    if (!writeBatchFile(batchFile, buildBatchText(pieceNames, ExtractFileName(sourceFile)), &errorText)) {
+    if (!writeBatchFile(batchFile, buildBatchText(pieceNames, extractFileName(sourceFile)), &errorText)) {
         Refusal refusal = error(texts::BatchWriteFailed);
         refusal.detail = platform::describeFailure(QString(), batchFile, errorText);
         return refusal;

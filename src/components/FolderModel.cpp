@@ -19,7 +19,7 @@ using Node = FolderModel::Node;
 
 void showError(const QString &text)
 {
-    platform::AppMessageBox(text, texts::CaptionError, platform::MB_ICONERROR);
+    platform::messageBox(text, texts::CaptionError, platform::MB_ICONERROR);
 }
 
 bool isFolder(const QString &path)
@@ -42,7 +42,7 @@ bool isAncestorOrSelf(const QString &base, const QString &path)
 
 QString folderName(const QString &path)
 {
-    const QString name = ExtractFileName(path);
+    const QString name = extractFileName(path);
     return name.isEmpty() ? path : name;
 }
 

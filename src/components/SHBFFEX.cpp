@@ -37,7 +37,7 @@ std::unique_ptr<FolderItem> itemOf(const platform::Place &place)
 
 } // namespace
 
-QPoint CenterOnWorkAreaPos(const QRect &workArea, const QSize &window)
+QPoint centerOnWorkAreaPos(const QRect &workArea, const QSize &window)
 {
     // C++ integer division truncates toward zero, as the placement wants.
     return QPoint((workArea.width() - window.width()) / 2, (workArea.height() - window.height()) / 3);
@@ -67,7 +67,7 @@ QRect workArea()
 // Moves a framed window so that its frame stands where the placement puts it.
 void placeFrame(QWindow *handle)
 {
-    const QPoint at = CenterOnWorkAreaPos(workArea(), handle->frameGeometry().size());
+    const QPoint at = centerOnWorkAreaPos(workArea(), handle->frameGeometry().size());
     // Usually the guess of the frame was right and the window stays where it opened.
     if (handle->framePosition() != at)
         handle->setFramePosition(at);
@@ -118,7 +118,7 @@ void CenterOnWorkArea(QWidget *window)
     // the frame exists differs), so that the window usually opens where it stays.
     const QMargins guess = frameOf(window->parentWidget() ? window->parentWidget()->window() : nullptr);
     const QSize framed = window->size() + QSize(guess.left() + guess.right(), guess.top() + guess.bottom());
-    const QPoint inside = CenterOnWorkAreaPos(workArea(), framed) + QPoint(guess.left(), guess.top());
+    const QPoint inside = centerOnWorkAreaPos(workArea(), framed) + QPoint(guess.left(), guess.top());
     window->setGeometry(QRect(inside, window->size()));
     new PlaceWhenFramed(window);
 }

@@ -87,17 +87,17 @@ public:
     constexpr TSHBrowseOptions(std::initializer_list<TSHBrowseOption> options)
     {
         for (TSHBrowseOption o : options)
-            m_bits = quint8(m_bits | Bit(o));
+            m_bits = quint8(m_bits | bitOf(o));
     }
-    constexpr bool contains(TSHBrowseOption o) const { return (m_bits & Bit(o)) != 0; }
+    constexpr bool contains(TSHBrowseOption o) const { return (m_bits & bitOf(o)) != 0; }
     TSHBrowseOptions &operator<<(TSHBrowseOption o)
     {
-        m_bits = quint8(m_bits | Bit(o));
+        m_bits = quint8(m_bits | bitOf(o));
         return *this;
     }
     TSHBrowseOptions &remove(TSHBrowseOption o)
     {
-        m_bits = quint8(m_bits & ~Bit(o));
+        m_bits = quint8(m_bits & ~bitOf(o));
         return *this;
     }
     constexpr quint8 toByte() const { return m_bits; }
@@ -105,7 +105,7 @@ public:
     constexpr bool operator!=(TSHBrowseOptions other) const { return m_bits != other.m_bits; }
 
 private:
-    static constexpr quint8 Bit(TSHBrowseOption o) { return quint8(1u << unsigned(o)); }
+    static constexpr quint8 bitOf(TSHBrowseOption o) { return quint8(1u << unsigned(o)); }
     quint8 m_bits = 0;
 };
 
@@ -121,7 +121,7 @@ using TSHBrowseEvent = std::function<void(QObject *Sender, QWidget *Wnd, const Q
 // free height. Measured from the screen's origin: the work area's own left and top are not
 // added. Integer division truncates toward zero, so a window larger than the work area gets
 // small negative coordinates.
-QPoint CenterOnWorkAreaPos(const QRect &workArea, const QSize &window);
+QPoint centerOnWorkAreaPos(const QRect &workArea, const QSize &window);
 // Moves window there on the primary screen's work area, counting the frame the window manager
 // puts around it. A window that is not framed yet opens where its owner's frame says it will fit
 // and is placed once more, once only, when its own frame is known.

@@ -122,7 +122,7 @@ DriveService &drives()
     return g_service ? *g_service : system;
 }
 
-QString DriveRoot(const QString &folder)
+QString driveRoot(const QString &folder)
 {
     return drives().driveRoot(folder);
 }
@@ -134,15 +134,15 @@ unsigned GetDriveType(const QString &root)
 {
     return drives().driveType(root);
 }
-QString MediumRoot(const QString &folder)
+QString mediumRoot(const QString &folder)
 {
     return drives().mediumRoot(folder);
 }
-QList<MountEntry> RemovableMedia()
+QList<MountEntry> removableMedia()
 {
     return drives().removableMedia();
 }
-int SyncFile(int fd, const QString &path)
+int syncFile(int fd, const QString &path)
 {
     const int result = drives().syncFile(fd);
     if (result != 0) {
@@ -153,12 +153,12 @@ int SyncFile(int fd, const QString &path)
     return 0;
 }
 
-int SyncFolder(const QString &folder)
+int syncFolder(const QString &folder)
 {
-    return SyncFolder(QFile::encodeName(folder));
+    return syncFolder(QFile::encodeName(folder));
 }
 
-int SyncFolder(const QByteArray &folder)
+int syncFolder(const QByteArray &folder)
 {
     const int result = drives().syncFolder(folder);
     if (result != 0) {

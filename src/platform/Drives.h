@@ -55,16 +55,16 @@ bool sysfsRemovable(const QString &device, const QString &sysfs = QStringLiteral
 void setDriveService(DriveService *service);
 DriveService &drives();
 
-QString DriveRoot(const QString &folder);
+QString driveRoot(const QString &folder);
 bool GetDiskFreeSpace(const QString &root, DiskFreeSpace *out);
 unsigned GetDriveType(const QString &root);
-QString MediumRoot(const QString &folder);
-QList<MountEntry> RemovableMedia();
+QString mediumRoot(const QString &folder);
+QList<MountEntry> removableMedia();
 // The one way the program forces data to a disk, through the service above: 0, or the errno of
 // the failure (also left in errno). A sync that happened is noted for the disk-event hook
 // (FileCopy.h); path only names the file there.
-int SyncFile(int fd, const QString &path);
-int SyncFolder(const QString &folder);
-int SyncFolder(const QByteArray &folder);
+int syncFile(int fd, const QString &path);
+int syncFolder(const QString &folder);
+int syncFolder(const QByteArray &folder);
 
 } // namespace platform

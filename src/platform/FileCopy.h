@@ -58,7 +58,7 @@ enum class DiskEvent {
     WrittenInPlace, // a finished result copied over an existing file
 };
 // Tests watch these through a hook; the program itself sets none. Set it before a run starts.
-// The syncs are noted by SyncFile and SyncFolder of the drive service (Drives.h).
+// The syncs are noted by syncFile and syncFolder of the drive service (Drives.h).
 using DiskEventHook = std::function<void(DiskEvent event, const QString &path)>;
 void setDiskEventHook(DiskEventHook hook);
 void noteDiskEvent(DiskEvent event, const QString &path);

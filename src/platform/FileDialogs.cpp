@@ -16,12 +16,12 @@ FileDialogService *fileDialogService()
     return g_service;
 }
 
-QStringList GetOpenFileNames(QWidget *parent, const OpenDialogRequest &request)
+QStringList getOpenFileNames(QWidget *parent, const OpenDialogRequest &request)
 {
     return g_service && !nobodyAnswers() ? g_service->getOpenFileNames(parent, request) : QStringList();
 }
 
-QString GetSaveFileName(QWidget *parent, const SaveDialogRequest &request)
+QString getSaveFileName(QWidget *parent, const SaveDialogRequest &request)
 {
     return g_service && !nobodyAnswers() ? g_service->getSaveFileName(parent, request) : QString();
 }

@@ -37,8 +37,8 @@ public:
 void setFileDialogService(FileDialogService *service); // not owned; nullptr: every dialog cancels
 FileDialogService *fileDialogService();
 
-QStringList GetOpenFileNames(QWidget *parent, const OpenDialogRequest &request);
-QString GetSaveFileName(QWidget *parent, const SaveDialogRequest &request);
+QStringList getOpenFileNames(QWidget *parent, const OpenDialogRequest &request);
+QString getSaveFileName(QWidget *parent, const SaveDialogRequest &request);
 
 // "desc|pattern|desc|pattern" as Qt name filters. "*.*" means every file here, also those
 // without a dot in their name, so it becomes "*".

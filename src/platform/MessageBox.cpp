@@ -40,7 +40,7 @@ int cancelAnswerFor(unsigned flags)
     }
 }
 
-int AppMessageBox(const QString &text, const QString &caption, unsigned flags)
+int messageBox(const QString &text, const QString &caption, unsigned flags)
 {
     if (!g_service || g_nobodyAnswers)
         return cancelAnswerFor(flags);

@@ -6,7 +6,7 @@ namespace platform {
 
 // The application's modal message box: text, caption and MB_ flags in, ID answer out. Who answers
 // depends on the front end: Qt boxes in the desktop program, a terminal prompt in zorvik-cli, a
-// scripted responder in tests. Callers never know which; they only call AppMessageBox.
+// scripted responder in tests. Callers never know which; they only call messageBox.
 class MessageBoxService {
 public:
     virtual ~MessageBoxService() = default;
@@ -25,7 +25,7 @@ void setNobodyAnswers(bool nobody);
 bool nobodyAnswers();
 
 // Must be called on the main thread; workers reach it through Synchronize.
-int AppMessageBox(const QString &text, const QString &caption, unsigned flags);
+int messageBox(const QString &text, const QString &caption, unsigned flags);
 
 // The answer a box gives when it is dismissed without a choice (Esc, close box, no terminal).
 int cancelAnswerFor(unsigned flags);

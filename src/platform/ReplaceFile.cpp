@@ -89,7 +89,7 @@ bool copyIntoNew(int resultFd, const QByteArray &path, mode_t mode, bool durable
     }
     bool ok = copyBytes(resultFd, out.fd(), qint64(st.st_size)) == CopyResult::Ok;
     if (ok && durable)
-        ok = SyncFile(out.fd(), QFile::decodeName(path)) == 0;
+        ok = syncFile(out.fd(), QFile::decodeName(path)) == 0;
     *err = errno;
     if (!out.close() && ok) {
         ok = false;
@@ -153,7 +153,7 @@ InPlace writeOver(int resultFd, const QByteArray &path, bool durable, int *err)
         ok = false;
         *err = errno;
     }
-    if (ok && durable && SyncFile(out.fd(), QFile::decodeName(path)) != 0) {
+    if (ok && durable && syncFile(out.fd(), QFile::decodeName(path)) != 0) {
         ok = false;
         *err = errno;
     }
@@ -166,7 +166,7 @@ InPlace writeOver(int resultFd, const QByteArray &path, bool durable, int *err)
 
 bool syncFolderOf(const QByteArray &folder)
 {
-    return SyncFolder(folder) == 0;
+    return syncFolder(folder) == 0;
 }
 
 bool replace(PendingFile &result, const QString &target, bool durable, LinkHandling links, Failure *failure)
@@ -232,7 +232,7 @@ bool replace(PendingFile &result, const QString &target, bool durable, LinkHandl
             return fail(failure, kCannotWrite, errno);
         // Ordinary joins are not forced to disk: their sources are still there, and cat does not
         // wait for the disk either. Here the old target is the only copy of some of the data.
-        if (durable && SyncFile(fd, realTarget) != 0)
+        if (durable && syncFile(fd, realTarget) != 0)
             return fail(failure, kCannotWrite, errno);
         if (!targetExists) {
             if (result.commitAs(dst))

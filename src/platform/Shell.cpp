@@ -28,7 +28,7 @@ const ShellOpener &shellOpener()
     return installed();
 }
 
-bool ShellOpen(const QString &address)
+bool shellOpen(const QString &address)
 {
     if (installed())
         return installed()(address);

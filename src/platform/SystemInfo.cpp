@@ -49,7 +49,7 @@ QString unquote(const QByteArray &raw)
 
 } // namespace
 
-bool GetKernelVersion(KernelVersion *out)
+bool kernelVersion(KernelVersion *out)
 {
     struct utsname names;
     if (uname(&names) != 0)
@@ -101,7 +101,7 @@ QStringList osNamesFrom(const QByteArray &osRelease)
     return names;
 }
 
-QStringList GetOsNames()
+QStringList osNames()
 {
     // The file moved to /usr/lib on some systems; /etc wins where both exist.
     for (const QString &path : {QStringLiteral("/etc/os-release"), QStringLiteral("/usr/lib/os-release")}) {

@@ -14,7 +14,7 @@ struct KernelVersion {
     QString name;
     QString release;
 };
-bool GetKernelVersion(KernelVersion *out);
+bool kernelVersion(KernelVersion *out);
 
 // "Linux 6.1": the kernel name, then its major and minor version. A release that does not start
 // with two numbers gives the name alone.
@@ -23,7 +23,7 @@ QString platformText(const KernelVersion &kernel);
 // The distribution's names for itself, fullest first: PRETTY_NAME ("Debian GNU/Linux 12
 // (bookworm)"), then NAME with VERSION_ID ("Debian GNU/Linux 12"), then NAME; duplicates and
 // empty ones left out. Empty when the system has no os-release.
-QStringList GetOsNames();
+QStringList osNames();
 QStringList osNamesFrom(const QByteArray &osRelease);
 
 // The name of the user the program runs as; empty when the system does not know it.

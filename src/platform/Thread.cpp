@@ -88,7 +88,7 @@ void TThread::Synchronize(const std::function<void()> &method)
     QMetaObject::invokeMethod(app, method, Qt::BlockingQueuedConnection);
 }
 
-void TThread::WaitFor()
+void TThread::waitFor()
 {
     // Serve the worker's requests until it has ended. Not through a nested QEventLoop: an
     // application exit ends every nested loop at once (and any started after it), which would

@@ -32,8 +32,8 @@ public:
     // Runs the main thread's event loop until Execute and OnTerminate are done and the thread
     // has ended. Main thread only, and only for threads that do not free themselves (tests, the
     // terminal front end): a freed thread could not be waited on.
-    void WaitFor();
-    bool Finished() const { return m_finished.load(); }
+    void waitFor();
+    bool isFinished() const { return m_finished.load(); }
 
     bool FreeOnTerminate = false;
     std::function<void(TThread *sender)> OnTerminate;

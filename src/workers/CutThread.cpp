@@ -30,23 +30,23 @@ TCutThread::~TCutThread() = default;
 void TCutThread::ShowError()
 {
     platform::askWithFormHidden(FProgressForm, [this] {
-        return platform::AppMessageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR);
+        return platform::messageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR);
     });
 }
 
 void TCutThread::AskOverwrite()
 {
     FAnswer = platform::askWithFormHidden(FProgressForm, [] {
-        return platform::AppMessageBox(texts::Overwrite, texts::CaptionConfirm,
-                                       platform::MB_ICONQUESTION | platform::MB_YESNO);
+        return platform::messageBox(texts::Overwrite, texts::CaptionConfirm,
+                                    platform::MB_ICONQUESTION | platform::MB_YESNO);
     });
 }
 
 void TCutThread::AskDiskChange()
 {
     FAnswer = platform::askWithFormHidden(FProgressForm, [] {
-        return platform::AppMessageBox(texts::SwapDisk, texts::CaptionDiskFull,
-                                       platform::MB_ICONWARNING | platform::MB_OKCANCEL);
+        return platform::messageBox(texts::SwapDisk, texts::CaptionDiskFull,
+                                    platform::MB_ICONWARNING | platform::MB_OKCANCEL);
     });
 }
 
@@ -96,21 +96,20 @@ bool TCutThread::makeRoomForPiece(const QString &piecePath, const platform::File
 void TCutThread::askMount()
 {
     FAnswer = platform::askWithFormHidden(FProgressForm, [] {
-        return platform::AppMessageBox(texts::DiskNotMounted, texts::CaptionWarning,
-                                       platform::MB_ICONWARNING | platform::MB_OKCANCEL);
+        return platform::messageBox(texts::DiskNotMounted, texts::CaptionWarning,
+                                    platform::MB_ICONWARNING | platform::MB_OKCANCEL);
     });
 }
 
 void TCutThread::showNewFolder()
 {
     platform::askWithFormHidden(FProgressForm, [this] {
-        return platform::AppMessageBox(
-            texts::WritingToNewDisk.arg(platform::shownName(platform::nativePath(FDestFolder))), texts::CaptionConfirm,
-            platform::MB_ICONINFORMATION);
+        return platform::messageBox(texts::WritingToNewDisk.arg(platform::shownName(platform::nativePath(FDestFolder))),
+                                    texts::CaptionConfirm, platform::MB_ICONINFORMATION);
     });
 }
 
-void TCutThread::ChooseFolder()
+void TCutThread::chooseFolder()
 {
     m_chosenFolder = platform::askWithFormHidden(
         FProgressForm, [this] { return platform::chooseMediaFolder(m_candidates, m_placeOnMedium); });
@@ -119,7 +118,7 @@ void TCutThread::ChooseFolder()
 void TCutThread::rememberPlaceOnMedium()
 {
     const QString folder = platform::canonicalPath(FDestFolder);
-    const QString mediumRoot = platform::MediumRoot(FDestFolder);
+    const QString mediumRoot = platform::mediumRoot(FDestFolder);
     m_placeOnMedium.clear();
     if (mediumRoot.isEmpty() || folder.isEmpty())
         return;
@@ -133,7 +132,7 @@ void TCutThread::rememberPlaceOnMedium()
 bool TCutThread::destinationOnMedium() const
 {
     return FolderExists(FDestFolder)
-        && platform::GetDriveType(platform::DriveRoot(FDestFolder)) == platform::DRIVE_REMOVABLE;
+        && platform::GetDriveType(platform::driveRoot(FDestFolder)) == platform::DRIVE_REMOVABLE;
 }
 
 // After the user said the next disk is in. Desktops mount each medium at a path of its own, so
@@ -145,7 +144,7 @@ bool TCutThread::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
     if (destinationOnMedium())
         return true;
     QStringList fresh, all;
-    for (const platform::MountEntry &medium : platform::RemovableMedia()) {
+    for (const platform::MountEntry &medium : platform::removableMedia()) {
         all << medium.mountPoint;
         const bool wasThere = std::any_of(mediaBefore.begin(), mediaBefore.end(), [&](const platform::MountEntry &m) {
             return m.device == medium.device && m.mountPoint == medium.mountPoint;
@@ -160,7 +159,7 @@ bool TCutThread::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
     if (m_candidates.isEmpty())
         return true;
     m_chosenFolder.clear();
-    Synchronize([this] { ChooseFolder(); });
+    Synchronize([this] { chooseFolder(); });
     // No choice leads back to the question, where Cancel stops the split.
     if (m_chosenFolder.isEmpty())
         return true;
@@ -192,7 +191,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
         if (FRemovable && !destinationOnMedium()) {
             if (cancelled)
                 return false;
-            const QList<platform::MountEntry> before = platform::RemovableMedia();
+            const QList<platform::MountEntry> before = platform::removableMedia();
             Synchronize([this] { askMount(); });
             m_sweptFolders = platform::SweptFolders();
             if (FAnswer == platform::IDCANCEL || !followNextDisk(before))
@@ -204,7 +203,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
         *piecePath = FDestFolder + pieceName;
         if (!makeRoomForPiece(*piecePath, source))
             return false;
-        const QString root = platform::DriveRoot(FDestFolder);
+        const QString root = platform::driveRoot(FDestFolder);
         if (HasDiskSpace(root, FSplitSize)) {
             // Cancelled, yet room: the user did put in another disk.
             if (cancelled)
@@ -217,7 +216,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
         }
         if (cancelled)
             return false;
-        const QList<platform::MountEntry> before = platform::RemovableMedia();
+        const QList<platform::MountEntry> before = platform::removableMedia();
         Synchronize([this] { AskDiskChange(); });
         m_sweptFolders = platform::SweptFolders();
         if (FAnswer == platform::IDCANCEL)
@@ -258,12 +257,12 @@ bool TCutThread::commitPiece(platform::PendingFile *piece, const QString &pieceP
 
 int TCutThread::flushPiece(int fd, const QString &piecePath)
 {
-    return FRemovable ? platform::SyncFile(fd, piecePath) : 0;
+    return FRemovable ? platform::syncFile(fd, piecePath) : 0;
 }
 
 int TCutThread::flushFolder()
 {
-    return FRemovable ? platform::SyncFolder(FDestFolder) : 0;
+    return FRemovable ? platform::syncFolder(FDestFolder) : 0;
 }
 
 void TCutThread::Execute()

@@ -59,7 +59,7 @@ private:
     void AskDiskChange();
     void askMount();
     void showNewFolder();
-    void ChooseFolder();
+    void chooseFolder();
 
     void runError(const QString &message);
     void runFileError(const QString &message, const QString &file, int errorNumber);
@@ -80,8 +80,8 @@ private:
     int flushFolder();
 
     QString m_placeOnMedium;  // FDestFolder below its medium's mount point: "" or "a/b"
-    QStringList m_candidates; // for ChooseFolder
-    QString m_chosenFolder;   // ChooseFolder's answer; empty: none
+    QStringList m_candidates; // for chooseFolder
+    QString m_chosenFolder;   // chooseFolder's answer; empty: none
     // Where this run looked for hidden pieces of killed runs: on the disk in the drive now.
     platform::SweptFolders m_sweptFolders;
 

@@ -218,6 +218,6 @@ void TPasteThread::failWith(const QString &message)
 void TPasteThread::ShowError()
 {
     platform::askWithFormHidden(FProgressForm, [this] {
-        return platform::AppMessageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+        return platform::messageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
     });
 }

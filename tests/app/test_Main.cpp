@@ -627,7 +627,7 @@ private Q_SLOTS:
         QCOMPARE(leftOpen, QStringList());
         QTRY_VERIFY(!frm.isVisible());
         // And nothing new waits either.
-        QCOMPARE(AppMessageBox(QStringLiteral("?"), QStringLiteral("確認"), MB_YESNO), IDNO);
+        QCOMPARE(messageBox(QStringLiteral("?"), QStringLiteral("確認"), MB_YESNO), IDNO);
     }
 
     void windowCannotShrinkBelowItsMinimum()

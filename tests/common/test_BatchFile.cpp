@@ -137,7 +137,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(defaultBatchName(source), batchName);
         const QStringList pieces{pieceNameFor(source, 0), pieceNameFor(source, 1)};
-        QCOMPARE(::buildBatchText(pieces, ExtractFileName(source)), text);
+        QCOMPARE(::buildBatchText(pieces, extractFileName(source)), text);
     }
 
     void checkBatchNames_data()

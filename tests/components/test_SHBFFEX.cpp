@@ -144,7 +144,7 @@ private Q_SLOTS:
         QFETCH(QRect, workArea);
         QFETCH(QSize, window);
         QFETCH(QPoint, pos);
-        QCOMPARE(CenterOnWorkAreaPos(workArea, window), pos);
+        QCOMPARE(::centerOnWorkAreaPos(workArea, window), pos);
     }
 
     void placement_data()
@@ -178,8 +178,8 @@ private Q_SLOTS:
         ExecuteWith(chooser, [&](QDialog *d) {
             at = d->pos();
             if (style == ssCenterScreen)
-                expected = CenterOnWorkAreaPos(QGuiApplication::primaryScreen()->availableGeometry(),
-                                               d->frameGeometry().size());
+                expected = ::centerOnWorkAreaPos(QGuiApplication::primaryScreen()->availableGeometry(),
+                                                 d->frameGeometry().size());
             else if (ownerShown)
                 expected = owner.mapToGlobal(QPoint(0, 0));
             else
@@ -218,8 +218,8 @@ private Q_SLOTS:
         ExecuteWith(chooser, [&](QDialog *d) {
             QWindow *window = d->windowHandle();
             QTRY_VERIFY(!FrameOf(d).isNull());
-            const QPoint expected = CenterOnWorkAreaPos(QGuiApplication::primaryScreen()->availableGeometry(),
-                                                        window->frameGeometry().size());
+            const QPoint expected = ::centerOnWorkAreaPos(QGuiApplication::primaryScreen()->availableGeometry(),
+                                                          window->frameGeometry().size());
             QTRY_COMPARE(window->framePosition(), expected);
             if (framedOwner) {
                 QVERIFY(firstSeen.at);

@@ -60,7 +60,7 @@ private Q_SLOTS:
             seenAfterReturn = answer;
         };
         worker.Resume();
-        worker.WaitFor();
+        worker.waitFor();
         QCOMPARE(ranOn, mainThread);
         QCOMPARE(seenAfterReturn, 42);
     }
@@ -77,14 +77,14 @@ private Q_SLOTS:
             ranOn = QThread::currentThread();
             sender = s;
             QVERIFY(executeReturned);
-            workerStillWaiting = !worker.Finished();
+            workerStillWaiting = !worker.isFinished();
         };
         worker.Resume();
-        worker.WaitFor();
+        worker.waitFor();
         QCOMPARE(ranOn, QThread::currentThread());
         QCOMPARE(sender, static_cast<platform::TThread *>(&worker));
         QVERIFY(workerStillWaiting);
-        QVERIFY(worker.Finished());
+        QVERIFY(worker.isFinished());
     }
 
     void freeOnTerminateDeletesOnMainThreadAfterOnTerminate()
@@ -121,7 +121,7 @@ private Q_SLOTS:
         worker.Resume();
         QTRY_VERIFY(started);
         worker.Terminate();
-        worker.WaitFor();
+        worker.waitFor();
         QVERIFY(worker.Terminated());
     }
 
@@ -150,17 +150,17 @@ private Q_SLOTS:
         };
         worker.OnTerminate = [&](platform::TThread *) { toldAtTerminate = worker.failures; };
         worker.Resume();
-        worker.WaitFor();
+        worker.waitFor();
         QCOMPARE(toldAtTerminate, QStringList{reason});
     }
 
     void waitForOutlastsAnApplicationExit()
     {
         // Last: an application exit stays in force for the rest of the run.
-        // An exit asked for while we wait (a logout, say) ends every nested event loop; WaitFor
+        // An exit asked for while we wait (a logout, say) ends every nested event loop; waitFor
         // must still not return before the worker has really ended.
         // The worker goes on only once the exit was asked for, and then needs the main thread
-        // once more: a WaitFor that gave up at the exit returns before it ends.
+        // once more: a waitFor that gave up at the exit returns before it ends.
         ProbeThread worker;
         QSemaphore exitAsked;
         worker.body = [&](ProbeThread *self) {
@@ -172,10 +172,10 @@ private Q_SLOTS:
             exitAsked.release();
         });
         worker.Resume();
-        worker.WaitFor();
-        const bool finishedOnReturn = worker.Finished();
+        worker.waitFor();
+        const bool finishedOnReturn = worker.isFinished();
         // So that a failure here ends the worker instead of hanging the run.
-        while (!worker.Finished())
+        while (!worker.isFinished())
             QCoreApplication::processEvents();
         QVERIFY(finishedOnReturn);
     }

@@ -79,7 +79,7 @@ struct Split {
     void run()
     {
         worker.Resume();
-        worker.WaitFor();
+        worker.waitFor();
     }
 };
 

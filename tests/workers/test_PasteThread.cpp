@@ -103,7 +103,7 @@ class TestPasteThread : public QObject {
         if (onRead)
             list.onRead = [&](int index) { onRead(raw, index); };
         worker->Resume();
-        worker->WaitFor();
+        worker->waitFor();
         return worker->FSucceeded;
     }
 
@@ -399,7 +399,7 @@ private Q_SLOTS:
                          + QStringLiteral("\r\n") + detail,
                      platform::MB_ICONERROR, platform::IDOK);
         worker.Resume();
-        worker.WaitFor();
+        worker.waitFor();
 
         QVERIFY(writer.changed());
         QVERIFY(!worker.FSucceeded);

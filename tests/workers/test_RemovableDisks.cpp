@@ -76,7 +76,7 @@ class TestRemovableDisks : public QObject {
     static void run(TCutThread *cut)
     {
         cut->Resume();
-        cut->WaitFor();
+        cut->waitFor();
     }
 
 private Q_SLOTS:
