@@ -279,8 +279,8 @@ void TfrmMain::createStatusPanels()
 
 void TfrmMain::FormCreate()
 {
-    FHelpFile = findHelpFile(QCoreApplication::applicationDirPath());
-    FHasHelp = !FHelpFile.isEmpty();
+    m_helpFile = findHelpFile(QCoreApplication::applicationDirPath());
+    FHasHelp = !m_helpFile.isEmpty();
     FPasteTotalSize = 0;
     int rowHeight = 2 + characterHeight(ui->lstPaste->font());
     if (rowHeight < imlDoc->height() + 2)
@@ -440,7 +440,7 @@ void TfrmMain::closeOpenDialogs()
 void TfrmMain::SearchforHelpOnClick()
 {
     if (FHasHelp)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(FHelpFile));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile));
 }
 
 bool TfrmMain::refuseLookAlike(const QStringList &names)

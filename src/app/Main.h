@@ -170,7 +170,7 @@ private:
 
     // State of the two pages; nothing of it is saved.
     bool FHasHelp = false;
-    QString FHelpFile;
+    QString m_helpFile;
     qint64 FPasteTotalSize = 0;
     QString FSourceFile;
     qint32 FSplitSize = 1457664;

@@ -43,7 +43,7 @@ void TfrmMain::lstCutDropFiles(TDragListBox *sender, int x, int y, bool inClient
     Q_UNUSED(inClient);
 
     // A drop that raced the start of a split must not change the source under it.
-    if (!ui->lstCut->AcceptingDrops)
+    if (!ui->lstCut->acceptingDrops())
         return;
 
     // The files usually come from a file manager in front of us; the user wants to see the plan.
@@ -80,7 +80,7 @@ void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClie
     Q_UNUSED(inClient);
 
     // The join worker reads the list while it runs; a drop that raced its start adds nothing.
-    if (!ui->lstPaste->AcceptingDrops)
+    if (!ui->lstPaste->acceptingDrops())
         return;
 
     const QString undecodable = firstUndecodable(ui->lstPaste);

@@ -181,7 +181,7 @@ void TfrmMain::btnPasteClick()
         // is replaced, as the abort button does.
         TPasteThread *worker = thread.get();
         m_pasteVerifier->onMismatch = [worker] { worker->Terminate(); };
-        thread->copyObserver = m_pasteVerifier->observer();
+        thread->setCopyObserver(m_pasteVerifier->observer());
     }
     thread->OnTerminate = [this](platform::TThread *sender) { PasteThreadTerminate(sender); };
     dlgNowPaste = std::make_unique<TdlgNowPaste>(thread.get(), this);
@@ -202,7 +202,7 @@ void TfrmMain::setJoinCommandsEnabled(bool enabled)
         item->setEnabled(enabled);
     for (QPushButton *button : {ui->btnAdd, ui->btnDel, ui->btnUp, ui->btnDown, ui->btnSort, ui->btnPaste})
         button->setEnabled(enabled);
-    ui->lstPaste->AcceptingDrops = enabled;
+    ui->lstPaste->setAcceptingDrops(enabled);
 }
 
 void TfrmMain::PasteThreadTerminate(platform::TThread *sender)

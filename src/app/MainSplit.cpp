@@ -77,7 +77,7 @@ void TfrmMain::btnCutClick()
     m_cutSums.reset();
     if (ui->mnuChecksum->isChecked()) {
         m_cutSums = std::make_unique<StreamChecksums>(qint64(FSplitSize));
-        cutThread->copyObserver = m_cutSums.get();
+        cutThread->setCopyObserver(m_cutSums.get());
     }
     dlgNowCut = std::make_unique<TdlgNowCut>(cutThread.get(), this);
     cutThread->FProgressForm = dlgNowCut.get();
@@ -98,7 +98,7 @@ void TfrmMain::setCutCommandsEnabled(bool enabled)
     mnuCutSize->setEnabled(enabled);
     for (QPushButton *button : {ui->btnCutOpen, ui->btnCut, ui->btnCutSize})
         button->setEnabled(enabled);
-    ui->lstCut->AcceptingDrops = enabled;
+    ui->lstCut->setAcceptingDrops(enabled);
 }
 
 void TfrmMain::CutThreadTerminate(platform::TThread *sender)
@@ -121,9 +121,9 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
     } else {
         // The source and the plan stay, so the same split can be started again at once. After
         // disks were changed the user must also learn that the pieces are not all in one place.
-        const QString where = cutThread && cutThread->FPiecesOnEarlierDisks > 0 ? QStringLiteral("\r\n")
-                + piecesLeftText(cutThread->FDestFolder, cutThread->FPieceNames, cutThread->FPiecesOnEarlierDisks)
-                                                                                : QString();
+        const QString where = cutThread && cutThread->piecesOnEarlierDisks() > 0 ? QStringLiteral("\r\n")
+                + piecesLeftText(cutThread->FDestFolder, cutThread->FPieceNames, cutThread->piecesOnEarlierDisks())
+                                                                                 : QString();
         platform::messageBox(texts::SplitNotDone + where, texts::CaptionWarning,
                              platform::MB_ICONWARNING | platform::MB_OK);
     }

@@ -256,10 +256,10 @@ int joinFiles(const JoinRequest &request, const JoinCheck &check, const QList<qi
     ObserverPair observers(showProgress ? &progress : nullptr, verify ? verifier.observer() : nullptr);
     worker.FreeOnTerminate = false;
     worker.FDestFile = request.toStandardOutput ? QString() : request.target;
-    worker.toStandardOutput = request.toStandardOutput;
+    worker.setToStandardOutput(request.toStandardOutput);
     worker.FSourceFiles = &list;
     if (showProgress || verify)
-        worker.copyObserver = &observers;
+        worker.setCopyObserver(&observers);
     if (showProgress)
         progress.start();
     runWorker(&worker);

@@ -332,7 +332,7 @@ int splitFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessag
     worker.FDestFolder = command.destFolder;
     worker.FRemovable = plan.removable;
     if (showProgress || command.checksum)
-        worker.copyObserver = &observers;
+        worker.setCopyObserver(&observers);
     // The worker asks about the piece it is about to write: the next one after those done.
     boxes.setSubject([&worker, &sourceFile] {
         return worker.FDestFolder + pieceNameFor(sourceFile, int(worker.FPieceNames.size()));
@@ -346,7 +346,7 @@ int splitFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessag
         printError(platform::describeFailure(QString(), worker.errorFile(), worker.errorReason(),
                                              platform::FailureLayout::OneLine));
     if (!worker.FAllWritten) {
-        const QString left = piecesLeftText(worker.FDestFolder, worker.FPieceNames, worker.FPiecesOnEarlierDisks);
+        const QString left = piecesLeftText(worker.FDestFolder, worker.FPieceNames, worker.piecesOnEarlierDisks());
         printError((interrupted() ? texts::SplitAborted : texts::SplitNotDone) + left);
         return ExitNotDone;
     }

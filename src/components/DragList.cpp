@@ -40,7 +40,7 @@ QStringList TDragListBox::fileNamesOf(const QMimeData *data, QStringList *undeco
 
 bool TDragListBox::wants(const QMimeData *data) const
 {
-    if (!AcceptingDrops || !data || !data->hasUrls())
+    if (!m_acceptingDrops || !data || !data->hasUrls())
         return false;
     // A uri-list that names nothing is still a file drop, one the lists' handlers answer with
     // their message; a list of nothing but web addresses is not.

@@ -25,7 +25,8 @@ public:
 
     // While false, drags are not accepted at all, so the desktop shows the "no drop" cursor over
     // the list. The main window clears it while the list's page is busy.
-    bool AcceptingDrops = true;
+    void setAcceptingDrops(bool accepting) { m_acceptingDrops = accepting; }
+    bool acceptingDrops() const { return m_acceptingDrops; }
 
     // Sender, X, Y (client coordinates of the list), InClient. Called once per drop, after the
     // drop itself has been accepted and finished, so a message box shown by the handler never
@@ -45,6 +46,7 @@ private:
     bool wants(const QMimeData *data) const;
     bool acceptAsCopy(QDropEvent *event) const;
 
+    bool m_acceptingDrops = true;
     QStringList m_droppedFiles;
     QStringList m_undecodableFiles;
 };

@@ -207,7 +207,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
         if (HasDiskSpace(root, FSplitSize)) {
             // Cancelled, yet room: the user did put in another disk.
             if (cancelled)
-                FPiecesOnEarlierDisks = int(FPieceNames.size());
+                m_piecesOnEarlierDisks = int(FPieceNames.size());
             return true;
         }
         if (!FRemovable) {
@@ -224,7 +224,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
         else if (!followNextDisk(before))
             return false;
         else
-            FPiecesOnEarlierDisks = int(FPieceNames.size());
+            m_piecesOnEarlierDisks = int(FPieceNames.size());
     }
 }
 
@@ -288,7 +288,7 @@ void TCutThread::Execute()
     qint64 position = 0;
 
     FPieceNames.clear();
-    FPiecesOnEarlierDisks = 0;
+    m_piecesOnEarlierDisks = 0;
     if (FRemovable)
         rememberPlaceOnMedium();
     int index = 0;
@@ -307,7 +307,7 @@ void TCutThread::Execute()
             runFileError(texts::CannotCreatePiece, piecePath, errno);
             break;
         }
-        const platform::CopyResult copied = platform::copyBytes(source.fd(), piece.fd(), FSplitSize, copyObserver);
+        const platform::CopyResult copied = platform::copyBytes(source.fd(), piece.fd(), FSplitSize, m_copyObserver);
         const int copyErrno = errno;
         // Looked at after every piece, so that the piece that took in a change never gets its
         // name. A source cut short meanwhile ends the copy early: that is a change too.

@@ -35,12 +35,12 @@ public:
     bool FRemovable = false; // input: the destination's disk can be swapped
     platform::ProgressForm *FProgressForm = nullptr; // input, not owned, may be null
     // input, not owned, may be null: follows every byte copied into the pieces, in order
-    platform::CopyObserver *copyObserver = nullptr;
+    void setCopyObserver(platform::CopyObserver *observer) { m_copyObserver = observer; }
     bool FAllWritten = false; // result: every byte of the source went into pieces
     QStringList FPieceNames;  // result: names, without folder, of the pieces written
     // result: how many of FPieceNames went onto disks that were taken out for another; the rest
     // are on the disk in the drive
-    int FPiecesOnEarlierDisks = 0;
+    int piecesOnEarlierDisks() const { return m_piecesOnEarlierDisks; }
 
     // The file and the system's reason behind the last error box whose fixed text names neither
     // (a piece that could not be created or replaced); empty when there was none. The window
@@ -79,6 +79,8 @@ private:
     int flushPiece(int fd, const QString &piecePath);
     int flushFolder();
 
+    platform::CopyObserver *m_copyObserver = nullptr;
+    int m_piecesOnEarlierDisks = 0;
     QString m_placeOnMedium;  // FDestFolder below its medium's mount point: "" or "a/b"
     QStringList m_candidates; // for chooseFolder
     QString m_chosenFolder;   // chooseFolder's answer; empty: none

@@ -39,7 +39,7 @@ TPasteThread::TPasteThread()
 
 void TPasteThread::Execute()
 {
-    if (toStandardOutput) {
+    if (m_toStandardOutput) {
         FSucceeded = joinToStandardOutput();
         return;
     }
@@ -136,7 +136,7 @@ QString TPasteThread::copySources(int outFd, const QString &writeText, const QSt
         }
         // The descriptor stays non-blocking: the flag means nothing to a regular file, whose reads
         // wait for the disk either way, and clearing it would cost a call for each of 32767 pieces.
-        const platform::CopyResult copied = platform::copyBytes(in.fd(), outFd, st.size, copyObserver, &st);
+        const platform::CopyResult copied = platform::copyBytes(in.fd(), outFd, st.size, m_copyObserver, &st);
         const int copyError = errno;
         // A file cut short meanwhile ends the copy early, which is a change too.
         if (copied != platform::CopyResult::WriteFailed) {
@@ -169,8 +169,8 @@ bool TPasteThread::joinInto(platform::PendingFile &result)
 
     // A checksum that follows the copy may still be summing its last blocks; what it finds can
     // stop the join, so it must have seen every byte before the target is touched.
-    if (copyObserver)
-        copyObserver->settle();
+    if (m_copyObserver)
+        m_copyObserver->settle();
     bool replaced = false;
     // The last look at the abort: after this the target is written whatever the user presses.
     if (failure.isEmpty() && !Terminated())
@@ -195,8 +195,8 @@ bool TPasteThread::joinToStandardOutput()
     const bool outputIsFile = platform::statusOf(platform::StandardStream::Output, &output) && output.isRegular;
     const QString failure = copySources(int(platform::StandardStream::Output), texts::CannotWriteStandardOutput,
                                         QString(), outputIsFile ? &output : nullptr, true);
-    if (copyObserver)
-        copyObserver->settle();
+    if (m_copyObserver)
+        m_copyObserver->settle();
     if (!failure.isEmpty())
         failWith(failure);
     return failure.isEmpty() && !Terminated();

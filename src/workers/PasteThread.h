@@ -30,10 +30,10 @@ public:
     bool FSucceeded = false;
     platform::ProgressForm *FProgressForm = nullptr;
     // Not owned, may be null: follows every byte copied from the sources, in list order.
-    platform::CopyObserver *copyObserver = nullptr;
-    // Input: the joined bytes go to standard output as they are read, and FDestFile is not used.
+    void setCopyObserver(platform::CopyObserver *observer) { m_copyObserver = observer; }
+    // The joined bytes go to standard output as they are read, and FDestFile is not used.
     // Nothing is built aside first, so what was written before a failure stays written.
-    bool toStandardOutput = false;
+    void setToStandardOutput(bool toStandardOutput) { m_toStandardOutput = toStandardOutput; }
 
 protected:
     void Execute() override;
@@ -48,6 +48,8 @@ private:
                         bool refuseOutput);
     void failWith(const QString &message);
 
+    platform::CopyObserver *m_copyObserver = nullptr;
+    bool m_toStandardOutput = false;
     bool m_resultIsTemporary = false; // the result is built in the temporary folder, not beside the target
     bool m_targetIsSource = false;    // the target is also one of the files joined
     void ShowError();

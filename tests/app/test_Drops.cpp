@@ -346,7 +346,7 @@ private Q_SLOTS:
         TDragListBox *other = joinPage ? lstCut : lstPaste;
 
         // What a running split or join does to its page's list.
-        list->AcceptingDrops = false;
+        list->setAcceptingDrops(false);
         QVERIFY(!dropFiles(list, {path("a.bin")}));
         QCOMPARE(list->DroppedFiles(), QStringList());
         QCOMPARE(shownSource(*frm), QString());
@@ -354,7 +354,7 @@ private Q_SLOTS:
         // The other page is independent and keeps taking files.
         QVERIFY(dropFiles(other, {path("b.dat")}));
 
-        list->AcceptingDrops = true;
+        list->setAcceptingDrops(true);
         QVERIFY(dropFiles(list, {path("a.bin")}));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));

@@ -154,15 +154,15 @@ private Q_SLOTS:
             data.setUrls({QUrl("https://example.org/a.bin"), QUrl("sftp://host/b.bin")});
         } else {
             data.setUrls({QUrl::fromLocalFile("/tmp/x")});
-            list->AcceptingDrops = false;
+            list->setAcceptingDrops(false);
         }
         // Names of an earlier drop must survive a refused one.
-        list->AcceptingDrops = true;
+        list->setAcceptingDrops(true);
         QScopedPointer<QMimeData> earlier(filesData({"/tmp/earlier"}));
         dragOnto(*list, *earlier);
         calls.clear();
         if (kind == "closed")
-            list->AcceptingDrops = false;
+            list->setAcceptingDrops(false);
 
         const DragOutcome out = dragOnto(*list, data);
         QVERIFY(!out.enterAccepted);
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QApplication::sendEvent(list->viewport(), &enter);
         QVERIFY(enter.isAccepted());
 
-        list->AcceptingDrops = false;
+        list->setAcceptingDrops(false);
         QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction, data.data(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list->viewport(), &move);
         QVERIFY(!move.isAccepted());

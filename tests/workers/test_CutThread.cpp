@@ -352,7 +352,7 @@ private Q_SLOTS:
         const QString source = m_source + QStringLiteral("/a.bin");
         QVERIFY(writeFile(source, pattern(2500)));
         Split split(source, 1000, m_dest);
-        split.worker.copyObserver = &observer;
+        split.worker.setCopyObserver(&observer);
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      QStringLiteral("予期しないエラーのため中断しました。\r\n") + source + QStringLiteral("\r\n")
@@ -393,7 +393,7 @@ private Q_SLOTS:
         QVERIFY(ageFile(source));
         ChangeWhileCopying writer(source, FileChange(change), atPiece, 1500);
         Split split(source, 1000, m_dest);
-        split.worker.copyObserver = &writer;
+        split.worker.setCopyObserver(&writer);
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      QStringLiteral("読み込み中にファイルが変更されました。\r\n") + source + QStringLiteral("\r\n")
@@ -509,7 +509,7 @@ private Q_SLOTS:
         watch.folder = floppy.path();
         watch.pieceSize = pieceSize;
         Split split(source, pieceSize, floppy.path());
-        split.worker.copyObserver = &watch;
+        split.worker.setCopyObserver(&watch);
         ScriptedMessageBox boxes;
         split.run();
 

@@ -98,7 +98,7 @@ class TestPasteThread : public QObject {
         worker->FDestFile = target;
         worker->FSourceFiles = &list;
         worker->FProgressForm = progress;
-        worker->copyObserver = observer;
+        worker->setCopyObserver(observer);
         TPasteThread *raw = worker.get();
         if (onRead)
             list.onRead = [&](int index) { onRead(raw, index); };
@@ -392,7 +392,7 @@ private Q_SLOTS:
         worker.FDestFile = target;
         worker.FSourceFiles = &list;
         ChangeWhileCopying writer(sources.at(atFile), FileChange(change), atFile, 10);
-        worker.copyObserver = &writer;
+        worker.setCopyObserver(&writer);
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      QStringLiteral("読み込み中にファイルが変更されました。 : ") + sources.at(atFile)
