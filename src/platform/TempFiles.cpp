@@ -57,11 +57,16 @@ QByteArray native(const QString &path)
     return QFile::encodeName(path);
 }
 
+// The prefixes of hidden names: a file being written, which the sweep of killed runs' leftovers
+// takes, and an old file stepping aside for ours, which it leaves alone.
+constexpr char WritingPrefix[] = ".zv";
+constexpr char AsidePrefix[] = ".zo";
+
 // Short on purpose: a target name may already be as long as the system allows, and its hidden
 // neighbour must still fit. Random, so that two runs never meet.
-QByteArray hiddenName(const QByteArray &folder)
+QByteArray hiddenName(const QByteArray &folder, const char *prefix)
 {
-    return folder + "/.zv" + QByteArray::number(QRandomGenerator::global()->bounded(0x100000u, 0x1000000u), 16);
+    return folder + '/' + prefix + QByteArray::number(QRandomGenerator::global()->bounded(0x100000u, 0x1000000u), 16);
 }
 
 // Gives the unnamed file behind fd the name path. Through /proc, which every user may do; where
@@ -118,8 +123,7 @@ bool renameOver(const QByteArray &from, const QByteArray &to)
     const QByteArray folder = slash < 0 ? QByteArray(".") : to.left(slash);
     QByteArray aside;
     for (int attempt = 0; attempt < 100 && aside.isEmpty(); ++attempt) {
-        const QByteArray name =
-            folder + "/.zo" + QByteArray::number(QRandomGenerator::global()->bounded(0x100000u, 0x1000000u), 16);
+        const QByteArray name = hiddenName(folder, AsidePrefix);
         if (renameNoReplace(to, name))
             aside = name;
         else if (errno != EEXIST)
@@ -175,12 +179,14 @@ bool hold(int fd)
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-// Exactly the names hiddenName gives: ".zv" and six lower-case hexadecimal digits.
+// Exactly the names hiddenName gives a file being written: the prefix and six lower-case
+// hexadecimal digits.
 bool isHiddenName(const char *name)
 {
-    if (std::strncmp(name, ".zv", 3) != 0 || std::strlen(name) != 9)
+    const size_t prefix = sizeof WritingPrefix - 1;
+    if (std::strncmp(name, WritingPrefix, prefix) != 0 || std::strlen(name) != prefix + 6)
         return false;
-    for (const char *c = name + 3; *c; ++c) {
+    for (const char *c = name + prefix; *c; ++c) {
         if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f')))
             return false;
     }
@@ -246,7 +252,7 @@ bool PendingFile::openHidden(const QByteArray &folder, SweptFolders *swept)
     if (!swept || swept->firstTime(dir))
         sweepLeftovers(dir);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray path = hiddenName(dir);
+        const QByteArray path = hiddenName(dir, WritingPrefix);
         FileDescriptor file(::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!file.isOpen()) {
             if (errno != EEXIST)
@@ -318,7 +324,7 @@ bool PendingFile::nameHidden(const QByteArray &folder)
     if (m_kind != Kind::Unnamed)
         return true;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray path = hiddenName(folder);
+        const QByteArray path = hiddenName(folder, WritingPrefix);
         if (linkUnnamed(m_file.fd(), path)) {
             m_kind = Kind::Hidden;
             m_folder = folder;
