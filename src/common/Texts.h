@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileTexts.h"
+
 #include <QString>
 
 // Every text the windows, the split and join commands and their checks show, for the window's
@@ -14,13 +16,14 @@ inline const QString CaptionConfirm = QStringLiteral("確認");
 // The split worker's request for another disk has a caption of its own.
 inline const QString CaptionDiskFull = QStringLiteral("容量不足");
 
-// Failures on one file, the file named beside them.
-inline const QString CannotCreateFile = QStringLiteral("ファイルを作成できませんでした。");
-inline const QString CannotWriteFile = QStringLiteral("ファイルを書き込めませんでした。");
+// Failures on one file, the file named beside them. Those that src/platform says too are written
+// there (platform/FileTexts.h).
+inline const QString CannotCreateFile = QString::fromUtf8(platform::fileTexts::CannotCreateFile);
+inline const QString CannotWriteFile = QString::fromUtf8(platform::fileTexts::CannotWriteFile);
 inline const QString CannotWriteToFile = QStringLiteral("ファイルに書き込めませんでした。");
 inline const QString CannotOpenFile = QStringLiteral("ファイルを開けませんでした。");
-inline const QString CannotReadFile = QStringLiteral("ファイルを読み込めませんでした。");
-inline const QString NotARegularFile = QStringLiteral("通常のファイルではありません。");
+inline const QString CannotReadFile = QString::fromUtf8(platform::fileTexts::CannotReadFile);
+inline const QString NotARegularFile = QString::fromUtf8(platform::fileTexts::NotARegularFile);
 // A name the program cannot take as it is; %1: the name as shown, its reason on the next line.
 inline const QString NameLine = QStringLiteral("「%1」\r\n");
 

@@ -1,5 +1,6 @@
 #include "ReplaceFile.h"
 #include "FileCopy.h"
+#include "FileTexts.h"
 #include "Files.h"
 #include "Drives.h"
 #include "Paths.h"
@@ -20,9 +21,10 @@ namespace platform {
 
 namespace {
 
-const char kCannotCreate[] = "ファイルを作成できませんでした。";
-const char kCannotWrite[] = "ファイルを書き込めませんでした。";
-const char kCannotRead[] = "ファイルを読み込めませんでした。";
+const char *const kCannotCreate = fileTexts::CannotCreateFile;
+const char *const kCannotWrite = fileTexts::CannotWriteFile;
+const char *const kCannotRead = fileTexts::CannotReadFile;
+const char *const kNotRegular = fileTexts::NotARegularFile;
 const char kDamaged[] = "元のファイルは途中まで書き換えられ、壊れています。";
 
 // The process umask without changing it: umask(0) and back would let a file that another thread
@@ -192,7 +194,7 @@ bool replace(PendingFile &result, const QString &target, bool durable, LinkHandl
         if (S_ISDIR(targetStat.st_mode))
             return fail(failure, kCannotWrite, EISDIR);
         if (!S_ISREG(targetStat.st_mode))
-            return fail(failure, kCannotWrite, QStringLiteral("通常のファイルではありません。"));
+            return fail(failure, kCannotWrite, QString::fromUtf8(kNotRegular));
         if (::access(dst.constData(), W_OK) != 0)
             return fail(failure, kCannotWrite, errno);
     }
@@ -302,7 +304,7 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, bool durable, 
     if (::lstat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         if (S_ISDIR(st.st_mode))
             return failWith(EISDIR, systemErrorText(EISDIR));
-        return failWith(EINVAL, QStringLiteral("通常のファイルではありません。"));
+        return failWith(EINVAL, QString::fromUtf8(kNotRegular));
     }
     PendingFile file;
     if (!file.openIn(folderOf(name)) || !writeAll(file.fd(), bytes.constData(), bytes.size())) {

@@ -60,22 +60,33 @@ if [ -n "$found" ]; then
     status=1
 fi
 
-# Sentences end at a full stop or a line break (written \r or \n in the literal); the literals
-# that one QStringLiteral joins are read as one.
+# Sentences end at a full stop or a line break (written \r or \n in the literal); adjacent
+# literals are read as one. src/platform cannot include Texts.h, but a sentence it shares with
+# the table is still said once: Texts.h takes it from the platform's (platform/FileTexts.h).
 twice=$(perl -0777 -ne '
+    BEGIN { our %seen; }
+    our %seen;
+    my $table = $ARGV =~ m{src/common/Texts\.h$};
+    (my $shownFile = $ARGV) =~ s{^.*/(src/)}{$1};
     s{//[^\n]*}{}g;
-    my %seen;
-    while (/QStringLiteral\(((?:\s*"(?:[^"\\]|\\.)*")+)\s*\)/g) {
-        my $text = join "", ($1 =~ /"((?:[^"\\]|\\.)*)"/g);
-        for my $sentence (split /(?<=\x{3002})|\\r|\\n/, do { utf8::decode($text); $text }) {
+    s{^\s*#\s*include[^\n]*}{}mg;
+    my @groups = $table ? (/QStringLiteral\(((?:\s*"(?:[^"\\]|\\.)*")+)\s*\)/g)
+                        : (/((?:\s*"(?:[^"\\]|\\.)*")+)/g);
+    for my $group (@groups) {
+        my $text = join "", ($group =~ /"((?:[^"\\]|\\.)*)"/g);
+        utf8::decode($text);
+        for my $sentence (split /(?<=\x{3002})|\\r|\\n/, $text) {
             $sentence =~ s/^\s+|\s+$//g;
-            next if $sentence eq "";
+            # Below the table only whole sentences count: a button label or a kind of file
+            # belongs to the stand-in that shows it.
+            next if $sentence eq "" || (!$table && $sentence !~ /\x{3002}$/);
             utf8::encode(my $shown = $sentence);
-            print "$shown\n" if $seen{$sentence}++ == 1;
+            print "$shown ($shownFile)\n" if $seen{$sentence}++ == 1;
         }
-    }' "$root/src/common/Texts.h")
+    }' "$root/src/common/Texts.h" $(find "$root/src/platform" -type f \( -name '*.cpp' -o -name '*.h' \) | sort))
 if [ -n "$twice" ]; then
-    echo "Sentences written twice in src/common/Texts.h; build the longer text from the entry:"
+    echo "Sentences written twice in src/common/Texts.h, or there and in src/platform; build the"
+    echo "longer text from the entry, or take the platform's sentence into the table:"
     printf "%s\n" "$twice"
     status=1
 fi

@@ -1,0 +1,13 @@
+#pragma once
+
+// The sentences about a failed file that src/platform tells of itself (replacing a file) and that
+// common/Texts.h gives the windows and the terminal: written here, below both, so that each is
+// said once.
+namespace platform::fileTexts {
+
+inline constexpr char CannotCreateFile[] = "ファイルを作成できませんでした。";
+inline constexpr char CannotWriteFile[] = "ファイルを書き込めませんでした。";
+inline constexpr char CannotReadFile[] = "ファイルを読み込めませんでした。";
+inline constexpr char NotARegularFile[] = "通常のファイルではありません。";
+
+} // namespace platform::fileTexts
