@@ -7,6 +7,7 @@
 #include "ListStrings.h"
 #include "NowPaste.h"
 
+#include "common/FailureText.h"
 #include "common/FileQueries.h"
 #include "common/OutputTarget.h"
 #include "components/DragList.h"
@@ -142,11 +143,11 @@ void TfrmMain::btnPasteClick()
     // NAME.sha256 beside the first file holds the join to what it lists, as in the terminal;
     // a rule broken is said before the user picks a target that would not be written.
     JoinCheck check;
-    Refusal refusal = findJoinFiles(files, QString(), false, &check);
-    if (!refusal.refused())
+    platform::Failure refusal = findJoinFiles(files, QString(), false, &check);
+    if (!refusal.failed())
         refusal = checkJoinAgainstChecksums(&check);
-    if (refusal.refused()) {
-        platform::messageBox(fileBoxText(refusal), refusal.caption, refusal.flags);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::FileBesideWhat);
         return;
     }
 
@@ -159,9 +160,9 @@ void TfrmMain::btnPasteClick()
         return;
     // A target the worker could only refuse at its end (a FIFO, a device, a folder) is refused
     // now, before the whole join is built for nothing.
-    refusal = checkJoinTarget(target);
-    if (refusal.refused()) {
-        platform::messageBox(boxText(refusal), refusal.caption, refusal.flags);
+    refusal = whyNotWritable(target);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::OwnLines);
         return;
     }
 
@@ -211,8 +212,7 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
 
     auto *thread = static_cast<TPasteThread *>(sender);
     if (m_pasteVerifier && m_pasteVerifier->failed()) {
-        const Refusal mismatch = m_pasteVerifier->mismatch();
-        platform::messageBox(fileBoxText(mismatch), mismatch.caption, mismatch.flags);
+        showFailureBox(m_pasteVerifier->mismatch(), BoxLayout::FileBesideWhat);
     } else if (thread->FSucceeded) {
         platform::messageBox(texts::JoinDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
         FPasteTotalSize = 0;

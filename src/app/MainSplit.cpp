@@ -3,6 +3,7 @@
 
 #include "NowCut.h"
 #include "common/BatchFile.h"
+#include "common/FailureText.h"
 #include "common/StreamChecksums.h"
 #include "common/JoinRules.h"
 #include "common/FileNames.h"
@@ -23,27 +24,18 @@
 
 #include <memory>
 
-namespace {
-
-void showRefusal(const Refusal &refusal)
-{
-    platform::messageBox(boxText(refusal), refusal.caption, refusal.flags);
-}
-
-} // namespace
-
 void TfrmMain::btnCutClick()
 {
     if (FSourceFile.isEmpty())
         return;
-    Refusal refusal = checkSourceExists(FSourceFile);
+    platform::Failure refusal = checkSourceExists(FSourceFile);
     // After the plan said it cannot be done the list is empty; splitting anyway would write a
     // flood of pieces the user was just told would not come. The size is taken anew, since the
     // file may have changed since the plan was made.
-    if (!refusal.refused())
+    if (!refusal.failed())
         refusal = checkPieceCount(FileSizeOf(FSourceFile), FSplitSize);
-    if (refusal.refused()) {
-        showRefusal(refusal);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::FixedText);
         return;
     }
 
@@ -53,15 +45,15 @@ void TfrmMain::btnCutClick()
     bool removable = false;
     const qint64 sourceSize = FileSizeOf(FSourceFile);
     refusal = checkSplitDestination(folder, sourceSize, &removable);
-    if (refusal.refused()) {
-        showRefusal(refusal);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::FixedText);
         return;
     }
     // Pieces of an earlier, larger split would follow this one's in a join from NAME.000.
     refusal =
         checkNoLeftoverPieces(folder, FSourceFile, pieceCount(sourceSize, FSplitSize), ui->mnuChecksum->isChecked());
-    if (refusal.refused()) {
-        platform::messageBox(fileBoxText(refusal, platform::FailureLayout::OwnLines), refusal.caption, refusal.flags);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::OwnLines);
         return;
     }
 
@@ -138,9 +130,9 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
 
 void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &pieceNames)
 {
-    Refusal refusal = checkBatchNamesUsable(pieceNames, FSourceFile);
-    if (refusal.refused()) {
-        showRefusal(refusal);
+    platform::Failure refusal = checkBatchNamesUsable(pieceNames, FSourceFile);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::FixedText);
         return;
     }
 
@@ -155,35 +147,26 @@ void TfrmMain::MakeBatchFile(const QString &destFolder, const QStringList &piece
             return;
         QString shown;
         if (platform::hasLookAlike(fileName, &shown)) {
-            showRefusal(Refusal{texts::BatchCannotMake,
-                                texts::CaptionError,
-                                platform::MB_ICONERROR | platform::MB_OK,
-                                {},
-                                0,
-                                texts::NameLine.arg(shown) + platform::undecodableNameReason()});
+            showFailureBox(
+                platform::Failure{
+                    texts::BatchCannotMake, {}, 0, texts::NameLine.arg(shown) + platform::undecodableNameReason()},
+                BoxLayout::FixedText);
         } else {
             // The dialog's overwrite question does not say that the file chosen is the source,
             // a piece just written or a name the batch file's own commands overwrite.
             refusal = checkBatchTarget(fileName, FSourceFile, destFolder, pieceNames);
-            if (!refusal.refused() && !m_cutChecksumFile.isEmpty() && isSameOutput(fileName, m_cutChecksumFile))
-                refusal = Refusal{
-                    texts::BatchCannotMake,
-                    texts::CaptionError,
-                    platform::MB_ICONERROR | platform::MB_OK,
-                    fileName,
-                    0,
-                    texts::ChecksumNameTaken,
-                };
-            if (!refusal.refused())
+            if (!refusal.failed() && !m_cutChecksumFile.isEmpty() && isSameOutput(fileName, m_cutChecksumFile))
+                refusal = platform::Failure{texts::BatchCannotMake, fileName, 0, texts::ChecksumNameTaken};
+            if (!refusal.failed())
                 break;
-            showRefusal(refusal);
+            showFailureBox(refusal, BoxLayout::FixedText);
         }
         dlgSaveBat.fileName = extractFileName(fileName);
         dlgSaveBat.initialDir = platform::absoluteFolderOf(fileName);
     }
     refusal = writeBatchFor(fileName, FSourceFile, pieceNames);
-    if (refusal.refused()) {
-        showRefusal(refusal);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::OwnLines);
         return;
     }
     platform::messageBox(texts::BatchDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
@@ -198,9 +181,9 @@ void TfrmMain::writeCutChecksums(const QString &destFolder, const QStringList &p
         && platform::messageBox(texts::Overwrite, texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO)
             != platform::IDYES)
         return;
-    const Refusal refusal = writeSplitChecksums(*m_cutSums, FSourceFile, destFolder, pieceNames, removable);
-    if (refusal.refused()) {
-        platform::messageBox(fileBoxText(refusal, platform::FailureLayout::OwnLines), refusal.caption, refusal.flags);
+    const platform::Failure refusal = writeSplitChecksums(*m_cutSums, FSourceFile, destFolder, pieceNames, removable);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::OwnLines);
         return;
     }
     m_cutChecksumFile = path;

@@ -3,6 +3,7 @@
 
 #include "FileSize.h"
 
+#include "common/FailureText.h"
 #include "common/FileNames.h"
 #include "common/FileQueries.h"
 #include "common/SplitRequest.h"
@@ -113,9 +114,9 @@ void TfrmMain::MakeCutList()
     const qint64 size = FileSizeOf(FSourceFile);
     const qint64 count = pieceCount(size, FSplitSize);
     ui->lstCut->clear();
-    const Refusal refusal = checkPieceCount(size, FSplitSize);
-    if (refusal.refused()) {
-        platform::messageBox(boxText(refusal), refusal.caption, refusal.flags);
+    const platform::Failure refusal = checkPieceCount(size, FSplitSize);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::FixedText);
         return;
     }
     QStringList names;

@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "Progress.h"
+#include "common/FailureText.h"
 #include "common/JoinRules.h"
 #include "common/OutputTarget.h"
 #include "common/PieceOrder.h"
@@ -165,8 +166,8 @@ std::optional<int> checkJoinFiles(JoinRequest *request, JoinCheck *check, QList<
 {
     // The first piece alone stands for the whole split, found in its folder in number order (as
     // far as the checksum file lists it, when there is one).
-    Refusal refusal = findJoinFiles(request->files, request->namedChecksumFile, true, check);
-    if (refusal.refused()) {
+    platform::Failure refusal = findJoinFiles(request->files, request->namedChecksumFile, true, check);
+    if (refusal.failed()) {
         printError(lineText(refusal));
         return ExitNotDone;
     }
@@ -197,20 +198,15 @@ std::optional<int> checkJoinFiles(JoinRequest *request, JoinCheck *check, QList<
     for (qsizetype i = 0; !piecesKnown && i < files.size(); ++i) {
         *sizes << 0;
         refusal = checkSourceExists(files.at(i), &sizes->last());
-        if (refusal.refused()) {
-            printError(lineText(Refusal{texts::JoinFileMissing,
-                                        texts::CaptionError,
-                                        platform::MB_ICONERROR,
-                                        files.at(i),
-                                        refusal.errorNumber,
-                                        {}}));
+        if (refusal.failed()) {
+            printError(lineText(platform::Failure{texts::JoinFileMissing, files.at(i), refusal.errorNumber}));
             return ExitNotDone;
         }
     }
 
     // A checksum file in use holds the join to exactly what it lists, --as-given or not.
     refusal = checkJoinAgainstChecksums(check);
-    if (refusal.refused()) {
+    if (refusal.failed()) {
         printError(lineText(refusal));
         return ExitNotDone;
     }
@@ -224,8 +220,8 @@ std::optional<int> confirmTarget(const JoinRequest &request)
 {
     if (request.toStandardOutput)
         return std::nullopt;
-    const Refusal refusal = checkJoinTarget(request.target);
-    if (refusal.refused()) {
+    const platform::Failure refusal = whyNotWritable(request.target);
+    if (refusal.failed()) {
         printError(lineText(refusal));
         printError(texts::JoinNotDone);
         return ExitNotDone;

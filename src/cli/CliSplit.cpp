@@ -2,6 +2,7 @@
 
 #include "Progress.h"
 #include "common/BatchFile.h"
+#include "common/FailureText.h"
 #include "common/StreamChecksums.h"
 #include "common/JoinRules.h"
 #include "common/FileNames.h"
@@ -89,7 +90,7 @@ const char kSplitHelp[] = // %1: the options, shared with the program's own help
     "  1  完了しなかった (理由は標準エラー出力に表示)\n"
     "  2  コマンドラインの誤り\n";
 
-int refuse(const Refusal &refusal)
+int refuse(const platform::Failure &refusal)
 {
     printError(lineText(refusal));
     return ExitNotDone;
@@ -109,39 +110,34 @@ bool mayWrite(TerminalMessageBox &boxes, const QString &path)
 // Everything that refuses the batch file without writing it. Looked at before the split with the
 // pieces it is going to write, so that a batch file that can only be refused costs no piece, and
 // again afterwards with the pieces it wrote (a new disk may have moved them).
-Refusal checkBatchOutput(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
-                         const QStringList &pieceNames)
+platform::Failure checkBatchOutput(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
+                                   const QStringList &pieceNames)
 {
-    Refusal refusal = checkBatchNamesUsable(pieceNames, sourceFile);
+    platform::Failure refusal = checkBatchNamesUsable(pieceNames, sourceFile);
     // --yes allows replacing old files, not what this very run is about: writing the batch text
     // over the source, a piece just written or a name its own commands write would leave a
     // split that no longer joins.
-    if (!refusal.refused())
+    if (!refusal.failed())
         refusal = checkBatchTarget(batchFile, sourceFile, destFolder, pieceNames);
-    if (refusal.refused())
+    if (refusal.failed())
         return refusal;
     // Also before the question, so that nobody is asked to replace what will not be written.
-    const QString reason = whyNotWritable(batchFile);
-    if (!reason.isEmpty())
-        return Refusal{texts::BatchWriteFailed,
-                       texts::CaptionError,
-                       platform::MB_ICONERROR,
-                       {},
-                       0,
-                       platform::describeFailure(QString(), batchFile, reason)};
-    return {};
+    refusal = whyNotWritable(batchFile);
+    if (refusal.failed())
+        refusal.what = texts::BatchWriteFailed;
+    return refusal;
 }
 
 // The checksum file's counterpart: never over the source, nor into a FIFO or a folder.
-Refusal checkChecksumOutput(const QString &path, const QString &sourceFile, const QString &destFolder,
-                            const QStringList &pieceNames)
+platform::Failure checkChecksumOutput(const QString &path, const QString &sourceFile, const QString &destFolder,
+                                      const QStringList &pieceNames)
 {
-    const QString reason = isSplitOwnFile(path, sourceFile, destFolder, pieceNames)
-        ? texts::BatchIsSplitFile.arg(platform::shownName(path))
+    platform::Failure refusal = isSplitOwnFile(path, sourceFile, destFolder, pieceNames)
+        ? platform::Failure{texts::ChecksumWriteFailed, path, 0, texts::BatchIsSplitFile.arg(platform::shownName(path))}
         : whyNotWritable(path);
-    if (!reason.isEmpty())
-        return Refusal{texts::ChecksumWriteFailed, texts::CaptionError, platform::MB_ICONERROR, path, 0, reason};
-    return {};
+    if (refusal.failed())
+        refusal.what = texts::ChecksumWriteFailed;
+    return refusal;
 }
 
 // The window's batch-file step, with the file named on the command line instead of a save dialog;
@@ -149,13 +145,13 @@ Refusal checkChecksumOutput(const QString &path, const QString &sourceFile, cons
 int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QString &sourceFile,
                const QString &destFolder, const QStringList &pieceNames)
 {
-    Refusal refusal = checkBatchOutput(batchFile, sourceFile, destFolder, pieceNames);
-    if (refusal.refused())
+    platform::Failure refusal = checkBatchOutput(batchFile, sourceFile, destFolder, pieceNames);
+    if (refusal.failed())
         return refuse(refusal);
     if (!mayWrite(boxes, batchFile))
         return ExitNotDone;
     refusal = writeBatchFor(batchFile, sourceFile, pieceNames);
-    if (refusal.refused())
+    if (refusal.failed())
         return refuse(refusal);
     printInfo(texts::BatchDone);
     return ExitDone;
@@ -166,13 +162,13 @@ int writeChecksums(TerminalMessageBox &boxes, StreamChecksums &sums, const QStri
                    const QString &destFolder, const QStringList &pieceNames, bool removable)
 {
     const QString path = checksumPathIn(destFolder, sourceFile);
-    Refusal refusal = checkChecksumOutput(path, sourceFile, destFolder, pieceNames);
-    if (refusal.refused())
+    platform::Failure refusal = checkChecksumOutput(path, sourceFile, destFolder, pieceNames);
+    if (refusal.failed())
         return refuse(refusal);
     if (!mayWrite(boxes, path))
         return ExitNotDone;
     refusal = writeSplitChecksums(sums, sourceFile, destFolder, pieceNames, removable);
-    return refusal.refused() ? refuse(refusal) : ExitDone;
+    return refusal.failed() ? refuse(refusal) : ExitDone;
 }
 
 // What the command line asks for.
@@ -267,10 +263,10 @@ std::optional<int> planSplit(SplitCommand *command, SplitPlan *plan)
     const QString usage = QString::fromUtf8(kSplitUsage);
     const QString &sourceFile = command->sourceFile;
     const QString &destFolder = command->destFolder;
-    Refusal refusal = checkSourceExists(sourceFile);
-    if (!refusal.refused())
+    platform::Failure refusal = checkSourceExists(sourceFile);
+    if (!refusal.failed())
         refusal = checkSourceNotEmpty(sourceFile);
-    if (refusal.refused())
+    if (refusal.failed())
         return refuse(refusal);
     plan->sourceSize = FileSizeOf(sourceFile);
     if (command->parts > 0) {
@@ -284,9 +280,9 @@ std::optional<int> planSplit(SplitCommand *command, SplitPlan *plan)
         command->splitSize = qint32(qMin<qint64>((plan->sourceSize + command->parts - 1) / command->parts, 2147483647));
     }
     refusal = checkPieceCount(plan->sourceSize, command->splitSize);
-    if (!refusal.refused())
+    if (!refusal.failed())
         refusal = checkSplitDestination(destFolder, plan->sourceSize, &plan->removable);
-    if (refusal.refused())
+    if (refusal.failed())
         return refuse(refusal);
 
     plan->pieces = pieceCount(plan->sourceSize, command->splitSize);
@@ -301,13 +297,13 @@ std::optional<int> planSplit(SplitCommand *command, SplitPlan *plan)
         plannedNames << pieceNameFor(sourceFile, int(i));
     if (!command->batchFile.isEmpty())
         refusal = checkBatchOutput(command->batchFile, sourceFile, destFolder, plannedNames);
-    if (command->checksum && !refusal.refused())
+    if (command->checksum && !refusal.failed())
         refusal = checkChecksumOutput(checksumFile, sourceFile, destFolder, plannedNames);
-    if (refusal.refused())
+    if (refusal.failed())
         return refuse(refusal);
     // Pieces of an earlier, larger split would follow this one's in a join from NAME.000.
     refusal = checkNoLeftoverPieces(destFolder, sourceFile, plan->pieces, command->checksum);
-    if (refusal.refused())
+    if (refusal.failed())
         return refuse(refusal);
     return std::nullopt;
 }
@@ -342,9 +338,6 @@ int splitFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessag
     runWorker(&worker);
     progress.stop();
 
-    if (!worker.errorFile().isEmpty())
-        printError(platform::describeFailure(QString(), worker.errorFile(), worker.errorReason(),
-                                             platform::FailureLayout::OneLine));
     if (!worker.FAllWritten) {
         const QString left = piecesLeftText(worker.FDestFolder, worker.FPieceNames, worker.piecesOnEarlierDisks());
         printError((interrupted() ? texts::SplitAborted : texts::SplitNotDone) + left);
@@ -353,8 +346,9 @@ int splitFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessag
     printInfo(texts::SplitDone);
     // The last disk's folder was only known once the split reached it.
     if (!platform::isSameFile(worker.FDestFolder, command.destFolder)) {
-        const Refusal refusal = checkNoLeftoverPieces(worker.FDestFolder, sourceFile, plan.pieces, command.checksum);
-        if (refusal.refused())
+        const platform::Failure refusal =
+            checkNoLeftoverPieces(worker.FDestFolder, sourceFile, plan.pieces, command.checksum);
+        if (refusal.failed())
             printError(lineText(refusal));
     }
     if (command.checksum

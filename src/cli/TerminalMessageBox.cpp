@@ -1,6 +1,7 @@
 #include "TerminalMessageBox.h"
 
 #include "Cli.h"
+#include "common/FailureText.h"
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"
 
@@ -85,6 +86,16 @@ int TerminalMessageBox::show(const QString &text, const QString &caption, unsign
             printError(body);
         return platform::IDOK;
     }
+}
+
+int TerminalMessageBox::showFailure(const platform::Failure &failure, const QString &text, const QString &caption,
+                                    unsigned flags)
+{
+    Q_UNUSED(text);
+    Q_UNUSED(caption);
+    Q_UNUSED(flags);
+    printError(lineText(failure));
+    return platform::IDOK;
 }
 
 } // namespace cli

@@ -26,6 +26,9 @@ public:
     void setSubject(std::function<QString()> subject) { m_subject = std::move(subject); }
 
     int show(const QString &text, const QString &caption, unsigned flags) override;
+    // A failure gets the terminal's one line (common/FailureText.h), not the box's layout.
+    int showFailure(const platform::Failure &failure, const QString &text, const QString &caption,
+                    unsigned flags) override;
 
 private:
     bool m_assumeYes;

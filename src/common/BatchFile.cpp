@@ -284,19 +284,23 @@ int cp932Length(const QString &text)
     return codec.length(text);
 }
 
-bool writeBatchFile(const QString &path, const QString &text, QString *errorText)
+bool writeBatchFile(const QString &path, const QString &text, platform::Failure *failure)
 {
     QByteArray bytes;
     if (!encodeCp932(text + CrLf, &bytes)) {
-        if (errorText)
-            *errorText = texts::BatchTextNotCp932;
+        if (failure)
+            *failure = platform::Failure{texts::BatchWriteFailed, path, 0, texts::BatchTextNotCp932};
         return false;
     }
 
     // Complete under a hidden name, then renamed over the old one: a failed write (a full disk,
     // a pulled stick) leaves an old batch file as it was, and a cut-off one would run half its
     // commands. Forced to disk first: some file systems report a full disk only then.
-    return platform::writeWholeFile(path, bytes, true, errorText);
+    if (platform::writeWholeFile(path, bytes, true, failure))
+        return true;
+    if (failure)
+        failure->what = texts::BatchWriteFailed;
+    return false;
 }
 
 bool isSplitOwnFile(const QString &path, const QString &sourceFile, const QString &destFolder,

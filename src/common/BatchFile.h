@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -53,10 +55,11 @@ bool encodeCp932(const QString &text, QByteArray *out);
 int cp932Length(const QString &text);
 
 // Writes text followed by one CR LF to path, in code page 932, replacing what was there. On
-// failure returns false with *errorText holding the system's reason (full or read-only disk,
-// a name the file system refuses, ...) and leaves no partly written file behind. Only a regular
-// file is written: a FIFO, a device or a folder under the name is refused without waiting on it.
-bool writeBatchFile(const QString &path, const QString &text, QString *errorText);
+// failure returns false with *failure saying why (a full or read-only disk, a name the file
+// system refuses, a text code page 932 cannot hold, ...) and leaves no partly written file
+// behind. Only a regular file is written: a FIFO, a device or a folder under the name is refused
+// without waiting on it.
+bool writeBatchFile(const QString &path, const QString &text, platform::Failure *failure);
 
 // True when path is the split's source or one of the pieces it wrote (the same file, whatever
 // the name it is reached by). The batch file must never be written over them: the split would

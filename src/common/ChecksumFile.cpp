@@ -2,6 +2,8 @@
 
 #include "platform/ReplaceFile.h"
 
+#include <cerrno>
+
 namespace {
 
 // sha256sum marks a line whose name holds a backslash or a line break with a leading
@@ -101,5 +103,10 @@ bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries,
     // Written like every other output: whole under no name or a hidden one, then put in place,
     // so an old list stays until the new one is complete; a link named like the list is
     // replaced, as the pieces replace one, never followed onto the file it points at.
-    return platform::writeWholeFile(path, bytes, durable, nullptr, errorNumber);
+    platform::Failure failure;
+    if (platform::writeWholeFile(path, bytes, durable, &failure))
+        return true;
+    // The checksum step tells the system's reason only; a name that is no regular file has none.
+    *errorNumber = failure.errorNumber != 0 ? failure.errorNumber : EINVAL;
+    return false;
 }

@@ -14,13 +14,8 @@
 
 namespace {
 
-Refusal error(const QString &text, const QString &path, int errorNumber = 0, const QString &detail = QString())
-{
-    return Refusal{text, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK, path, errorNumber, detail};
-}
-
 // The lines of the list the join reads; the line number of each entry, for messages.
-Refusal loadEntries(const QString &path, QList<ChecksumEntry> *entries, QList<int> *lines)
+platform::Failure loadEntries(const QString &path, QList<ChecksumEntry> *entries, QList<int> *lines)
 {
     entries->clear();
     lines->clear();
@@ -30,14 +25,15 @@ Refusal loadEntries(const QString &path, QList<ChecksumEntry> *entries, QList<in
     platform::FileDescriptor fd = platform::openForReadingNoWait(path);
     platform::FileStatus st;
     if (!fd.isOpen() || !platform::statusOf(fd, &st))
-        return error(texts::ChecksumUnreadable, path, errno ? errno : EIO);
+        return platform::Failure{texts::ChecksumUnreadable, path, errno ? errno : EIO};
     if (!st.isRegular)
-        return error(texts::ChecksumUnreadable, path, st.isFolder ? EISDIR : 0, texts::NotARegularFile);
+        return platform::Failure{texts::ChecksumUnreadable, path, st.isFolder ? EISDIR : 0, texts::NotARegularFile};
     if (st.size > MaxChecksumFileBytes)
-        return error(texts::ChecksumUnreadable, path, 0, texts::ChecksumFileTooLarge.arg(MaxChecksumFileBytes));
+        return platform::Failure{texts::ChecksumUnreadable, path, 0,
+                                 texts::ChecksumFileTooLarge.arg(MaxChecksumFileBytes)};
     platform::LineReader file(fd);
     if (!file.isOpen())
-        return error(texts::ChecksumUnreadable, path, errno ? errno : EIO);
+        return platform::Failure{texts::ChecksumUnreadable, path, errno ? errno : EIO};
 
     qint64 total = 0;
     for (int number = 1; !file.atEnd(); ++number) {
@@ -46,7 +42,7 @@ Refusal loadEntries(const QString &path, QList<ChecksumEntry> *entries, QList<in
         // A file that grows while it is read is held to the same bound.
         if (line.size() > MaxChecksumLineBytes || total > MaxChecksumFileBytes
             || (!line.endsWith('\n') && !file.atEnd()))
-            return error(texts::ChecksumFileBad, path, 0, texts::ChecksumLineTooLong.arg(number));
+            return platform::Failure{texts::ChecksumFileBad, path, 0, texts::ChecksumLineTooLong.arg(number)};
         if (line.endsWith('\n'))
             line.chop(1);
         if (line.endsWith('\r'))
@@ -55,16 +51,17 @@ Refusal loadEntries(const QString &path, QList<ChecksumEntry> *entries, QList<in
             continue;
         ChecksumEntry entry;
         if (!parseChecksumLine(line, &entry))
-            return error(texts::ChecksumFileBad, path, 0, texts::ChecksumBadLine.arg(number));
+            return platform::Failure{texts::ChecksumFileBad, path, 0, texts::ChecksumBadLine.arg(number)};
         if (entries->size() == MaxChecksumEntries)
-            return error(texts::ChecksumFileBad, path, 0, texts::ChecksumTooManyEntries.arg(MaxChecksumEntries));
+            return platform::Failure{texts::ChecksumFileBad, path, 0,
+                                     texts::ChecksumTooManyEntries.arg(MaxChecksumEntries)};
         entries->append(entry);
         lines->append(number);
     }
     if (file.failed())
-        return error(texts::ChecksumUnreadable, path, EIO);
+        return platform::Failure{texts::ChecksumUnreadable, path, EIO};
     if (entries->isEmpty())
-        return error(texts::ChecksumFileBad, path, 0, texts::ChecksumNoEntries);
+        return platform::Failure{texts::ChecksumFileBad, path, 0, texts::ChecksumNoEntries};
     return {};
 }
 
@@ -110,7 +107,7 @@ int lineOf(const JoinCheck &check, int entry)
 
 } // namespace
 
-Refusal loadChecksumFile(const QString &path, QList<ChecksumEntry> *entries)
+platform::Failure loadChecksumFile(const QString &path, QList<ChecksumEntry> *entries)
 {
     QList<int> lines;
     return loadEntries(path, entries, &lines);
@@ -136,15 +133,16 @@ QString checksumEntryPath(const QString &checksumFile, const QString &name)
     return folder == QStringLiteral(".") ? name : folder + QLatin1Char('/') + name;
 }
 
-Refusal findJoinFiles(const QStringList &given, const QString &namedChecksumFile, bool discover, JoinCheck *check)
+platform::Failure findJoinFiles(const QStringList &given, const QString &namedChecksumFile, bool discover,
+                                JoinCheck *check)
 {
     *check = JoinCheck{};
     check->files = given;
     check->checksumFile =
         namedChecksumFile.isEmpty() && !given.isEmpty() ? checksumFileBeside(given.first()) : namedChecksumFile;
     if (!check->checksumFile.isEmpty()) {
-        const Refusal refusal = loadEntries(check->checksumFile, &check->entries, &check->entryLines);
-        if (refusal.refused())
+        const platform::Failure refusal = loadEntries(check->checksumFile, &check->entries, &check->entryLines);
+        if (refusal.failed())
             return refusal;
     }
 
@@ -165,7 +163,7 @@ Refusal findJoinFiles(const QStringList &given, const QString &namedChecksumFile
     QString after;
     const QStringList found = findSplitPieces(given.first(), &gap, &after);
     if (!gap.isEmpty())
-        return error(texts::PieceMissing, gap, 0, texts::PieceAfterGap.arg(after));
+        return platform::Failure{texts::PieceMissing, gap, 0, texts::PieceAfterGap.arg(after)};
     if (!found.isEmpty()) {
         check->files = found;
         check->discovered = true;
@@ -173,7 +171,7 @@ Refusal findJoinFiles(const QStringList &given, const QString &namedChecksumFile
     return {};
 }
 
-Refusal checkJoinAgainstChecksums(JoinCheck *check)
+platform::Failure checkJoinAgainstChecksums(JoinCheck *check)
 {
     if (check->checksumFile.isEmpty())
         return {};
@@ -183,17 +181,19 @@ Refusal checkJoinAgainstChecksums(JoinCheck *check)
     const QString where = texts::ChecksumFileIs.arg(check->checksumFile);
     for (int i = 0; i < files.size(); ++i) {
         if (i == listed)
-            return error(texts::ChecksumNotListed, files.at(i), 0, where);
+            return platform::Failure{texts::ChecksumNotListed, files.at(i), 0, where};
         const QString listedPath = checksumEntryPath(check->checksumFile, entries.at(i).second);
         // The same name is the same file, and was just found to be one; only names that differ need
         // a look at both, which for 32767 pieces would cost more than the rest of the checks.
         if (files.at(i) != listedPath && !platform::isSameFile(files.at(i), listedPath))
-            return error(texts::ChecksumOtherFile, files.at(i), 0,
-                         texts::ChecksumLineNames.arg(check->checksumFile).arg(lineOf(*check, i)).arg(listedPath));
+            return platform::Failure{
+                texts::ChecksumOtherFile, files.at(i), 0,
+                texts::ChecksumLineNames.arg(check->checksumFile).arg(lineOf(*check, i)).arg(listedPath)};
     }
     if (files.size() < listed)
-        return error(texts::ChecksumFileLeftOut,
-                     checksumEntryPath(check->checksumFile, entries.at(int(files.size())).second), 0, where);
+        return platform::Failure{texts::ChecksumFileLeftOut,
+                                 checksumEntryPath(check->checksumFile, entries.at(int(files.size())).second), 0,
+                                 where};
     check->expected.clear();
     for (int i = 0; i < listed; ++i)
         check->expected << entries.at(i).first;
@@ -221,7 +221,7 @@ JoinVerifier::JoinVerifier(const JoinCheck &check, const QList<qint64> &sizes) :
     };
 }
 
-Refusal JoinVerifier::mismatch() const
+platform::Failure JoinVerifier::mismatch() const
 {
     const int bad = m_badFile;
     if (bad < 0)
@@ -231,13 +231,13 @@ Refusal JoinVerifier::mismatch() const
     // The worker is done: its digests are ours to read. An empty one is a sum the library could
     // not make, which says nothing about the file.
     if ((whole ? m_sums.wholeDigest() : m_sums.fileDigests().value(bad)).isEmpty())
-        return error(texts::ChecksumNotChecked, file, 0, texts::Sha256Failed);
+        return platform::Failure{texts::ChecksumNotChecked, file, 0, texts::Sha256Failed};
     if (whole)
-        return error(
+        return platform::Failure{
             texts::ChecksumMismatch, file, 0,
-            texts::ChecksumWholeLine.arg(m_check.checksumFile).arg(lineOf(m_check, int(m_check.entries.size()) - 1)));
-    return error(texts::ChecksumMismatch, file, 0,
-                 texts::ChecksumLineOf.arg(m_check.checksumFile).arg(lineOf(m_check, bad)));
+            texts::ChecksumWholeLine.arg(m_check.checksumFile).arg(lineOf(m_check, int(m_check.entries.size()) - 1))};
+    return platform::Failure{texts::ChecksumMismatch, file, 0,
+                             texts::ChecksumLineOf.arg(m_check.checksumFile).arg(lineOf(m_check, bad))};
 }
 
 QString leftoverPieceIn(const QString &folder, const QString &sourceFile, qint64 pieceCount)
@@ -246,18 +246,20 @@ QString leftoverPieceIn(const QString &folder, const QString &sourceFile, qint64
     return firstPieceAbove(platform::joinPath(folder, stem), pieceCount - 1);
 }
 
-Refusal checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount, bool writesChecksum)
+platform::Failure checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount,
+                                        bool writesChecksum)
 {
     const QString leftover = leftoverPieceIn(folder, sourceFile, pieceCount);
     if (!leftover.isEmpty())
-        return error(texts::LeftoverPieces, leftover, 0, texts::LeftoverPiecesWhy.arg(pieceNameFor(sourceFile, 0)));
+        return platform::Failure{texts::LeftoverPieces, leftover, 0,
+                                 texts::LeftoverPiecesWhy.arg(pieceNameFor(sourceFile, 0))};
     // A checksum file that this split will not rewrite lists the earlier split's pieces: every
     // join of the new ones would be held against it and refused.
     platform::FileStatus status;
     const QString checksumFile = checksumPathIn(folder, sourceFile);
     if (!writesChecksum && platform::linkStatusOf(checksumFile, &status))
-        return error(texts::LeftoverChecksum, checksumFile, 0,
-                     texts::LeftoverChecksumWhy.arg(pieceNameFor(sourceFile, 0)));
+        return platform::Failure{texts::LeftoverChecksum, checksumFile, 0,
+                                 texts::LeftoverChecksumWhy.arg(pieceNameFor(sourceFile, 0))};
     return {};
 }
 
@@ -275,32 +277,22 @@ QString checksumPathIn(const QString &folder, const QString &sourceFile)
     return platform::joinPath(folder, changeFileExt(extractFileName(sourceFile), QStringLiteral(".sha256")));
 }
 
-Refusal writeSplitChecksums(StreamChecksums &sums, const QString &sourceFile, const QString &destFolder,
-                            const QStringList &pieceNames, bool removable)
+platform::Failure writeSplitChecksums(StreamChecksums &sums, const QString &sourceFile, const QString &destFolder,
+                                      const QStringList &pieceNames, bool removable)
 {
     sums.finish();
     const QString path = checksumPathIn(destFolder, sourceFile);
     if (isSplitOwnFile(path, sourceFile, destFolder, pieceNames))
-        return error(texts::ChecksumWriteFailed, path, 0, texts::BatchIsSplitFile.arg(path));
+        return platform::Failure{texts::ChecksumWriteFailed, path, 0, texts::BatchIsSplitFile.arg(path)};
     QList<ChecksumEntry> entries;
     for (int i = 0; i < pieceNames.size() && i < sums.fileDigests().size(); ++i)
         entries.append({sums.fileDigests().at(i), pieceNames.at(i)});
     entries.append({sums.wholeDigest(), extractFileName(sourceFile)});
     for (const ChecksumEntry &entry : std::as_const(entries))
         if (entry.first.isEmpty())
-            return error(texts::ChecksumWriteFailed, path, 0, texts::Sha256Failed);
+            return platform::Failure{texts::ChecksumWriteFailed, path, 0, texts::Sha256Failed};
     int errorNumber = 0;
     if (!writeChecksumFile(path, entries, removable, &errorNumber))
-        return error(texts::ChecksumWriteFailed, path, errorNumber);
+        return platform::Failure{texts::ChecksumWriteFailed, path, errorNumber};
     return {};
-}
-
-QString fileBoxText(const Refusal &refusal, platform::FailureLayout layout)
-{
-    QStringList reasons;
-    if (refusal.errorNumber != 0)
-        reasons << platform::systemErrorText(refusal.errorNumber);
-    if (!refusal.detail.isEmpty())
-        reasons << refusal.detail;
-    return platform::describeFailure(refusal.text, refusal.path, reasons.join(QStringLiteral("\r\n")), layout);
 }

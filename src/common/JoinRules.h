@@ -35,7 +35,7 @@ constexpr qint64 MaxChecksumFileBytes = MaxChecksumEntries * MaxChecksumLineByte
 // any other line that is no SHA-256 line refuses the file (naming the line), as does a list
 // without a single entry. Something other than a regular file, or a file larger than any list
 // can be, is refused before a byte of it is read, and nothing waits on a FIFO.
-Refusal loadChecksumFile(const QString &path, QList<ChecksumEntry> *entries);
+platform::Failure loadChecksumFile(const QString &path, QList<ChecksumEntry> *entries);
 
 // NAME.sha256 beside firstFile when firstFile is a piece (NAME.000, NAME.001, ...) and
 // something has that name; empty otherwise.
@@ -60,11 +60,12 @@ struct JoinCheck {
 // the first file), read; with discover, a lone NAME.000 stands for its whole split: the pieces
 // the checksum file lists, or without one every piece up to the first missing number, refused
 // when a higher number follows the gap.
-Refusal findJoinFiles(const QStringList &given, const QString &namedChecksumFile, bool discover, JoinCheck *check);
+platform::Failure findJoinFiles(const QStringList &given, const QString &namedChecksumFile, bool discover,
+                                JoinCheck *check);
 
 // The second step, once every file is known to be one: the files against the checksum file's
 // entries, as the rules above say. Nothing to do without a checksum file.
-Refusal checkJoinAgainstChecksums(JoinCheck *check);
+platform::Failure checkJoinAgainstChecksums(JoinCheck *check);
 
 // Follows a join's copy and sums it; the first file (or the whole) whose sum differs from the
 // list, or could not be made, calls onMismatch on the copying thread, once, which should stop the join before the target
@@ -78,7 +79,7 @@ public:
 
     bool failed() const { return m_badFile >= 0; }
     // The error to show once the worker is done: which file, against which line.
-    Refusal mismatch() const;
+    platform::Failure mismatch() const;
 
 private:
     JoinCheck m_check;
@@ -91,14 +92,11 @@ private:
 // lowest number from pieceCount on) in folder, or empty when there is none. Nor may it leave the
 // checksum file of an earlier split beside pieces it does not list, unless this split rewrites it.
 QString leftoverPieceIn(const QString &folder, const QString &sourceFile, qint64 pieceCount);
-Refusal checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount, bool writesChecksum);
+platform::Failure checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount,
+                                        bool writesChecksum);
 
 // Two outputs of one run must not take one name: the second would replace the first.
 bool isSameOutput(const QString &a, const QString &b);
-
-// A box about one file: the text and the file (beside each other, as the join's boxes have it,
-// or on lines of their own, as the split's), then the system's and the program's reasons.
-QString fileBoxText(const Refusal &refusal, platform::FailureLayout layout = platform::FailureLayout::FileBesideWhat);
 
 // Where a split of sourceFile into folder writes its checksum file: NAME.sha256.
 QString checksumPathIn(const QString &folder, const QString &sourceFile);
@@ -106,5 +104,5 @@ QString checksumPathIn(const QString &folder, const QString &sourceFile);
 // Writes the checksum file of a completed split beside its pieces: every piece, then the whole
 // source under its own name; forced to the medium first on a removable disk, like the pieces.
 // Refused when that name is the source or one of the pieces.
-Refusal writeSplitChecksums(StreamChecksums &sums, const QString &sourceFile, const QString &destFolder,
-                            const QStringList &pieceNames, bool removable);
+platform::Failure writeSplitChecksums(StreamChecksums &sums, const QString &sourceFile, const QString &destFolder,
+                                      const QStringList &pieceNames, bool removable);

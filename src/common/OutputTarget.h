@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SplitRequest.h"
+#include "platform/Failure.h"
 
 #include <QString>
 
@@ -11,8 +11,7 @@
 // Why nothing can be written under path, as far as can be told without writing: a folder,
 // anything but a regular file (a FIFO, a device: no output of ours is written into those), or a
 // folder that is not there. A link counts as the file it leads to, as writing through it would.
-// Empty when writing may be tried; *exists tells whether something stands under the name.
-QString whyNotWritable(const QString &path, bool *exists = nullptr);
-
-// The join's target, refused in the words the join worker would use at its end.
-Refusal checkJoinTarget(const QString &target);
+// Empty when writing may be tried; otherwise in the words the join worker would use at its end
+// (the join's target is refused in them before its first byte): a file that could not be
+// written when something stands under the name, else one that could not be created.
+platform::Failure whyNotWritable(const QString &path);

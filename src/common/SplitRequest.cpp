@@ -11,15 +11,6 @@
 
 #include <cerrno>
 
-namespace {
-
-Refusal error(const QString &text, const QString &path = QString(), int errorNumber = 0)
-{
-    return Refusal{text, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK, path, errorNumber, {}};
-}
-
-} // namespace
-
 const QList<SplitPreset> &splitPresets()
 {
     static const QList<SplitPreset> presets = {
@@ -141,86 +132,73 @@ bool parseSplitSize(const QString &text, qint32 *size)
     return false;
 }
 
-Refusal checkSourceExists(const QString &path, qint64 *size)
+platform::Failure checkSourceExists(const QString &path, qint64 *size)
 {
     // One look answers both questions: a join asks this of every one of up to 32767 pieces.
     platform::FileStatus st;
     if (!platform::statusOf(path, &st))
-        return error(texts::SourceGone, path, errno);
+        return platform::Failure{texts::SourceGone, path, errno};
     if (!st.isRegular)
-        return error(texts::SourceGone, path, st.isFolder ? EISDIR : EINVAL);
+        return platform::Failure{texts::SourceGone, path, st.isFolder ? EISDIR : EINVAL};
     if (size)
         *size = st.size;
     return {};
 }
 
-Refusal checkSourceNotEmpty(const QString &path)
+platform::Failure checkSourceNotEmpty(const QString &path)
 {
     if (FileSizeOf(path) == 0)
-        return Refusal{
-            texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK, path, 0, {}};
+        return platform::Failure{texts::SourceEmpty, path, 0, {}, true};
     return {};
 }
 
-Refusal checkPieceCount(qint64 sourceSize, qint32 splitSize)
+platform::Failure checkPieceCount(qint64 sourceSize, qint32 splitSize)
 {
     if (splitSize < 1 || pieceCount(sourceSize, splitSize) > MaxPieces)
-        return error(texts::TooManyPieces);
+        return platform::Failure{texts::TooManyPieces};
     return {};
 }
 
-Refusal checkSplitDestination(const QString &folder, qint64 sourceSize, bool *removable)
+platform::Failure checkSplitDestination(const QString &folder, qint64 sourceSize, bool *removable)
 {
     if (!FolderExists(folder))
-        return error(texts::FolderNotReady, folder, platform::exists(folder) ? ENOTDIR : ENOENT);
+        return platform::Failure{texts::FolderNotReady, folder, platform::exists(folder) ? ENOTDIR : ENOENT};
     const QString root = platform::driveRoot(folder);
     *removable = platform::GetDriveType(root) == platform::DRIVE_REMOVABLE;
     // A removable disk is not tested here: the worker asks for the next disk as each one fills.
     if (!*removable && !HasDiskSpace(root, sourceSize))
-        return error(texts::NoRoom, folder, ENOSPC);
+        return platform::Failure{texts::NoRoom, folder, ENOSPC};
     return {};
 }
 
-Refusal checkBatchNamesUsable(const QStringList &pieceNames, const QString &sourceFile)
+platform::Failure checkBatchNamesUsable(const QStringList &pieceNames, const QString &sourceFile)
 {
     // A name cmd.exe would read as something else must not end up in a file that joins and
     // deletes files on the receiver's machine; say why instead of writing a wrong batch file.
     QString reason;
-    if (!checkBatchNames(pieceNames, extractFileName(sourceFile), &reason)) {
-        Refusal refusal = error(texts::BatchCannotMake);
-        refusal.detail = reason;
-        return refusal;
-    }
+    if (!checkBatchNames(pieceNames, extractFileName(sourceFile), &reason))
+        return platform::Failure{texts::BatchCannotMake, QString(), 0, reason};
     return {};
 }
 
-Refusal checkBatchTarget(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
-                         const QStringList &pieceNames)
+platform::Failure checkBatchTarget(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
+                                   const QStringList &pieceNames)
 {
     // A batch file that its own commands overwrite runs on into the joined data.
     QString reason;
-    if (!checkBatchFileName(batchFile, pieceNames, extractFileName(sourceFile), &reason)) {
-        Refusal refusal = error(texts::BatchCannotMake);
-        refusal.detail = reason;
-        return refusal;
-    }
-    if (isSplitOwnFile(batchFile, sourceFile, destFolder, pieceNames)) {
-        Refusal refusal = error(texts::BatchCannotMake);
-        refusal.detail = texts::BatchIsSplitFile.arg(platform::shownName(batchFile));
-        return refusal;
-    }
+    if (!checkBatchFileName(batchFile, pieceNames, extractFileName(sourceFile), &reason))
+        return platform::Failure{texts::BatchCannotMake, QString(), 0, reason};
+    if (isSplitOwnFile(batchFile, sourceFile, destFolder, pieceNames))
+        return platform::Failure{texts::BatchCannotMake, QString(), 0,
+                                 texts::BatchIsSplitFile.arg(platform::shownName(batchFile))};
     return {};
 }
 
-Refusal writeBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames)
+platform::Failure writeBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames)
 {
-    QString errorText;
-    if (!writeBatchFile(batchFile, buildBatchText(pieceNames, extractFileName(sourceFile)), &errorText)) {
-        Refusal refusal = error(texts::BatchWriteFailed);
-        refusal.detail = platform::describeFailure(QString(), batchFile, errorText);
-        return refusal;
-    }
-    return {};
+    platform::Failure failure;
+    writeBatchFile(batchFile, buildBatchText(pieceNames, extractFileName(sourceFile)), &failure);
+    return failure;
 }
 
 QString piecesLeftText(const QString &destFolder, const QStringList &pieceNames, int onEarlierDisks)
@@ -247,20 +225,4 @@ QString namesForBox(const QStringList &names, int most)
     const int shown = qMax(0, most - 1);
     return QStringList(names.mid(0, shown)).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")
         + texts::MoreNames.arg(names.size() - shown);
-}
-
-QString boxText(const Refusal &refusal)
-{
-    return refusal.detail.isEmpty() ? refusal.text : refusal.text + QStringLiteral("\r\n") + refusal.detail;
-}
-
-QString lineText(const Refusal &refusal)
-{
-    QStringList reasons;
-    if (refusal.errorNumber != 0)
-        reasons << platform::systemErrorText(refusal.errorNumber);
-    if (!refusal.detail.isEmpty())
-        reasons << QString(refusal.detail).replace(QStringLiteral("\r\n"), QStringLiteral(": "));
-    return platform::describeFailure(refusal.text, refusal.path, reasons.join(QStringLiteral(": ")),
-                                     platform::FailureLayout::OneLine);
 }

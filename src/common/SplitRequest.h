@@ -1,24 +1,15 @@
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 // What a split must pass before any piece is written, for the window and the terminal alike.
-// Each check answers with a Refusal: empty when the request may go on, otherwise the box the
-// window shows and, for a terminal line, the file it is about and the system's reason.
-
-struct Refusal {
-    QString text;    // the box text
-    QString caption; // "エラー" or "注意"
-    unsigned flags = 0;
-    QString path;        // the file or folder concerned; empty when none is worth naming
-    int errorNumber = 0; // errno behind it; 0 when there is none
-    QString detail;      // a further reason of the program's own, shown after the text
-
-    bool refused() const { return !text.isEmpty(); }
-};
+// Each check answers with a Failure (platform/Failure.h): empty when the request may go on,
+// otherwise what is refused, on which file and why, for each front end to word.
 
 // The three floppy presets: every free byte of an empty formatted disk of that kind.
 struct SplitPreset {
@@ -42,23 +33,23 @@ qint64 pieceCount(qint64 size, qint32 splitSize);
 bool parseSplitSize(const QString &text, qint32 *size);
 
 // The source must be a file (not a folder, not gone); *size, when given, gets its size.
-Refusal checkSourceExists(const QString &path, qint64 *size = nullptr);
+platform::Failure checkSourceExists(const QString &path, qint64 *size = nullptr);
 // ... and hold something to split.
-Refusal checkSourceNotEmpty(const QString &path);
+platform::Failure checkSourceNotEmpty(const QString &path);
 // The plan's limit: more than MaxPieces pieces are refused.
-Refusal checkPieceCount(qint64 sourceSize, qint32 splitSize);
+platform::Failure checkPieceCount(qint64 sourceSize, qint32 splitSize);
 // The destination must be a folder, and on a disk that cannot be swapped the whole source must
 // fit at once. *removable tells whether the worker may ask for the next disk.
-Refusal checkSplitDestination(const QString &folder, qint64 sourceSize, bool *removable);
+platform::Failure checkSplitDestination(const QString &folder, qint64 sourceSize, bool *removable);
 
 // The batch-file step: the names must be usable by cmd.exe, and the file chosen must not be the
 // source or a piece just written (the split would no longer join), nor a name that its own
 // commands write (the joined file, a piece, a work file, as Windows compares names).
-Refusal checkBatchNamesUsable(const QStringList &pieceNames, const QString &sourceFile);
-Refusal checkBatchTarget(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
-                         const QStringList &pieceNames);
-// Writes the batch text for the pieces to batchFile; a refusal says why it could not.
-Refusal writeBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames);
+platform::Failure checkBatchNamesUsable(const QStringList &pieceNames, const QString &sourceFile);
+platform::Failure checkBatchTarget(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
+                                   const QStringList &pieceNames);
+// Writes the batch text for the pieces to batchFile; a failure says why it could not.
+platform::Failure writeBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames);
 
 // What is left after a split that did not complete: the pieces written and where, or empty
 // when there are none. After a split over several disks, the first onEarlierDisks pieces are on
@@ -68,8 +59,3 @@ QString piecesLeftText(const QString &destFolder, const QStringList &pieceNames,
 // names one to a line, at most most of them, then a line that says how many more there are: a
 // box with thousands of names would reach far below the screen, its button with it.
 QString namesForBox(const QStringList &names, int most);
-
-// The window's box text: the text, then the program's further reason on its own line.
-QString boxText(const Refusal &refusal);
-// One terminal line: the text, then the file and the system's reason, GNU style.
-QString lineText(const Refusal &refusal);

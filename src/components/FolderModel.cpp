@@ -1,6 +1,7 @@
 #include "FolderModel.h"
 
 #include "common/FileNames.h"
+#include "common/FailureText.h"
 #include "common/PieceOrder.h"
 #include "common/Texts.h"
 #include "platform/Files.h"
@@ -16,11 +17,6 @@
 namespace {
 
 using Node = FolderModel::Node;
-
-void showError(const QString &text)
-{
-    platform::messageBox(text, texts::CaptionError, platform::MB_ICONERROR);
-}
 
 bool isFolder(const QString &path)
 {
@@ -213,12 +209,12 @@ bool FolderModel::setData(const QModelIndex &index, const QVariant &value, int r
     if (name.isEmpty() || name == n->name)
         return false;
     if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..")) {
-        showError(texts::FolderNameRule);
+        showFailureBox(platform::Failure{texts::FolderNameRule}, BoxLayout::OwnLines);
         return false;
     }
     const QString to = childPath(n->parent->path, name);
     if (const int error = platform::renameNoReplace(n->path, to)) {
-        showError(platform::describeFailure(texts::CannotRenameFolder, QString(), error));
+        showFailureBox(platform::Failure{texts::CannotRenameFolder, {}, error}, BoxLayout::OwnLines);
         return false;
     }
     repath(n, n->path, to);
@@ -297,7 +293,7 @@ Node *FolderModel::createFolder(Node *parent)
         error = platform::makeFolder(path);
     }
     if (error) {
-        showError(platform::describeFailure(texts::CannotCreateFolder, QString(), error));
+        showFailureBox(platform::Failure{texts::CannotCreateFolder, {}, error}, BoxLayout::OwnLines);
         return nullptr;
     }
     return insertFolder(parent, path, true);

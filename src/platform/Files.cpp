@@ -35,12 +35,6 @@ FileDescriptor openWith(const QString &path, int flags, mode_t mode = 0)
     return FileDescriptor(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode));
 }
 
-QString joinGiven(QStringList parts, const QString &separator)
-{
-    parts.removeAll(QString());
-    return parts.join(separator);
-}
-
 } // namespace
 
 FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept
@@ -162,25 +156,6 @@ bool writeAll(int fd, const char *data, qint64 size)
 QString systemErrorText(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
-}
-
-QString describeFailure(const QString &what, const QString &name, const QString &reason, FailureLayout layout)
-{
-    const QString path = shownName(name);
-    switch (layout) {
-    case FailureLayout::FileBesideWhat:
-        return joinGiven({joinGiven({what, path}, QStringLiteral(" : ")), reason}, QStringLiteral("\r\n"));
-    case FailureLayout::OneLine:
-        return joinGiven({what, path, reason}, QStringLiteral(": "));
-    case FailureLayout::OwnLines:
-        break;
-    }
-    return joinGiven({what, path, reason}, QStringLiteral("\r\n"));
-}
-
-QString describeFailure(const QString &what, const QString &path, int errorNumber, FailureLayout layout)
-{
-    return describeFailure(what, path, systemErrorText(errorNumber), layout);
 }
 
 bool statusOf(StandardStream stream, FileStatus *out)

@@ -92,17 +92,6 @@ bool writeAll(int fd, const char *data, qint64 size);
 // The system's reason for errno, in the user's language where the system has it.
 QString systemErrorText(int errorNumber);
 
-// The shapes in which the program tells what failed, on which file, and why:
-// - OwnLines: each on a line of its own (the split's boxes);
-// - FileBesideWhat: "what : file", then the reason on the next line (the join's boxes);
-// - OneLine: "what: file: reason", one line as the standard tools write to a terminal.
-// A part left empty is left out with its separator.
-enum class FailureLayout { OwnLines, FileBesideWhat, OneLine };
-QString describeFailure(const QString &what, const QString &path, const QString &reason,
-                        FailureLayout layout = FailureLayout::OwnLines);
-QString describeFailure(const QString &what, const QString &path, int errorNumber,
-                        FailureLayout layout = FailureLayout::OwnLines);
-
 // The three standard streams, for the questions a terminal program asks about them.
 enum class StandardStream { Input = 0, Output = 1, Error = 2 };
 bool isTerminal(StandardStream stream);

@@ -47,4 +47,11 @@ int messageBox(const QString &text, const QString &caption, unsigned flags)
     return g_service->show(text, caption, flags);
 }
 
+int failureBox(const Failure &failure, const QString &text, const QString &caption, unsigned flags)
+{
+    if (!g_service || g_nobodyAnswers)
+        return cancelAnswerFor(flags);
+    return g_service->showFailure(failure, text, caption, flags);
+}
+
 } // namespace platform

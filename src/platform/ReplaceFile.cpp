@@ -46,25 +46,20 @@ mode_t currentUmask()
     return mask;
 }
 
-// What went wrong, kept apart so that each caller can tell it in its own shape.
-struct Failure {
-    const char *what = nullptr;
-    QString reason;
-    int err = 0;
-    bool damaged = false;
-};
-
-bool fail(Failure *failure, const char *what, const QString &reason, int err = EINVAL)
+// What failed, with the system's reason or the program's own; the file is filled in by the
+// caller, which knows it by the name the user gave.
+bool fail(Failure *failure, const char *what, int err)
 {
-    failure->what = what;
-    failure->reason = reason;
-    failure->err = err;
+    failure->what = QString::fromUtf8(what);
+    failure->errorNumber = err;
     return false;
 }
 
-bool fail(Failure *failure, const char *what, int err)
+bool fail(Failure *failure, const char *what, const char *reason)
 {
-    return fail(failure, what, systemErrorText(err), err);
+    failure->what = QString::fromUtf8(what);
+    failure->detail = QString::fromUtf8(reason);
+    return false;
 }
 
 // A rename keeps the owner and group only where we may set them (root, or a group of ours).
@@ -194,7 +189,7 @@ bool replace(PendingFile &result, const QString &target, bool durable, LinkHandl
         if (S_ISDIR(targetStat.st_mode))
             return fail(failure, kCannotWrite, EISDIR);
         if (!S_ISREG(targetStat.st_mode))
-            return fail(failure, kCannotWrite, QString::fromUtf8(kNotRegular));
+            return fail(failure, kCannotWrite, kNotRegular);
         if (::access(dst.constData(), W_OK) != 0)
             return fail(failure, kCannotWrite, errno);
     }
@@ -266,7 +261,8 @@ bool replace(PendingFile &result, const QString &target, bool durable, LinkHandl
     case InPlace::Untouched:
         return fail(failure, kCannotWrite, err);
     case InPlace::Damaged:
-        failure->damaged = true;
+        // Said after the system's reason: the write failed, and the old content is gone with it.
+        failure->detail = QString::fromUtf8(kDamaged);
         return fail(failure, kCannotWrite, err);
     }
     return false;
@@ -274,53 +270,48 @@ bool replace(PendingFile &result, const QString &target, bool durable, LinkHandl
 
 } // namespace
 
-bool replaceFileWith(PendingFile &result, const QString &target, bool durable, QString *errorText, LinkHandling links)
+bool replaceFileWith(PendingFile &result, const QString &target, bool durable, Failure *failure, LinkHandling links)
 {
-    Failure failure;
-    if (replace(result, target, durable, links, &failure))
+    Failure failed;
+    if (replace(result, target, durable, links, &failed))
         return true;
-    if (errorText) {
-        QString what = QString::fromUtf8(failure.what);
-        if (failure.damaged)
-            what += QString::fromUtf8(kDamaged);
-        *errorText = describeFailure(what, target, failure.reason, FailureLayout::FileBesideWhat);
-    }
+    failed.path = target;
+    if (failure)
+        *failure = failed;
     return false;
 }
 
-bool writeWholeFile(const QString &path, const QByteArray &bytes, bool durable, QString *errorText, int *errorNumber)
+bool writeWholeFile(const QString &path, const QByteArray &bytes, bool durable, Failure *failure)
 {
-    auto failWith = [&](int err, const QString &reason) {
-        if (errorText)
-            *errorText = reason;
-        if (errorNumber)
-            *errorNumber = err;
+    Failure failed;
+    failed.path = path;
+    const auto failWith = [&](const char *what, int err, const char *reason = nullptr) {
+        failed.what = QString::fromUtf8(what);
+        failed.errorNumber = err;
+        failed.detail = reason ? QString::fromUtf8(reason) : QString();
+        if (failure)
+            *failure = failed;
         return false;
     };
     // Looked at before anything is made: a FIFO or a device is no file to replace, and is never
     // opened (a FIFO would hold the program until someone reads it).
     struct stat st {};
     const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        if (S_ISDIR(st.st_mode))
-            return failWith(EISDIR, systemErrorText(EISDIR));
-        return failWith(EINVAL, QString::fromUtf8(kNotRegular));
-    }
+    if (::lstat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return S_ISDIR(st.st_mode) ? failWith(kCannotWrite, EISDIR) : failWith(kCannotWrite, 0, kNotRegular);
     PendingFile file;
-    if (!file.openIn(folderOf(name)) || !writeAll(file.fd(), bytes.constData(), bytes.size())) {
-        const int err = errno ? errno : EIO;
-        return failWith(err, systemErrorText(err));
+    if (!file.openIn(folderOf(name)))
+        return failWith(kCannotCreate, errno ? errno : EIO);
+    if (!writeAll(file.fd(), bytes.constData(), bytes.size()))
+        return failWith(kCannotWrite, errno ? errno : EIO);
+    if (!replace(file, path, durable, LinkHandling::ReplaceLink, &failed)) {
+        if (failure)
+            *failure = failed;
+        return false;
     }
-    Failure failure;
-    if (!replace(file, path, durable, LinkHandling::ReplaceLink, &failure))
-        return failWith(failure.err,
-                        failure.damaged ? failure.reason + QLatin1Char('\n') + QString::fromUtf8(kDamaged)
-                                        : failure.reason);
     // A delayed write error shows here; the file is then not whole after all.
-    if (!file.close()) {
-        const int err = errno;
-        return failWith(err, systemErrorText(err));
-    }
+    if (!file.close())
+        return failWith(kCannotWrite, errno);
     return true;
 }
 

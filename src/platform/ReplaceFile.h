@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -35,18 +37,16 @@ class PendingFile;
 // at the end. A write that still fails then (a failing disk, a file size limit) says that the
 // target is damaged.
 //
-// On failure target is untouched except in that one case, and errorText names what failed, on
-// which file, and the system's reason. result is left to its owner to discard either way.
+// On failure target is untouched except in that one case, and *failure says what failed on
+// target and why. result is left to its owner to discard either way.
 enum class LinkHandling { WriteThrough, ReplaceLink };
-bool replaceFileWith(PendingFile &result, const QString &target, bool durable, QString *errorText = nullptr,
+bool replaceFileWith(PendingFile &result, const QString &target, bool durable, Failure *failure = nullptr,
                      LinkHandling links = LinkHandling::WriteThrough);
 
 // A small output written whole (the batch file, the checksum list): built complete, unnamed or
 // under a hidden name in path's folder, then put in place by replaceFileWith with ReplaceLink. A
-// folder, FIFO or device under the name is refused without being opened. False with
-// *errorText holding the reason and *errorNumber the system's error number (EINVAL for a file
-// that is not a regular one); the target is left as replaceFileWith leaves it.
-bool writeWholeFile(const QString &path, const QByteArray &bytes, bool durable, QString *errorText,
-                    int *errorNumber = nullptr);
+// folder, FIFO or device under the name is refused without being opened. False with *failure
+// saying why, on path; the target is left as replaceFileWith leaves it.
+bool writeWholeFile(const QString &path, const QByteArray &bytes, bool durable, Failure *failure = nullptr);
 
 } // namespace platform

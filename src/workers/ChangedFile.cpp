@@ -6,15 +6,17 @@
 
 #include <cerrno>
 
-QString changeWhileRead(const platform::FileDescriptor &file, const platform::FileStatus &atStart)
+platform::Failure changeWhileRead(const platform::FileDescriptor &file, const platform::FileStatus &atStart,
+                                  const QString &path)
 {
     platform::FileStatus now;
     // A file that cannot be looked at any more cannot vouch for what was read from it.
     if (!platform::statusOf(file, &now))
-        return platform::systemErrorText(errno);
+        return platform::Failure{texts::FileChangedWhileRead, path, errno};
     if (now.unchangedSince(atStart))
-        return QString();
+        return {};
     if (now.size != atStart.size)
-        return texts::FileSizeChanged.arg(IntToStrComma(atStart.size), IntToStrComma(now.size));
-    return texts::FileRewritten;
+        return platform::Failure{texts::FileChangedWhileRead, path, 0,
+                                 texts::FileSizeChanged.arg(IntToStrComma(atStart.size), IntToStrComma(now.size))};
+    return platform::Failure{texts::FileChangedWhileRead, path, 0, texts::FileRewritten};
 }

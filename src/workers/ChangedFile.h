@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QString>
 
 namespace platform {
@@ -9,6 +11,7 @@ struct FileStatus;
 
 // A file read from its start to its end must have stayed as it was meanwhile: a piece or a joined
 // file made while someone wrote to it holds neither the old content nor the new, yet nothing else
-// would tell. Empty when file is as atStart found it; otherwise why it is not, for the line that
-// follows texts::FileChangedWhileRead and the file's name.
-QString changeWhileRead(const platform::FileDescriptor &file, const platform::FileStatus &atStart);
+// would tell. Empty when file is as atStart found it; otherwise the failure on path, read from
+// file, and why it is not as it was.
+platform::Failure changeWhileRead(const platform::FileDescriptor &file, const platform::FileStatus &atStart,
+                                  const QString &path);

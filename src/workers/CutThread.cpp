@@ -18,7 +18,7 @@
 
 // Error boxes name the file and the system's reason, for failures the user can only fix outside
 // the program (a vanished source, a pulled disk, a disk that was fuller than it said).
-using platform::describeFailure;
+using platform::Failure;
 
 TCutThread::TCutThread()
 {
@@ -29,9 +29,7 @@ TCutThread::~TCutThread() = default;
 
 void TCutThread::ShowError()
 {
-    platform::askWithFormHidden(FProgressForm, [this] {
-        return platform::messageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR);
-    });
+    platform::askWithFormHidden(FProgressForm, [this] { return showFailureBox(m_failure, m_failureLayout); });
 }
 
 void TCutThread::AskOverwrite()
@@ -50,9 +48,10 @@ void TCutThread::AskDiskChange()
     });
 }
 
-void TCutThread::runError(const QString &message)
+void TCutThread::runError(const Failure &failure, BoxLayout layout)
 {
-    FErrorMessage = message;
+    m_failure = failure;
+    m_failureLayout = layout;
     Synchronize([this] { ShowError(); });
 }
 
@@ -60,14 +59,7 @@ void TCutThread::runError(const QString &message)
 // failure; the piece under way went with the stack, unnamed.
 void TCutThread::executeFailed(const QString &reason)
 {
-    runError(describeFailure(texts::WorkStopped, FSourceFile, reason));
-}
-
-void TCutThread::runFileError(const QString &message, const QString &file, int errorNumber)
-{
-    m_errorFile = file;
-    m_errorReason = platform::systemErrorText(errorNumber);
-    runError(message);
+    runError(Failure{texts::WorkStopped, FSourceFile, 0, reason});
 }
 
 // Nothing but a folder may stand under the piece's name when the piece is created: anything else
@@ -80,14 +72,14 @@ bool TCutThread::makeRoomForPiece(const QString &piecePath, const platform::File
         return true;
     platform::FileStatus target;
     if (platform::statusOf(piecePath, &target) && target.sameFileAs(source)) {
-        runError(describeFailure(texts::CannotReplace, piecePath, texts::CannotReplaceSource));
+        runError(Failure{texts::CannotReplace, piecePath, 0, texts::CannotReplaceSource});
         return false;
     }
     Synchronize([this] { AskOverwrite(); });
     if (FAnswer == platform::IDNO)
         return false;
     if (!platform::removeFile(piecePath)) {
-        runFileError(texts::CannotReplace, piecePath, errno);
+        runError(Failure{texts::CannotReplace, piecePath, errno}, BoxLayout::FixedText);
         return false;
     }
     return true;
@@ -169,7 +161,7 @@ bool TCutThread::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
 bool TCutThread::moveTo(const QString &folder, bool tellUser)
 {
     if (const int error = platform::makePath(folder)) {
-        runError(describeFailure(texts::CannotCreatePiece, folder, error));
+        runError(Failure{texts::CannotCreatePiece, folder, error});
         return false;
     }
     FDestFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -211,7 +203,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
             return true;
         }
         if (!FRemovable) {
-            runError(texts::NoRoom);
+            runError(Failure{texts::NoRoom});
             return HasDiskSpace(root, FSplitSize);
         }
         if (cancelled)
@@ -276,12 +268,12 @@ void TCutThread::Execute()
 
     const platform::FileDescriptor source = platform::openForReading(FSourceFile);
     if (!source.isOpen()) {
-        runError(describeFailure(texts::CannotOpenSource, FSourceFile, errno));
+        runError(Failure{texts::CannotOpenSource, FSourceFile, errno});
         return;
     }
     platform::FileStatus sourceStat;
     if (!platform::statusOf(source, &sourceStat) || sourceStat.isFolder) {
-        runError(describeFailure(texts::CannotOpenSource, FSourceFile, sourceStat.isFolder ? EISDIR : errno));
+        runError(Failure{texts::CannotOpenSource, FSourceFile, sourceStat.isFolder ? EISDIR : errno});
         return;
     }
     const qint64 size = sourceStat.size;
@@ -304,7 +296,7 @@ void TCutThread::Execute()
 
         platform::PendingFile piece;
         if (!openPiece(&piece)) {
-            runFileError(texts::CannotCreatePiece, piecePath, errno);
+            runError(Failure{texts::CannotCreatePiece, piecePath, errno}, BoxLayout::FixedText);
             break;
         }
         const platform::CopyResult copied = platform::copyBytes(source.fd(), piece.fd(), FSplitSize, m_copyObserver);
@@ -312,10 +304,10 @@ void TCutThread::Execute()
         // Looked at after every piece, so that the piece that took in a change never gets its
         // name. A source cut short meanwhile ends the copy early: that is a change too.
         if (copied != platform::CopyResult::WriteFailed) {
-            const QString change = changeWhileRead(source, sourceStat);
-            if (!change.isEmpty()) {
+            const Failure change = changeWhileRead(source, sourceStat, FSourceFile);
+            if (change.failed()) {
                 piece.discard();
-                runError(describeFailure(texts::FileChangedWhileRead, FSourceFile, change));
+                runError(change);
                 break;
             }
         }
@@ -328,9 +320,9 @@ void TCutThread::Execute()
             // The folder keeps only complete pieces: a later join must not take a short one.
             piece.discard();
             if (copied == platform::CopyResult::ReadFailed)
-                runError(describeFailure(texts::CannotReadSource, FSourceFile, copyError));
+                runError(Failure{texts::CannotReadSource, FSourceFile, copyError});
             else
-                runError(describeFailure(texts::CannotWriteToFile, piecePath, copyError));
+                runError(Failure{texts::CannotWriteToFile, piecePath, copyError});
             break;
         }
         int commitError = 0;
@@ -338,15 +330,15 @@ void TCutThread::Execute()
             // A piece still without its name could not take it (too long, or EEXIST: something
             // took it since the question and is not replaced unasked); a named one failed to close.
             if (piece.kind() != platform::PendingFile::Kind::Named)
-                runFileError(texts::CannotCreatePiece, piecePath, commitError);
+                runError(Failure{texts::CannotCreatePiece, piecePath, commitError}, BoxLayout::FixedText);
             else
-                runError(describeFailure(texts::CannotWriteToFile, piecePath, commitError));
+                runError(Failure{texts::CannotWriteToFile, piecePath, commitError});
             break;
         }
         // ...and so must its name: the folder goes out after the piece is named.
         if (const int folderError = flushFolder()) {
             platform::removeFile(piecePath);
-            runError(describeFailure(texts::CannotWriteToFile, piecePath, folderError));
+            runError(Failure{texts::CannotWriteToFile, piecePath, folderError});
             break;
         }
         position += FSplitSize;

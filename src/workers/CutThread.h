@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FailureText.h"
 #include "platform/FileCopy.h"
 #include "platform/Forms.h"
 #include "platform/MountTable.h"
@@ -27,7 +28,6 @@ public:
     TCutThread();
     ~TCutThread() override;
 
-    QString FErrorMessage;   // text of the next error box
     int FAnswer = 0;         // answer of the last question box
     QString FSourceFile;     // input: the file to split
     qint32 FSplitSize = 0;   // input: bytes per piece, 1..2147483647; lowered for the last piece
@@ -42,12 +42,6 @@ public:
     // are on the disk in the drive
     int piecesOnEarlierDisks() const { return m_piecesOnEarlierDisks; }
 
-    // The file and the system's reason behind the last error box whose fixed text names neither
-    // (a piece that could not be created or replaced); empty when there was none. The window
-    // keeps its fixed texts; a terminal prints these beside them.
-    QString errorFile() const { return m_errorFile; }
-    QString errorReason() const { return m_errorReason; }
-
 protected:
     void Execute() override;
     void executeFailed(const QString &reason) override;
@@ -61,8 +55,9 @@ private:
     void showNewFolder();
     void chooseFolder();
 
-    void runError(const QString &message);
-    void runFileError(const QString &message, const QString &file, int errorNumber);
+    // Tells failure in an error box, laid out as layout says; the window keeps the box of a piece
+    // that could not be created or replaced to its fixed text, the terminal names the file.
+    void runError(const platform::Failure &failure, BoxLayout layout = BoxLayout::OwnLines);
     bool openPiece(platform::PendingFile *piece);
     bool commitPiece(platform::PendingFile *piece, const QString &piecePath, int *err);
     bool makeRoomForPiece(const QString &piecePath, const platform::FileStatus &source);
@@ -87,6 +82,6 @@ private:
     // Where this run looked for hidden pieces of killed runs: on the disk in the drive now.
     platform::SweptFolders m_sweptFolders;
 
-    QString m_errorFile;
-    QString m_errorReason;
+    platform::Failure m_failure; // what the next error box tells
+    BoxLayout m_failureLayout = BoxLayout::OwnLines;
 };

@@ -1,6 +1,7 @@
 #include "PasteThread.h"
 #include "ChangedFile.h"
 
+#include "common/FailureText.h"
 #include "common/FileQueries.h"
 #include "common/Texts.h"
 #include "platform/FileCopy.h"
@@ -14,14 +15,9 @@
 
 #include <cerrno>
 
-namespace {
+using platform::Failure;
 
-// The join's boxes name the file beside what failed on it.
-template <typename Reason>
-QString describe(const QString &what, const QString &path, const Reason &reason)
-{
-    return platform::describeFailure(what, path, reason, platform::FailureLayout::FileBesideWhat);
-}
+namespace {
 
 template <typename Path>
 quint64 deviceOf(const Path &path)
@@ -63,13 +59,13 @@ bool TPasteThread::openResult(platform::PendingFile *result)
     int err = 0;
     const QByteArray realTarget = platform::resolveLinks(FDestFile, &err);
     if (realTarget.isEmpty()) {
-        failWith(describe(texts::CannotCreateFile, FDestFile, err));
+        failWith(Failure{texts::CannotCreateFile, FDestFile, err});
         return false;
     }
     const QByteArray targetFolder = platform::folderOf(realTarget);
     const quint64 targetDevice = deviceOf(targetFolder);
     if (targetDevice == ~quint64(0)) {
-        failWith(describe(texts::CannotCreateFile, FDestFile, errno));
+        failWith(Failure{texts::CannotCreateFile, FDestFile, errno});
         return false;
     }
 
@@ -80,12 +76,12 @@ bool TPasteThread::openResult(platform::PendingFile *result)
     if (result->openIn(targetFolder))
         return true;
     if (!tempUsable) {
-        failWith(texts::TempFolderMissing);
+        failWith(Failure{texts::TempFolderMissing});
         return false;
     }
     if (!tempFirst && openTemporary(result, tempFolder, &err))
         return true;
-    failWith(describe(texts::CannotCreateTemp, tempFolder, err ? err : EIO));
+    failWith(Failure{texts::CannotCreateTemp, tempFolder, err ? err : EIO});
     return false;
 }
 
@@ -112,7 +108,7 @@ bool TPasteThread::openTemporary(platform::PendingFile *result, const QString &t
 // outName after writeText. output is what outFd writes to when that is a file some source could
 // also be: refused when refuseOutput (nothing could read it back), else remembered in
 // m_targetIsSource.
-QString TPasteThread::copySources(int outFd, const QString &writeText, const QString &outName,
+Failure TPasteThread::copySources(int outFd, const QString &writeText, const QString &outName,
                                   const platform::FileStatus *output, bool refuseOutput)
 {
     // The count is taken once: entries added to the list while we run are not ours to join.
@@ -123,15 +119,15 @@ QString TPasteThread::copySources(int outFd, const QString &writeText, const QSt
         const platform::FileDescriptor in = platform::openForReadingNoWait(source);
         platform::FileStatus st;
         if (!in.isOpen() || !platform::statusOf(in, &st))
-            return describe(texts::CannotOpenFile, source, errno);
+            return Failure{texts::CannotOpenFile, source, errno};
         if (st.isFolder)
-            return describe(texts::CannotOpenFile, source, EISDIR);
+            return Failure{texts::CannotOpenFile, source, EISDIR};
         if (!st.isRegular)
-            return describe(texts::CannotOpenFile, source, texts::NotARegularFile);
+            return Failure{texts::CannotOpenFile, source, 0, texts::NotARegularFile};
         if (output && st.sameFileAs(*output)) {
             // Appending a file to itself while reading it never ends, or ends in garbage.
             if (refuseOutput)
-                return describe(texts::CannotOpenFile, source, texts::SourceIsTarget);
+                return Failure{texts::CannotOpenFile, source, 0, texts::SourceIsTarget};
             m_targetIsSource = true;
         }
         // The descriptor stays non-blocking: the flag means nothing to a regular file, whose reads
@@ -140,18 +136,18 @@ QString TPasteThread::copySources(int outFd, const QString &writeText, const QSt
         const int copyError = errno;
         // A file cut short meanwhile ends the copy early, which is a change too.
         if (copied != platform::CopyResult::WriteFailed) {
-            const QString change = changeWhileRead(in, st);
-            if (!change.isEmpty())
-                return describe(texts::FileChangedWhileRead, source, change);
+            const Failure change = changeWhileRead(in, st, source);
+            if (change.failed())
+                return change;
         }
         if (copied == platform::CopyResult::ReadFailed)
-            return describe(texts::CannotReadFile, source, copyError);
+            return Failure{texts::CannotReadFile, source, copyError};
         if (copied == platform::CopyResult::WriteFailed)
-            return describe(writeText, outName, copyError);
+            return Failure{writeText, outName, copyError};
         if (Terminated())
             break;
     }
-    return QString();
+    return {};
 }
 
 bool TPasteThread::joinInto(platform::PendingFile &result)
@@ -165,7 +161,7 @@ bool TPasteThread::joinInto(platform::PendingFile &result)
     const bool targetExists = platform::statusOf(FDestFile, &targetStat);
     // Failures are reported after the result is gone, so that nothing of a failed join is left on
     // the disk while the user reads about it.
-    QString failure = copySources(result.fd(), resultText, resultName, targetExists ? &targetStat : nullptr, false);
+    Failure failure = copySources(result.fd(), resultText, resultName, targetExists ? &targetStat : nullptr, false);
 
     // A checksum that follows the copy may still be summing its last blocks; what it finds can
     // stop the join, so it must have seen every byte before the target is touched.
@@ -173,17 +169,17 @@ bool TPasteThread::joinInto(platform::PendingFile &result)
         m_copyObserver->settle();
     bool replaced = false;
     // The last look at the abort: after this the target is written whatever the user presses.
-    if (failure.isEmpty() && !Terminated())
+    if (!failure.failed() && !Terminated())
         replaced = platform::replaceFileWith(result, FDestFile, m_targetIsSource, &failure);
     // A committed result belongs to the target now; anything else goes before any error box
     // comes up. The descriptor's close is where a delayed write error would show.
     const bool closed = result.close();
-    if (replaced && !closed && failure.isEmpty())
-        failure = describe(texts::CannotWriteFile, FDestFile, errno);
+    if (replaced && !closed && !failure.failed())
+        failure = Failure{texts::CannotWriteFile, FDestFile, errno};
     result.discard();
-    if (!failure.isEmpty())
+    if (failure.failed())
         failWith(failure);
-    return replaced && failure.isEmpty();
+    return replaced && !failure.failed();
 }
 
 // The bytes go out as they are read: there is nothing to replace and nothing to take back, so a
@@ -193,24 +189,24 @@ bool TPasteThread::joinToStandardOutput()
     platform::FileStatus output;
     // Only a regular file that standard output was sent to can also be a source.
     const bool outputIsFile = platform::statusOf(platform::StandardStream::Output, &output) && output.isRegular;
-    const QString failure = copySources(int(platform::StandardStream::Output), texts::CannotWriteStandardOutput,
+    const Failure failure = copySources(int(platform::StandardStream::Output), texts::CannotWriteStandardOutput,
                                         QString(), outputIsFile ? &output : nullptr, true);
     if (m_copyObserver)
         m_copyObserver->settle();
-    if (!failure.isEmpty())
+    if (failure.failed())
         failWith(failure);
-    return failure.isEmpty() && !Terminated();
+    return !failure.failed() && !Terminated();
 }
 
 // An exception stopped the join: told as any other failure; the target was not replaced.
 void TPasteThread::executeFailed(const QString &reason)
 {
-    failWith(describe(texts::WorkStopped, FDestFile, reason));
+    failWith(Failure{texts::WorkStopped, FDestFile, 0, reason});
 }
 
-void TPasteThread::failWith(const QString &message)
+void TPasteThread::failWith(const Failure &failure)
 {
-    FErrorMessage = message;
+    m_failure = failure;
     Synchronize([this] { ShowError(); });
 }
 
@@ -218,6 +214,7 @@ void TPasteThread::failWith(const QString &message)
 void TPasteThread::ShowError()
 {
     platform::askWithFormHidden(FProgressForm, [this] {
-        return platform::messageBox(FErrorMessage, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+        // The join's boxes name the file beside what failed on it.
+        return showFailureBox(m_failure, BoxLayout::FileBesideWhat);
     });
 }

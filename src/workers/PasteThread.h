@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Failure.h"
 #include "platform/FileCopy.h"
 #include "platform/Thread.h"
 
@@ -23,7 +24,6 @@ class TPasteThread : public platform::TThread {
 public:
     TPasteThread();
 
-    QString FErrorMessage;
     QString FDestFile;
     // The join list itself, not a copy; each count/at call is served on the main thread.
     platform::StringRows *FSourceFiles = nullptr;
@@ -44,13 +44,15 @@ private:
     bool openTemporary(platform::PendingFile *result, const QString &tempFolder, int *err);
     bool joinInto(platform::PendingFile &result);
     bool joinToStandardOutput();
-    QString copySources(int outFd, const QString &writeText, const QString &outName, const platform::FileStatus *output,
-                        bool refuseOutput);
-    void failWith(const QString &message);
+    platform::Failure copySources(int outFd, const QString &writeText, const QString &outName,
+                                  const platform::FileStatus *output, bool refuseOutput);
+    void failWith(const platform::Failure &failure);
 
     platform::CopyObserver *m_copyObserver = nullptr;
     bool m_toStandardOutput = false;
     bool m_resultIsTemporary = false; // the result is built in the temporary folder, not beside the target
     bool m_targetIsSource = false;    // the target is also one of the files joined
     void ShowError();
+
+    platform::Failure m_failure; // what the next error box tells
 };

@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         const QString err = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(err.contains(QStringLiteral("zorvik-cli: 読み込み中にファイルが変更されました。 : a: 読み始めたときは "
+        QVERIFY2(err.contains(QStringLiteral("zorvik-cli: 読み込み中にファイルが変更されました。: a: 読み始めたときは "
                                              "4,194,304 バイト、読み終えたときは 4,194,404 バイトでした。")),
                  qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("zorvik-cli: ファイルの結合を行いませんでした。")), qPrintable(err));

@@ -201,7 +201,8 @@ private Q_SLOTS:
                      qPrintable(line));
     }
 
-    // A piece name over 255 bytes: the terminal names the piece and gives the system's reason.
+    // A piece name over 255 bytes: the terminal names the piece and gives the system's reason, on
+    // the line that says what failed.
     void pieceNameTooLong()
     {
         QTemporaryDir dir;
@@ -209,9 +210,9 @@ private Q_SLOTS:
         QCOMPARE(runShell(QStringLiteral("mkdir out; printf data > %1").arg(stem), dir.path()).exitCode, 0);
         const ShellRun run = runShell(QStringLiteral("$Z split %1 out").arg(stem), dir.path());
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("ファイルを作成できませんでした。")), qPrintable(run.err));
-        QVERIFY2(run.err.contains(
-                     QStringLiteral("zorvik-cli: out/%1.000: %2").arg(stem, platform::systemErrorText(ENAMETOOLONG))),
+        QVERIFY2(run.err.contains(QStringLiteral("zorvik-cli: ファイルを作成できませんでした。: "
+                                                 "分割先のフォルダの属性や容量を確認してください。: out/%1.000: %2\n")
+                                      .arg(stem, platform::systemErrorText(ENAMETOOLONG))),
                  qPrintable(run.err));
     }
 

@@ -292,11 +292,12 @@ private Q_SLOTS:
         old.write(QByteArray(4096, 'x'));
         old.close();
 
-        QString error;
-        QVERIFY2(writeBatchFile(path, ::buildBatchText(Pieces("表", 0, 2), "表.txt"), &error), qPrintable(error));
+        platform::Failure error;
+        QVERIFY2(writeBatchFile(path, ::buildBatchText(Pieces("表", 0, 2), "表.txt"), &error),
+                 qPrintable(error.reasons(": ")));
         QCOMPARE(ReadAll(path), QByteArray("copy /b \"\x95\x5c.000\"+\"\x95\x5c.001\" \"\x95\x5c.txt\"\r\n"));
 
-        QVERIFY2(writeBatchFile(path, ::buildBatchText({}, "x"), &error), qPrintable(error));
+        QVERIFY2(writeBatchFile(path, ::buildBatchText({}, "x"), &error), qPrintable(error.reasons(": ")));
         QCOMPARE(ReadAll(path), QByteArray("\r\n"));
     }
 
@@ -320,9 +321,9 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("sub"));
-        QString error;
+        platform::Failure error;
         QVERIFY(!writeBatchFile(dir.filePath(path), text, &error));
-        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(error.reasons(": ").contains(reason), qPrintable(error.reasons(": ")));
         QVERIFY(!QFileInfo(dir.filePath(path)).isFile());
     }
 
@@ -337,9 +338,9 @@ private Q_SLOTS:
         if (QFileInfo::exists("/dev/full"))
             names << "/dev/full";
         for (const QString &name : names) {
-            QString error;
+            platform::Failure error;
             QVERIFY2(!writeBatchFile(name, "copy", &error), qPrintable(name));
-            QCOMPARE(error, QStringLiteral("通常のファイルではありません。"));
+            QCOMPARE(error.reasons(": "), QStringLiteral("通常のファイルではありません。"));
         }
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
         QVERIFY2(QFileInfo::exists("/dev/full"), "a device must never be removed as a half-written batch file");
@@ -365,8 +366,8 @@ private Q_SLOTS:
         const QString link = dir.filePath("report.bat");
         QVERIFY(QFile::link(other, link));
 
-        QString error;
-        QVERIFY2(writeBatchFile(link, "copy", &error), qPrintable(error));
+        platform::Failure error;
+        QVERIFY2(writeBatchFile(link, "copy", &error), qPrintable(error.reasons(": ")));
         QVERIFY(!QFileInfo(link).isSymLink());
         QCOMPARE(ReadAll(link), QByteArray("copy\r\n"));
         if (toFifo)
@@ -396,9 +397,9 @@ private Q_SLOTS:
 
         // Far more than the one page the disk holds.
         const QString text = ::buildBatchText(Pieces("report", 0, 2000), "report.doc");
-        QString error;
+        platform::Failure error;
         QVERIFY(!writeBatchFile(path, text, &error));
-        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(error.reasons(": "), QString::fromLocal8Bit(std::strerror(ENOSPC)));
         QStringList expected;
         if (!old.isEmpty())
             expected << "report.bat";

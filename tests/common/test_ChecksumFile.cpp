@@ -36,7 +36,7 @@ private Q_SLOTS:
         int error = 0;
         QVERIFY(writeChecksumFile(path, entries, false, &error));
         QList<ChecksumEntry> read;
-        QVERIFY(!loadChecksumFile(path, &read).refused());
+        QVERIFY(!loadChecksumFile(path, &read).failed());
         QCOMPARE(read, entries);
         QVERIFY(readFile(path).startsWith(sha("one").toLatin1() + "  a.000\n"));
 

@@ -1,4 +1,5 @@
 #include "common/JoinRules.h"
+#include "common/FailureText.h"
 #include "common/Texts.h"
 #include "TestFiles.h"
 
@@ -112,14 +113,14 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("a.sha256"));
         QVERIFY(writeFile(path, content));
         QList<ChecksumEntry> entries;
-        const Refusal refusal = loadChecksumFile(path, &entries);
+        const platform::Failure refusal = loadChecksumFile(path, &entries);
         QCOMPARE(refusal.detail, detail);
         QStringList read;
         for (const ChecksumEntry &entry : std::as_const(entries)) {
             QCOMPARE(entry.first, QString::fromLatin1(sha("x")));
             read << entry.second;
         }
-        if (refusal.refused()) {
+        if (refusal.failed()) {
             QCOMPARE(refusal.path, path);
             return;
         }
@@ -160,9 +161,9 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         QList<ChecksumEntry> entries;
-        const Refusal refusal = loadChecksumFile(path, &entries);
+        const platform::Failure refusal = loadChecksumFile(path, &entries);
         QVERIFY(timer.elapsed() < 5000);
-        QCOMPARE(refusal.text, texts::ChecksumUnreadable);
+        QCOMPARE(refusal.what, texts::ChecksumUnreadable);
         QCOMPARE(refusal.errorNumber, errorNumber);
         QCOMPARE(refusal.detail, detail);
         QVERIFY(entries.isEmpty());
@@ -206,13 +207,13 @@ private Q_SLOTS:
         SplitFixture fixture;
         JoinCheck check;
         const QString named = checksumFile.isEmpty() ? QString() : fixture.path(checksumFile);
-        QVERIFY(!findJoinFiles(fixture.paths(files), named, false, &check).refused());
+        QVERIFY(!findJoinFiles(fixture.paths(files), named, false, &check).failed());
         QCOMPARE(check.checksumFile, fixture.path(QStringLiteral("out/data.sha256")));
-        const Refusal refusal = checkJoinAgainstChecksums(&check);
-        QCOMPARE(refusal.text, text);
+        const platform::Failure refusal = checkJoinAgainstChecksums(&check);
+        QCOMPARE(refusal.what, text);
         QCOMPARE(refusal.path, path.isEmpty() ? QString() : fixture.path(path));
         QCOMPARE(check.whole.second.isEmpty(), !whole);
-        if (!refusal.refused())
+        if (!refusal.failed())
             QCOMPARE(check.expected.size(), files.size());
     }
 
@@ -226,18 +227,18 @@ private Q_SLOTS:
                           sha(QByteArray(100, 'a')) + "  out/data.000\n" + sha(QByteArray(100, 'b'))
                               + "  elsewhere/data.001\n"));
         JoinCheck check;
-        QVERIFY(!findJoinFiles(fixture.paths({"out/data.000", "elsewhere/data.001"}), list, false, &check).refused());
-        QVERIFY(!checkJoinAgainstChecksums(&check).refused());
+        QVERIFY(!findJoinFiles(fixture.paths({"out/data.000", "elsewhere/data.001"}), list, false, &check).failed());
+        QVERIFY(!checkJoinAgainstChecksums(&check).failed());
         QVERIFY(check.whole.first.isEmpty());
         QCOMPARE(check.expected.size(), 2);
         // From another working folder the same names in the list still mean the same files.
         QVERIFY(QDir::setCurrent(fixture.path(QStringLiteral("out"))));
         QVERIFY(!findJoinFiles({QStringLiteral("data.000"), QStringLiteral("../elsewhere/data.001")},
                                QStringLiteral("../sums.txt"), false, &check)
-                     .refused());
-        const Refusal refusal = checkJoinAgainstChecksums(&check);
+                     .failed());
+        const platform::Failure refusal = checkJoinAgainstChecksums(&check);
         QVERIFY(QDir::setCurrent(QDir::tempPath()));
-        QVERIFY2(!refusal.refused(), qPrintable(lineText(refusal)));
+        QVERIFY2(!refusal.failed(), qPrintable(lineText(refusal)));
     }
 
     // A lone first piece finds its split: as far as the list goes when there is one, otherwise
@@ -289,13 +290,14 @@ private Q_SLOTS:
                 QVERIFY(writeFile(fixture.path(name), "old"));
         }
         JoinCheck check;
-        const Refusal refusal = findJoinFiles({fixture.path(QStringLiteral("out/data.000"))}, QString(), true, &check);
+        const platform::Failure refusal =
+            findJoinFiles({fixture.path(QStringLiteral("out/data.000"))}, QString(), true, &check);
         if (found < 0) {
-            QCOMPARE(refusal.text, texts::PieceMissing);
+            QCOMPARE(refusal.what, texts::PieceMissing);
             QCOMPARE(refusal.path, fixture.path(named));
             return;
         }
-        QVERIFY(!refusal.refused());
+        QVERIFY(!refusal.failed());
         QCOMPARE(check.files, fixture.paths(pieces(found)));
     }
 
@@ -318,8 +320,8 @@ private Q_SLOTS:
         QFETCH(QString, named);
         SplitFixture fixture;
         JoinCheck check;
-        QVERIFY(!findJoinFiles({fixture.path(QStringLiteral("out/data.000"))}, QString(), true, &check).refused());
-        QVERIFY(!checkJoinAgainstChecksums(&check).refused());
+        QVERIFY(!findJoinFiles({fixture.path(QStringLiteral("out/data.000"))}, QString(), true, &check).failed());
+        QVERIFY(!checkJoinAgainstChecksums(&check).failed());
         if (wrongWhole)
             check.whole.first = QString::fromLatin1(sha("something else"));
         QByteArray bytes = fixture.whole;
@@ -357,11 +359,11 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("data.000")), "x"));
-        QVERIFY(!checkNoLeftoverPieces(dir.path(), QStringLiteral("data.bin"), 1, false).refused());
+        QVERIFY(!checkNoLeftoverPieces(dir.path(), QStringLiteral("data.bin"), 1, false).failed());
         QVERIFY(writeFile(dir.filePath(QStringLiteral("data.sha256")), "x"));
         QCOMPARE(checkNoLeftoverPieces(dir.path(), QStringLiteral("data.bin"), 1, false).path,
                  dir.filePath(QStringLiteral("data.sha256")));
-        QVERIFY(!checkNoLeftoverPieces(dir.path(), QStringLiteral("data.bin"), 1, true).refused());
+        QVERIFY(!checkNoLeftoverPieces(dir.path(), QStringLiteral("data.bin"), 1, true).failed());
     }
 };
 

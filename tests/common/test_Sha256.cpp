@@ -161,9 +161,10 @@ private Q_SLOTS:
             QTemporaryDir dir;
             StreamChecksums sums(qint64(2), false, StreamChecksums::Workers::Two);
             sums.copied("abc", 3);
-            const Refusal refusal = writeSplitChecksums(sums, dir.filePath(QStringLiteral("a.bin")), dir.path(),
-                                                        {QStringLiteral("a.000"), QStringLiteral("a.001")}, false);
-            QVERIFY(refusal.refused());
+            const platform::Failure refusal =
+                writeSplitChecksums(sums, dir.filePath(QStringLiteral("a.bin")), dir.path(),
+                                    {QStringLiteral("a.000"), QStringLiteral("a.001")}, false);
+            QVERIFY(refusal.failed());
             QCOMPARE(refusal.path, dir.filePath(QStringLiteral("a.sha256")));
             QVERIFY(!QFile::exists(refusal.path));
             return;

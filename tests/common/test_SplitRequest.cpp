@@ -1,4 +1,5 @@
 #include "common/SplitRequest.h"
+#include "common/FailureText.h"
 #include "common/Texts.h"
 #include "TestFiles.h"
 
@@ -101,11 +102,11 @@ private Q_SLOTS:
         QFETCH(qint64, pieces);
         QFETCH(bool, refused);
         QCOMPARE(pieceCount(sourceSize, splitSize), pieces);
-        const Refusal refusal = checkPieceCount(sourceSize, splitSize);
-        QCOMPARE(refusal.refused(), refused);
+        const platform::Failure refusal = checkPieceCount(sourceSize, splitSize);
+        QCOMPARE(refusal.failed(), refused);
         if (refused) {
-            QCOMPARE(refusal.text, QStringLiteral("32768以上には分割できません。"));
-            QCOMPARE(refusal.caption, QStringLiteral("エラー"));
+            QCOMPARE(refusal.what, QStringLiteral("32768以上には分割できません。"));
+            QVERIFY(!refusal.warning);
         }
     }
 
@@ -132,11 +133,12 @@ private Q_SLOTS:
         if (situation == QLatin1String("empty"))
             QVERIFY(writeFile(path, QByteArray()));
         bool removable = false;
-        const Refusal refusal = situation == QLatin1String("no folder") ? checkSplitDestination(path, 1, &removable)
-            : situation == QLatin1String("empty")                       ? checkSourceNotEmpty(path)
-                                                                        : checkSourceExists(path);
-        QVERIFY(refusal.refused());
-        QCOMPARE(boxText(refusal), box);
+        const platform::Failure refusal = situation == QLatin1String("no folder")
+            ? checkSplitDestination(path, 1, &removable)
+            : situation == QLatin1String("empty") ? checkSourceNotEmpty(path)
+                                                  : checkSourceExists(path);
+        QVERIFY(refusal.failed());
+        QCOMPARE(boxText(refusal, BoxLayout::FixedText), box);
         QCOMPARE(lineText(refusal), box + QStringLiteral(": ") + path + lineEnd);
     }
 
@@ -146,9 +148,9 @@ private Q_SLOTS:
         const QString source = dir.filePath(QStringLiteral("a.bin"));
         QVERIFY(writeFile(source, "abc"));
         bool removable = true;
-        QVERIFY(!checkSourceExists(source).refused());
-        QVERIFY(!checkSourceNotEmpty(source).refused());
-        QVERIFY(!checkSplitDestination(dir.path(), 3, &removable).refused());
+        QVERIFY(!checkSourceExists(source).failed());
+        QVERIFY(!checkSourceNotEmpty(source).failed());
+        QVERIFY(!checkSplitDestination(dir.path(), 3, &removable).failed());
         QVERIFY(!removable);
     }
 
@@ -189,17 +191,16 @@ private Q_SLOTS:
         const QString folder = dir.path() + QLatin1Char('/');
         // Another name for the first piece is still the piece.
         QVERIFY(QFile::link(folder + QStringLiteral("a.000"), folder + QStringLiteral("link.bat")));
-        const Refusal refusal =
+        const platform::Failure refusal =
             checkBatchTarget(folder + QStringLiteral("link.bat"), source, folder, {QStringLiteral("a.000")});
-        QVERIFY(refusal.refused());
-        QCOMPARE(boxText(refusal),
+        QVERIFY(refusal.failed());
+        QCOMPARE(boxText(refusal, BoxLayout::FixedText),
                  texts::BatchCannotMake + QStringLiteral("\r\n")
                      + texts::BatchIsSplitFile.arg(folder + QStringLiteral("link.bat")));
         // A name the batch file's own commands write is refused too, as Windows compares names.
+        QVERIFY(checkBatchTarget(folder + QStringLiteral("A.000"), source, folder, {QStringLiteral("a.000")}).failed());
         QVERIFY(
-            checkBatchTarget(folder + QStringLiteral("A.000"), source, folder, {QStringLiteral("a.000")}).refused());
-        QVERIFY(
-            !checkBatchTarget(folder + QStringLiteral("a.bat"), source, folder, {QStringLiteral("a.000")}).refused());
+            !checkBatchTarget(folder + QStringLiteral("a.bat"), source, folder, {QStringLiteral("a.000")}).failed());
     }
 };
 

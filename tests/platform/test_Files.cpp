@@ -12,8 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using platform::FailureLayout;
-
 namespace {
 
 bool isOpenNumber(int fd)
@@ -27,44 +25,6 @@ class TestFiles : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Every box and terminal line that names a failed file is built here, so the texts the
-    // user knows depend on its separators, and on a missing part leaving no stray separator.
-    void failureTexts_data()
-    {
-        QTest::addColumn<QString>("what");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("reason");
-        QTest::addColumn<FailureLayout>("layout");
-        QTest::addColumn<QString>("expected");
-        const QString what = QStringLiteral("書き込めませんでした。");
-        const QString path = QStringLiteral("/d/a.000");
-        const QString why = QStringLiteral("No space left on device");
-        QTest::newRow("split box") << what << path << why << FailureLayout::OwnLines
-                                   << what + "\r\n" + path + "\r\n" + why;
-        QTest::newRow("join box") << what << path << why << FailureLayout::FileBesideWhat
-                                  << what + " : " + path + "\r\n" + why;
-        QTest::newRow("terminal line") << what << path << why << FailureLayout::OneLine
-                                       << what + ": " + path + ": " + why;
-        QTest::newRow("box without a file")
-            << what << QString() << why << FailureLayout::OwnLines << what + "\r\n" + why;
-        QTest::newRow("join box without a file")
-            << what << QString() << why << FailureLayout::FileBesideWhat << what + "\r\n" + why;
-        QTest::newRow("join box, file and reason only")
-            << QString() << path << why << FailureLayout::FileBesideWhat << path + "\r\n" + why;
-        QTest::newRow("line, file and reason only")
-            << QString() << path << why << FailureLayout::OneLine << path + ": " + why;
-        QTest::newRow("line, nothing but what") << what << QString() << QString() << FailureLayout::OneLine << what;
-    }
-    void failureTexts()
-    {
-        QFETCH(QString, what);
-        QFETCH(QString, path);
-        QFETCH(QString, reason);
-        QFETCH(FailureLayout, layout);
-        QFETCH(QString, expected);
-        QCOMPARE(platform::describeFailure(what, path, reason, layout), expected);
-    }
-
     // One owner at a time: a move hands the descriptor on without closing it, the last owner
     // closes it, and a descriptor given away with release stays open.
     void descriptorHasOneOwner()

@@ -24,6 +24,12 @@ using platform::DiskEvent;
 
 namespace {
 
+// What a failure holds, in one string that a failed comparison shows whole.
+QString told(const platform::Failure &failure)
+{
+    return QStringList{failure.what, failure.path, failure.reasons(QStringLiteral(" / "))}.join(QStringLiteral(" | "));
+}
+
 struct stat statOf(const QString &path)
 {
     struct stat st {};
@@ -72,8 +78,8 @@ private Q_SLOTS:
         platform::PendingFile result;
         QVERIFY(finished(&result, dir.path(), "new content"));
 
-        QString error;
-        QVERIFY2(platform::replaceFileWith(result, link, false, &error), qPrintable(error));
+        platform::Failure error;
+        QVERIFY2(platform::replaceFileWith(result, link, false, &error), qPrintable(told(error)));
         result.discard();
         QVERIFY(S_ISLNK(statOf(link).st_mode));
         QCOMPARE(readFile(real), QByteArray("new content"));
@@ -85,21 +91,21 @@ private Q_SLOTS:
     void refusedTargets_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("a folder") << "folder"
-                                  << QStringLiteral("ファイルを書き込めませんでした。 : %1\r\n")
-                + platform::systemErrorText(EISDIR);
-        QTest::newRow("a FIFO") << "fifo"
-                                << QStringLiteral(
-                                       "ファイルを書き込めませんでした。 : %1\r\n通常のファイルではありません。");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<QString>("detail");
+        const QString cannotWrite = QStringLiteral("ファイルを書き込めませんでした。");
+        QTest::newRow("a folder") << "folder" << cannotWrite << EISDIR << QString();
+        QTest::newRow("a FIFO") << "fifo" << cannotWrite << 0 << QStringLiteral("通常のファイルではありません。");
         QTest::newRow("in a missing folder")
-            << "missing"
-            << QStringLiteral("ファイルを作成できませんでした。 : %1\r\n") + platform::systemErrorText(ENOENT);
+            << "missing" << QStringLiteral("ファイルを作成できませんでした。") << ENOENT << QString();
     }
     void refusedTargets()
     {
         QFETCH(QString, kind);
-        QFETCH(QString, message);
+        QFETCH(QString, what);
+        QFETCH(int, errorNumber);
+        QFETCH(QString, detail);
         QTemporaryDir dir;
         QString target = dir.filePath(QStringLiteral("target"));
         if (kind == QLatin1String("folder"))
@@ -112,9 +118,9 @@ private Q_SLOTS:
         platform::PendingFile result;
         QVERIFY(finished(&result, dir.path(), "new content"));
 
-        QString error;
+        platform::Failure error;
         QVERIFY(!platform::replaceFileWith(result, target, false, &error));
-        QCOMPARE(error, message.arg(target));
+        QCOMPARE(told(error), told({what, target, errorNumber, detail}));
         QCOMPARE(statOf(target).st_mode & S_IFMT, typeBefore);
         result.discard();
         QCOMPARE(entries(dir.path()),
@@ -132,8 +138,8 @@ private Q_SLOTS:
         platform::PendingFile result;
         QVERIFY(finished(&result, dir.path(), "new content"));
 
-        QString error;
-        QVERIFY2(platform::replaceFileWith(result, target, false, &error), qPrintable(error));
+        platform::Failure error;
+        QVERIFY2(platform::replaceFileWith(result, target, false, &error), qPrintable(told(error)));
         QCOMPARE(readFile(target), QByteArray("new content"));
         QCOMPARE(statOf(target).st_uid, uid_t(65534));
         QCOMPARE(statOf(target).st_gid, gid_t(65534));
@@ -173,8 +179,8 @@ private Q_SLOTS:
         QVERIFY(finished(&result, folder, "new content"));
 
         EventLog log;
-        QString error;
-        QVERIFY2(platform::replaceFileWith(result, target, durable, &error), qPrintable(error));
+        platform::Failure error;
+        QVERIFY2(platform::replaceFileWith(result, target, durable, &error), qPrintable(told(error)));
         result.discard();
         for (QString &event : log.events) {
             if (event.startsWith(QLatin1String("linked .zv")))
@@ -218,8 +224,8 @@ private Q_SLOTS:
             QSKIP("this file system cannot lock a folder against new names (needs root)");
 
         EventLog log;
-        QString error;
-        QVERIFY2(platform::replaceFileWith(result, target, false, &error), qPrintable(error));
+        platform::Failure error;
+        QVERIFY2(platform::replaceFileWith(result, target, false, &error), qPrintable(told(error)));
         result.discard();
         QCOMPARE(log.events, QStringList{QStringLiteral("written in place t")});
         QCOMPARE(readFile(target), QByteArray("new content"));
@@ -265,11 +271,9 @@ private Q_SLOTS:
             QVERIFY(finished(&result, dir.path(), QByteArray(200 * 1024, 'x')));
         }
 
-        QString error;
+        platform::Failure error;
         QVERIFY(!platform::replaceFileWith(result, target, false, &error));
-        QCOMPARE(error,
-                 QStringLiteral("ファイルを書き込めませんでした。 : ") + target + QStringLiteral("\r\n")
-                     + platform::systemErrorText(ENOSPC));
+        QCOMPARE(told(error), told({QStringLiteral("ファイルを書き込めませんでした。"), target, ENOSPC}));
         QVERIFY(readFile(target) == old);
     }
 
@@ -304,17 +308,16 @@ private Q_SLOTS:
                 ::signal(SIGXFSZ, handler);
             }
         };
-        QString error;
+        platform::Failure error;
         {
             FileSizeLimit limit(16 * 1024);
             QVERIFY(!platform::replaceFileWith(result, target, false, &error));
         }
         const bool damaged = readFile(target) != QByteArray(4096, 'o');
-        QCOMPARE(error,
-                 (damaged ? QStringLiteral(
-                      "ファイルを書き込めませんでした。元のファイルは途中まで書き換えられ、壊れています。 : ")
-                          : QStringLiteral("ファイルを書き込めませんでした。 : "))
-                     + target + QStringLiteral("\r\n") + platform::systemErrorText(EFBIG));
+        // The program's own reason comes after the system's, as everywhere else.
+        QCOMPARE(told(error),
+                 told({QStringLiteral("ファイルを書き込めませんでした。"), target, EFBIG,
+                       damaged ? QStringLiteral("元のファイルは途中まで書き換えられ、壊れています。") : QString()}));
     }
 };
 
