@@ -1,5 +1,6 @@
 #include "Thread.h"
 
+#include "Failure.h"
 #include "Files.h"
 
 #include <QCoreApplication>
@@ -51,19 +52,19 @@ void TThread::run()
     try {
         Execute();
     } catch (const std::bad_alloc &) {
-        executeFailed(systemErrorText(ENOMEM));
+        executeFailed(Failure{QString(), QString(), ENOMEM});
     } catch (const std::exception &error) {
-        executeFailed(QString::fromLocal8Bit(error.what()));
+        executeFailed(Failure{QString(), QString(), 0, QString::fromLocal8Bit(error.what())});
     } catch (...) {
-        executeFailed(QString());
+        executeFailed(Failure());
     }
     if (OnTerminate)
         Synchronize([this] { OnTerminate(this); });
 }
 
-void TThread::executeFailed(const QString &reason)
+void TThread::executeFailed(const Failure &why)
 {
-    qCritical("zorvik: a worker stopped on an exception: %s", qUtf8Printable(reason));
+    qCritical("zorvik: a worker stopped on an exception: %s", qUtf8Printable(why.reasons(QStringLiteral(": "))));
 }
 
 void TThread::ended()

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+struct Failure;
+
 // A worker thread in the program's threading model:
 // - created suspended; the creator fills its inputs, then calls Resume;
 // - Execute runs on the worker thread and polls Terminated between its steps;
@@ -40,10 +42,11 @@ public:
 
 protected:
     virtual void Execute() = 0;
-    // On the worker thread, after an exception escaped Execute; reason is the system's words for
-    // it where there are some (out of memory), else the exception's own, else empty. A worker
-    // shows it as its other failures; this one leaves a line in the program's log.
-    virtual void executeFailed(const QString &reason);
+    // On the worker thread, after an exception escaped Execute; why holds the system's reason
+    // where there is one (out of memory), else the exception's own words, else nothing, and no
+    // text or file: the worker knows what it was doing on which file. A worker shows it as its
+    // other failures; this one leaves a line in the program's log.
+    virtual void executeFailed(const Failure &why);
     void Synchronize(const std::function<void()> &method);
 
 private:

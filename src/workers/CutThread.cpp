@@ -57,9 +57,12 @@ void TCutThread::runError(const Failure &failure, BoxLayout layout)
 
 // An exception stopped the split (no memory for the checksums' ring, say): told as any other
 // failure; the piece under way went with the stack, unnamed.
-void TCutThread::executeFailed(const QString &reason)
+void TCutThread::executeFailed(const Failure &why)
 {
-    runError(Failure{texts::WorkStopped, FSourceFile, 0, reason});
+    Failure failure = why;
+    failure.what = texts::WorkStopped;
+    failure.path = FSourceFile;
+    runError(failure);
 }
 
 // Nothing but a folder may stand under the piece's name when the piece is created: anything else

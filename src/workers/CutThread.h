@@ -44,7 +44,7 @@ public:
 
 protected:
     void Execute() override;
-    void executeFailed(const QString &reason) override;
+    void executeFailed(const platform::Failure &why) override;
 
 private:
     // Main-thread halves, run through Synchronize.

@@ -199,9 +199,12 @@ bool TPasteThread::joinToStandardOutput()
 }
 
 // An exception stopped the join: told as any other failure; the target was not replaced.
-void TPasteThread::executeFailed(const QString &reason)
+void TPasteThread::executeFailed(const Failure &why)
 {
-    failWith(Failure{texts::WorkStopped, FDestFile, 0, reason});
+    Failure failure = why;
+    failure.what = texts::WorkStopped;
+    failure.path = FDestFile;
+    failWith(failure);
 }
 
 void TPasteThread::failWith(const Failure &failure)

@@ -37,7 +37,7 @@ public:
 
 protected:
     void Execute() override;
-    void executeFailed(const QString &reason) override;
+    void executeFailed(const platform::Failure &why) override;
 
 private:
     bool openResult(platform::PendingFile *result);

@@ -1,3 +1,4 @@
+#include "platform/Failure.h"
 #include "platform/Files.h"
 #include "platform/Thread.h"
 
@@ -34,7 +35,7 @@ protected:
         if (body)
             body(this);
     }
-    void executeFailed(const QString &reason) override { failures << reason; }
+    void executeFailed(const platform::Failure &why) override { failures << why.reasons(QStringLiteral(": ")); }
 };
 
 } // namespace
