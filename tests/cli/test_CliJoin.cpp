@@ -217,6 +217,9 @@ private Q_SLOTS:
                       {QStringLiteral("join"), QStringLiteral("-"), QStringLiteral("a")});
         process.closeWriteChannel();
         QVERIFY(waitForFileOpenIn(process, dir.path()));
+        // The first bytes out mean the join has taken the file's size: growing it between its open
+        // and that look would make the grown file the one the join set out to copy.
+        QVERIFY(process.waitForReadyRead(60000));
         QVERIFY(changeFile(a, FileChange::Grow));
         QVERIFY(process.waitForFinished(120000));
 
