@@ -12,7 +12,52 @@
 #include <exception>
 #include <new>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace platform {
+
+namespace {
+
+// ThreadSanitizer sees the order only locks built for it give, and Qt's are not: a blocking
+// queued call, and the queued word that a thread has ended, order our accesses through Qt's own
+// locks, unseen. These two tell it of that order (what one thread did before handOver, another
+// sees after takeOver at the same point), and are nothing in any other build.
+void handOver([[maybe_unused]] void *point)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(point);
+#endif
+}
+
+void takeOver([[maybe_unused]] void *point)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(point);
+#endif
+}
+
+} // namespace
+
+void runOnThreadOf(QObject *context, const std::function<void()> &method)
+{
+    if (QThread::currentThread() == context->thread()) {
+        method();
+        return;
+    }
+    int point = 0;
+    handOver(&point);
+    QMetaObject::invokeMethod(
+        context,
+        [&] {
+            takeOver(&point);
+            method();
+            handOver(&point);
+        },
+        Qt::BlockingQueuedConnection);
+    takeOver(&point);
+}
 
 class TThread::Runner : public QThread {
 public:
@@ -38,6 +83,7 @@ TThread::~TThread()
     // Always: Qt's isRunning() turns false while the thread still finishes (it is still emitting
     // finished), and the runner must not go while its thread is inside it.
     m_runner->wait();
+    takeOver(this);
 }
 
 void TThread::Resume()
@@ -60,6 +106,8 @@ void TThread::run()
     }
     if (OnTerminate)
         Synchronize([this] { OnTerminate(this); });
+    // Whoever learns that the thread ended sees all it did.
+    handOver(this);
 }
 
 void TThread::executeFailed(const Failure &why)
@@ -69,6 +117,7 @@ void TThread::executeFailed(const Failure &why)
 
 void TThread::ended()
 {
+    takeOver(this);
     m_finished.store(true);
     if (FreeOnTerminate) {
         // Not from inside the runner's own event: deleting the runner there would pull the object
@@ -81,12 +130,10 @@ void TThread::ended()
 
 void TThread::Synchronize(const std::function<void()> &method)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        runOnThreadOf(app, method);
+    else
         method();
-        return;
-    }
-    QMetaObject::invokeMethod(app, method, Qt::BlockingQueuedConnection);
 }
 
 void TThread::waitFor()

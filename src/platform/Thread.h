@@ -6,9 +6,15 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace platform {
 
 struct Failure;
+
+// Runs method on the thread context lives on and returns once it has run there; on that thread
+// itself, at once. The one way work crosses to another thread and waits for it.
+void runOnThreadOf(QObject *context, const std::function<void()> &method);
 
 // A worker thread in the program's threading model:
 // - created suspended; the creator fills its inputs, then calls Resume;

@@ -507,9 +507,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, fromFirstPiece);
         QFETCH(double, most);
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
         // The leak checker refuses to run under a tracer, and a sanitized build's calls are not the
-        // program's own anyway.
+        // program's own anyway (ThreadSanitizer's run on a thread of its own).
         QSKIP("the calls of a sanitized build are not the program's");
 #endif
         const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
