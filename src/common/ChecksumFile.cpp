@@ -95,7 +95,8 @@ bool parseChecksumLine(QByteArray line, ChecksumEntry *entry)
     return true;
 }
 
-bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable, int *errorNumber)
+bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable,
+                       platform::Failure *failure)
 {
     QByteArray bytes;
     for (const ChecksumEntry &entry : entries)
@@ -103,10 +104,5 @@ bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries,
     // Written like every other output: whole under no name or a hidden one, then put in place,
     // so an old list stays until the new one is complete; a link named like the list is
     // replaced, as the pieces replace one, never followed onto the file it points at.
-    platform::Failure failure;
-    if (platform::writeWholeFile(path, bytes, durable, &failure))
-        return true;
-    // The checksum step tells the system's reason only; a name that is no regular file has none.
-    *errorNumber = failure.errorNumber != 0 ? failure.errorNumber : EINVAL;
-    return false;
+    return platform::writeWholeFile(path, bytes, durable, failure);
 }

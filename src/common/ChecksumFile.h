@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -13,8 +15,10 @@
 using ChecksumEntry = QPair<QString, QString>;
 
 // Writes the entries to path, replacing it only once the new file is whole; durable forces it to
-// the disk first (a removable medium about to be taken out). On failure false with *errorNumber set.
-bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable, int *errorNumber);
+// the disk first (a removable medium about to be taken out). On failure false with *failure set: the
+// system's reason, or the program's own where the name is no regular file.
+bool writeChecksumFile(const QString &path, const QList<ChecksumEntry> &entries, bool durable,
+                       platform::Failure *failure);
 
 // One line of either form sha256sum writes ("HEX  NAME", "HEX *NAME" and the tag form
 // "SHA256 (NAME) = HEX"), with its escapes, without the line break; false for anything else.

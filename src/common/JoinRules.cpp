@@ -291,8 +291,10 @@ platform::Failure writeSplitChecksums(StreamChecksums &sums, const QString &sour
     for (const ChecksumEntry &entry : std::as_const(entries))
         if (entry.first.isEmpty())
             return platform::Failure{texts::ChecksumWriteFailed, path, 0, texts::Sha256Failed};
-    int errorNumber = 0;
-    if (!writeChecksumFile(path, entries, removable, &errorNumber))
-        return platform::Failure{texts::ChecksumWriteFailed, path, errorNumber};
+    // The list's own step names the failure; the reasons, the system's or a name that is no
+    // regular file, come from the writing.
+    platform::Failure written;
+    if (!writeChecksumFile(path, entries, removable, &written))
+        return platform::Failure{texts::ChecksumWriteFailed, path, written.errorNumber, written.detail};
     return {};
 }

@@ -33,6 +33,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -511,6 +512,34 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(m_dest + "/report.sha256"), checked);
         if (checked)
             QCOMPARE(readAll(m_dest + "/report.sha256"), list);
+    }
+
+    // Something that is no file where the checksum file goes (here a FIFO the user said to
+    // replace) is refused with that reason, as the terminal gives it, not with a bare system text.
+    void checksumFileInTheWayOfNoFileSaysWhy()
+    {
+        child<QAction>("mnuChecksum")->trigger();
+        const QString fifo = m_dest + QStringLiteral("/report.sha256");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+
+        FakeDrive drive;
+        drive.setFreeBytes(1 << 20);
+        openSource(makeFile(QStringLiteral("report.doc"), m_content));
+        presetFolder(m_dest);
+        ScriptedMessageBox boxes;
+        boxes.expect("確認", QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。"),
+                     MB_ICONQUESTION | MB_YESNO, IDYES);
+        boxes.expect("エラー",
+                     QStringLiteral("チェックサムファイルを作成できませんでした。\r\n") + fifo
+                         + QStringLiteral("\r\n通常のファイルではありません。"),
+                     ErrorFlags, IDOK);
+        boxes.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, IDNO);
+        FolderAnswer picker(true);
+        btnCut()->click();
+        QVERIFY(waitForIdle());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY(QFileInfo::exists(fifo) && !QFileInfo(fifo).isFile());
     }
 
     // A removable disk is taken even when full: the worker asks for the next disk. While it

@@ -33,8 +33,8 @@ private Q_SLOTS:
                                               {sha("two"), QStringLiteral("sp ace.001")},
                                               {sha("three"), QStringLiteral("back\\slash.002")}};
         const QString path = dir.filePath(QStringLiteral("a.sha256"));
-        int error = 0;
-        QVERIFY(writeChecksumFile(path, entries, false, &error));
+        platform::Failure failure;
+        QVERIFY(writeChecksumFile(path, entries, false, &failure));
         QList<ChecksumEntry> read;
         QVERIFY(!loadChecksumFile(path, &read).failed());
         QCOMPARE(read, entries);
@@ -59,8 +59,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("a.sha256"));
         QVERIFY(QFile::link(kept, path));
 
-        int error = 0;
-        QVERIFY(writeChecksumFile(path, {{sha("one"), QStringLiteral("a.000")}}, false, &error));
+        platform::Failure failure;
+        QVERIFY(writeChecksumFile(path, {{sha("one"), QStringLiteral("a.000")}}, false, &failure));
         QCOMPARE(readFile(kept), QByteArray("the user's own file"));
         QVERIFY(!QFileInfo(path).isSymLink());
         QCOMPARE(readFile(path), sha("one").toLatin1() + "  a.000\n");
