@@ -178,6 +178,7 @@ void TfrmMain::btnPasteClick()
         for (const QString &file : std::as_const(files))
             sizes << FileSizeOf(file);
         m_pasteVerifier = std::make_unique<JoinVerifier>(check, sizes);
+        thread->setExpectedSizes(sizes);
         // On the worker's thread: a file that does not match stops the join before the target
         // is replaced, as the abort button does.
         TPasteThread *worker = thread.get();

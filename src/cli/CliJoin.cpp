@@ -256,6 +256,8 @@ int joinFiles(const JoinRequest &request, const JoinCheck &check, const QList<qi
     worker.FSourceFiles = &list;
     if (showProgress || verify)
         worker.setCopyObserver(&observers);
+    if (verify)
+        worker.setExpectedSizes(sizes);
     if (showProgress)
         progress.start();
     runWorker(&worker);

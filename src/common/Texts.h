@@ -126,6 +126,8 @@ inline const QString FileChangedWhileRead = QStringLiteral("読み込み中に�
 // %1 and %2: the sizes, digits grouped.
 inline const QString FileSizeChanged = QStringLiteral("読み始めたときは %1 バイト、読み終えたときは %2 バイトでした。");
 inline const QString FileRewritten = QStringLiteral("大きさは同じですが、内容が書き換えられました。");
+inline const QString FileSizeChangedSinceCheck =
+    QStringLiteral("確かめたときは %1 バイト、開いたときは %2 バイトでした。");
 
 // Split: the batch file.
 inline const QString BatchCannotMake = QStringLiteral("バッチファイルを作成できません。");

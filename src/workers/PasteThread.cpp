@@ -3,6 +3,7 @@
 
 #include "common/FailureText.h"
 #include "common/FileQueries.h"
+#include "common/NumberText.h"
 #include "common/Texts.h"
 #include "platform/FileCopy.h"
 #include "platform/Files.h"
@@ -124,6 +125,10 @@ Failure TPasteThread::copySources(int outFd, const QString &writeText, const QSt
             return Failure{texts::CannotOpenFile, source, EISDIR};
         if (!st.isRegular)
             return Failure{texts::CannotOpenFile, source, 0, texts::NotARegularFile};
+        if (index < m_expectedSizes.size() && st.size != m_expectedSizes.at(index))
+            return Failure{
+                texts::FileChangedWhileRead, source, 0,
+                texts::FileSizeChangedSinceCheck.arg(IntToStrComma(m_expectedSizes.at(index)), IntToStrComma(st.size))};
         if (output && st.sameFileAs(*output)) {
             // Appending a file to itself while reading it never ends, or ends in garbage.
             if (refuseOutput)

@@ -4,6 +4,7 @@
 #include "platform/FileCopy.h"
 #include "platform/Thread.h"
 
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -34,6 +35,11 @@ public:
     // The joined bytes go to standard output as they are read, and FDestFile is not used.
     // Nothing is built aside first, so what was written before a failure stays written.
     void setToStandardOutput(bool toStandardOutput) { m_toStandardOutput = toStandardOutput; }
+    // The sizes the files had when they were checked, in list order, where the run depends on them:
+    // a checksum list's sums divide the bytes by them, so a file that has grown since would pass
+    // its extra bytes to the next file, and the next, untouched file would be blamed. A file of
+    // another size when opened is refused by its own name instead.
+    void setExpectedSizes(const QList<qint64> &sizes) { m_expectedSizes = sizes; }
 
 protected:
     void Execute() override;
@@ -50,6 +56,7 @@ private:
 
     platform::CopyObserver *m_copyObserver = nullptr;
     bool m_toStandardOutput = false;
+    QList<qint64> m_expectedSizes;
     bool m_resultIsTemporary = false; // the result is built in the temporary folder, not beside the target
     bool m_targetIsSource = false;    // the target is also one of the files joined
     void ShowError();

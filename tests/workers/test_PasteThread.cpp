@@ -412,6 +412,52 @@ private Q_SLOTS:
             (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("joined"), QStringLiteral("temp")}));
     }
 
+    // A file that has grown or shrunk since the sizes were taken (a checksum list divides the bytes
+    // by them) is refused by its own name before a byte of it is read, not blamed on the file after
+    // it; the target stays as it was.
+    void aFileOfAnotherSizeThanCheckedIsNamed_data()
+    {
+        QTest::addColumn<int>("atFile");
+        QTest::addColumn<qint64>("checked");
+        QTest::addColumn<QString>("sizes"); // as the box gives them: when checked, when opened
+        QTest::newRow("first file grown since") << 0 << qint64(3900) << "3,900 バイト、開いたときは 4,000";
+        QTest::newRow("last file cut short since") << 1 << qint64(6000) << "6,000 バイト、開いたときは 5,000";
+    }
+    void aFileOfAnotherSizeThanCheckedIsNamed()
+    {
+        QFETCH(int, atFile);
+        QFETCH(qint64, checked);
+        QFETCH(QString, sizes);
+        const QStringList sources{path(QStringLiteral("a")), path(QStringLiteral("b"))};
+        QVERIFY(writeFile(sources.at(0), pattern(4000, 12)));
+        QVERIFY(writeFile(sources.at(1), pattern(5000, 13)));
+        QList<qint64> checkedSizes{4000, 5000};
+        checkedSizes[atFile] = checked;
+        const QString target = path(QStringLiteral("joined"));
+        QVERIFY(writeFile(target, "old content"));
+
+        ListStrings list;
+        list.items = sources;
+        TPasteThread worker;
+        worker.FreeOnTerminate = false;
+        worker.FDestFile = target;
+        worker.FSourceFiles = &list;
+        worker.setExpectedSizes(checkedSizes);
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("エラー"),
+                     QStringLiteral("読み込み中にファイルが変更されました。 : ") + sources.at(atFile)
+                         + QStringLiteral("\r\n確かめたときは ") + sizes + QStringLiteral(" バイトでした。"),
+                     platform::MB_ICONERROR, platform::IDOK);
+        worker.Resume();
+        worker.waitFor();
+
+        QVERIFY(!worker.FSucceeded);
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(readFile(target), QByteArray("old content"));
+        QCOMPARE(entries(m_temp), QStringList());
+    }
+
     // chmod 000 stops nobody when the tests run as root, so the sources here fail for reasons
     // that hold for everyone.
     void unreadableSource_data()
