@@ -2,6 +2,7 @@
 #include "ui_Main.h"
 
 #include "common/FileQueries.h"
+#include "common/PieceOrder.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
 #include "components/DragList.h"
@@ -102,6 +103,8 @@ void TfrmMain::lstPasteDropFiles(TDragListBox *sender, int x, int y, bool inClie
         platform::messageBox(texts::DropNotJoinable, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
         return;
     }
+    // A file manager hands the names over in its own order (p.1000 before p.101).
+    putPiecesInOrder(&added);
     ui->lstPaste->addItems(added);
     UpdateStatusBar();
 }
@@ -149,6 +152,8 @@ void TfrmMain::openCommandLineFiles(const QList<QByteArray> &files)
         return;
     for (const QString &name : usable)
         FPasteTotalSize += FileSizeOf(name);
+    // A shell's glob (NAME.*) puts NAME.1000 before NAME.101.
+    putPiecesInOrder(&usable);
     ui->lstPaste->addItems(usable);
     ui->PageControl->setCurrentWidget(ui->tabPast);
     UpdateStatusBar();

@@ -8,11 +8,13 @@
 #include "NowPaste.h"
 
 #include "common/FailureText.h"
+#include "common/FileNames.h"
 #include "common/FileQueries.h"
 #include "common/OutputTarget.h"
 #include "components/DragList.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/WinConsts.h"
 #include "workers/PasteThread.h"
 
@@ -60,7 +62,10 @@ void TfrmMain::btnAddClick()
     dlgAdd.fileName = chosen.first();
     if (refuseLookAlike(chosen))
         return;
-    ui->lstPaste->addItems(chosen);
+    // The dialog returns the names in its own order, not the user's.
+    QStringList added = chosen;
+    putPiecesInOrder(&added);
+    ui->lstPaste->addItems(added);
     for (const QString &name : chosen)
         FPasteTotalSize += FileSizeOf(name);
     UpdateStatusBar();
@@ -150,6 +155,19 @@ void TfrmMain::btnPasteClick()
         showFailureBox(refusal, BoxLayout::FileBesideWhat);
         return;
     }
+    // The names arrived in number order; pieces out of it now were moved by the user, or came in
+    // two batches. Whether that order is meant only the user knows: the terminal's --as-given,
+    // asked. A checksum file in use has said already which order holds.
+    int earlier = 0;
+    int later = 0;
+    if (check.checksumFile.isEmpty() && findPiecesOutOfOrder(files, &earlier, &later)
+        && platform::messageBox(texts::PiecesOutOfOrder.arg(extractFileName(files.at(earlier)),
+                                                            extractFileName(files.at(later)))
+                                    + QStringLiteral("\r\n") + texts::JoinAsListed,
+                                texts::CaptionConfirm,
+                                platform::MB_ICONQUESTION | platform::MB_YESNO | platform::MB_DEFBUTTON2)
+            != platform::IDYES)
+        return;
 
     dlgPaste.fileName.clear();
     const QString target = platform::getSaveFileName(this, dlgPaste);
@@ -215,7 +233,12 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
     if (m_pasteVerifier && m_pasteVerifier->failed()) {
         showFailureBox(m_pasteVerifier->mismatch(), BoxLayout::FileBesideWhat);
     } else if (thread->FSucceeded) {
-        platform::messageBox(texts::JoinDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
+        // A list that checks the pieces but not the whole must not read as a full check.
+        const QString done = m_pasteVerifier && m_pasteVerifier->check().checksPiecesOnly()
+            ? texts::JoinDone + QStringLiteral("\r\n")
+                + texts::WholeNotChecked.arg(platform::shownName(m_pasteVerifier->check().checksumFile))
+            : texts::JoinDone;
+        platform::messageBox(done, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
         FPasteTotalSize = 0;
         thread->FSourceFiles->clear();
         UpdateStatusBar();

@@ -38,6 +38,11 @@ void TfrmMain::btnCutClick()
         showFailureBox(refusal, BoxLayout::FixedText);
         return;
     }
+    refusal = checkSourceNameIsNoPiece(FSourceFile);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::OwnLines);
+        return;
+    }
 
     const QString folder = dlgFolder && dlgFolder->Execute() ? dlgFolder->FolderPath() : QString();
     if (folder.isEmpty() || refuseLookAlike({folder}))

@@ -30,9 +30,10 @@ const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FI
                          "\n"
                          "FILE に分割ファイルの先頭 (NAME.000) を 1 つだけ指定すると、同じフォルダの\n"
                          "NAME.001、NAME.002、... を番号順に探して結合し、見つけた数を表示します。\n"
-                         "チェックサムファイルがあれば、それに載っている数だけ結合します。なければ最初に\n"
-                         "欠けている番号の手前までですが、その後の番号の分割ファイルがあるときは、\n"
-                         "欠けている番号を示して結合を断ります。\n"
+                         "探すのは最初に欠けている番号の手前までですが、その後の番号の分割ファイルが\n"
+                         "あるときは、欠けている番号を示して結合を断ります。チェックサムファイルが\n"
+                         "あっても同じように探し、見つけた分割ファイルがそれに載っていなければ、その\n"
+                         "名前を示して結合を断ります。\n"
                          "\n"
                          "NAME.999 の次は NAME.1000 なので、シェルのワイルドカード (NAME.*) や ls の順では\n"
                          "NAME.1000 が NAME.101 より前に来ます。同じ分割の分割ファイルが番号順に並んで\n"
@@ -60,10 +61,12 @@ const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FI
                          "チェックサムファイルを使うときは、FILE はそれに載っているファイルを載っている\n"
                          "順にすべて並べたものでなければなりません (名前はチェックサムファイルのある\n"
                          "フォルダからのパスとして比べます)。最後の行が元のファイル全体の行なら、結合した\n"
-                         "全体も確かめます。載っていないファイルや順序の違うファイル、結合しないファイルが\n"
-                         "あるとき、一致しないファイルがあるとき、チェックサムファイルが通常のファイルで\n"
-                         "ないか読めないか SHA-256 の行を 1 つも含まないときは、最初に外れたファイルを\n"
-                         "示して TARGET に手を付けずに終わります。--as-given でもこの規則は同じです。\n"
+                         "全体も確かめます。最後の行が分割ファイルの行なら全体の行はないので、全体は\n"
+                         "確かめていないことを結合の後に示します。載っていないファイルや順序の違う\n"
+                         "ファイル、結合しないファイルがあるとき、一致しないファイルがあるとき、\n"
+                         "チェックサムファイルが通常のファイルでないか読めないか SHA-256 の行を 1 つも\n"
+                         "含まないときは、最初に外れたファイルを示して TARGET に手を付けずに終わります。\n"
+                         "--as-given でもこの規則は同じです。\n"
                          "\n"
                          "FILE はすべて存在している必要があります。結合結果はまず名前のない一時\n"
                          "ファイルに書き込み、完成してから TARGET に置き換えます。一時ファイルは\n"
@@ -185,7 +188,8 @@ std::optional<int> checkJoinFiles(JoinRequest *request, JoinCheck *check, QList<
     // Pieces found from NAME.000 are in number order already.
     if (!check->discovered && !request->asGiven && findPiecesOutOfOrder(files, &earlier, &later)) {
         printError(
-            texts::PiecesOutOfOrder.arg(platform::shownName(files.at(earlier)), platform::shownName(files.at(later))));
+            texts::PiecesOutOfOrder.arg(platform::shownName(files.at(earlier)), platform::shownName(files.at(later)))
+            + QLatin1Char('\n') + texts::PiecesOutOfOrderAsGiven);
         return ExitUsage;
     }
 
@@ -275,6 +279,8 @@ int joinFiles(const JoinRequest &request, const JoinCheck &check, const QList<qi
     printInfo(texts::JoinDone);
     if (verify)
         printInfo(texts::ChecksumVerified.arg(request.files.size()));
+    if (check.checksPiecesOnly())
+        printInfo(texts::WholeNotChecked.arg(platform::shownName(check.checksumFile)));
     return ExitDone;
 }
 

@@ -266,6 +266,8 @@ std::optional<int> planSplit(SplitCommand *command, SplitPlan *plan)
     platform::Failure refusal = checkSourceExists(sourceFile);
     if (!refusal.failed())
         refusal = checkSourceNotEmpty(sourceFile);
+    if (!refusal.failed())
+        refusal = checkSourceNameIsNoPiece(sourceFile);
     if (refusal.failed())
         return refuse(refusal);
     plan->sourceSize = FileSizeOf(sourceFile);

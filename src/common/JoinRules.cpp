@@ -150,15 +150,9 @@ platform::Failure findJoinFiles(const QStringList &given, const QString &namedCh
     qint64 number = -1;
     if (!discover || given.size() != 1 || !parsePieceName(given.first(), &stem, &number) || number != 0)
         return {};
-    // The list says how many pieces there are; pieces past them are from another split.
-    const int listed = leadingPieces(check->entries);
-    if (listed > 0) {
-        check->files.clear();
-        for (int i = 0; i < listed; ++i)
-            check->files << stem + QString::asprintf(".%.3d", i);
-        check->discovered = true;
-        return {};
-    }
+    // The pieces are what the folder holds, list or not: a list that lost its tail must not end
+    // the join early. checkJoinAgainstChecksums then holds them to it, so a piece the list does
+    // not name is refused by its name rather than left out of the file unseen.
     QString gap;
     QString after;
     const QStringList found = findSplitPieces(given.first(), &gap, &after);
@@ -190,10 +184,17 @@ platform::Failure checkJoinAgainstChecksums(JoinCheck *check)
                 texts::ChecksumOtherFile, files.at(i), 0,
                 texts::ChecksumLineNames.arg(check->checksumFile).arg(lineOf(*check, i)).arg(listedPath)};
     }
-    if (files.size() < listed)
+    if (files.size() < listed) {
+        const QString leftOut = checksumEntryPath(check->checksumFile, entries.at(int(files.size())).second);
+        // Pieces found from NAME.000 end where the folder's end: the next one listed is not there.
+        platform::FileStatus status;
+        errno = 0;
+        if (check->discovered && !platform::linkStatusOf(leftOut, &status))
+            return platform::Failure{texts::JoinFileMissing, leftOut, errno ? errno : ENOENT, where};
         return platform::Failure{texts::ChecksumFileLeftOut,
                                  checksumEntryPath(check->checksumFile, entries.at(int(files.size())).second), 0,
                                  where};
+    }
     check->expected.clear();
     for (int i = 0; i < listed; ++i)
         check->expected << entries.at(i).first;
@@ -261,6 +262,17 @@ platform::Failure checkNoLeftoverPieces(const QString &folder, const QString &so
         return platform::Failure{texts::LeftoverChecksum, checksumFile, 0,
                                  texts::LeftoverChecksumWhy.arg(pieceNameFor(sourceFile, 0))};
     return {};
+}
+
+platform::Failure checkSourceNameIsNoPiece(const QString &sourceFile)
+{
+    QString stem;
+    qint64 number = 0;
+    const QString name = extractFileName(sourceFile);
+    if (!parsePieceName(name, &stem, &number))
+        return {};
+    return platform::Failure{texts::SourceNamedLikePiece, sourceFile, 0,
+                             texts::SourceNamedLikePieceWhy.arg(pieceNameFor(sourceFile, 0), name)};
 }
 
 bool isSameOutput(const QString &a, const QString &b)

@@ -54,12 +54,15 @@ struct JoinCheck {
     // Filled by checkJoinAgainstChecksums: a digest per file, and the whole source's line.
     QStringList expected;
     ChecksumEntry whole; // empty when the list has no line for the whole source
+    // A list in use that checks the pieces one by one but not the whole: one that lost its last
+    // line, or a list of any files. Every file matched, yet nothing shows that none is missing.
+    bool checksPiecesOnly() const { return !checksumFile.isEmpty() && whole.first.isEmpty(); }
 };
 
 // The first step of a join: the checksum file in use (namedChecksumFile, or NAME.sha256 beside
-// the first file), read; with discover, a lone NAME.000 stands for its whole split: the pieces
-// the checksum file lists, or without one every piece up to the first missing number, refused
-// when a higher number follows the gap.
+// the first file), read; with discover, a lone NAME.000 stands for its whole split: every piece
+// its folder holds up to the first missing number, refused when a higher number follows the gap,
+// and then held to the checksum file as if each had been named.
 platform::Failure findJoinFiles(const QStringList &given, const QString &namedChecksumFile, bool discover,
                                 JoinCheck *check);
 
@@ -78,6 +81,7 @@ public:
     std::function<void()> onMismatch;
 
     bool failed() const { return m_badFile >= 0; }
+    const JoinCheck &check() const { return m_check; }
     // The error to show once the worker is done: which file, against which line.
     platform::Failure mismatch() const;
 
@@ -94,6 +98,11 @@ private:
 QString leftoverPieceIn(const QString &folder, const QString &sourceFile, qint64 pieceCount);
 platform::Failure checkNoLeftoverPieces(const QString &folder, const QString &sourceFile, qint64 pieceCount,
                                         bool writesChecksum);
+
+// A source named like a piece (x.003, x.1000) cannot be split: its pieces are x.000, x.001, …,
+// and the source's name falls among them, so its line in the checksum file, and the file the
+// batch file rebuilds beside the pieces, would be taken for a piece by every join from x.000.
+platform::Failure checkSourceNameIsNoPiece(const QString &sourceFile);
 
 // Two outputs of one run must not take one name: the second would replace the first.
 bool isSameOutput(const QString &a, const QString &b);

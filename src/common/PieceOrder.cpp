@@ -63,6 +63,26 @@ bool findPiecesOutOfOrder(const QStringList &files, int *earlier, int *later)
     return false;
 }
 
+void putPiecesInOrder(QStringList *files)
+{
+    QHash<QString, QList<int>> placesOfStem; // stem -> the indexes its pieces hold, ascending
+    for (int i = 0; i < files->size(); ++i) {
+        QString stem;
+        qint64 number = 0;
+        if (parsePieceName(files->at(i), &stem, &number))
+            placesOfStem[stem].append(i);
+    }
+    for (const QList<int> &places : std::as_const(placesOfStem)) {
+        QStringList pieces;
+        for (int place : places)
+            pieces << files->at(place);
+        // The order findPiecesOutOfOrder holds them to.
+        sortNumerically(&pieces);
+        for (int k = 0; k < places.size(); ++k)
+            (*files)[places.at(k)] = pieces.at(k);
+    }
+}
+
 namespace {
 
 // stem's name with the piece number, as a split writes it: ".%.3lld" without a format parser.

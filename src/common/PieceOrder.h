@@ -16,6 +16,11 @@ bool parsePieceName(const QString &path, QString *stem, qint64 *number);
 // number: true with *earlier and *later set to their indexes. Other files do not count.
 bool findPiecesOutOfOrder(const QStringList &files, int *earlier, int *later);
 
+// Puts the pieces of each split in files into number order within the places they hold; every
+// other file keeps its place. For names that arrive together (a glob, a drop, a dialog), whose
+// order is the shell's or the file manager's, not the user's.
+void putPiecesInOrder(QStringList *files);
+
 // Given the first piece of a split (name.000), every piece of that split in its folder, in
 // order, up to the first missing number. Empty when firstPiece is no first piece. A gap is no
 // end when a piece with a higher number follows it, or when something that is no file holds the

@@ -172,6 +172,11 @@ inline const QString LeftoverChecksumWhy =
     QStringLiteral("%1 から結合すると、この分割のファイルはこのチェックサムファイルと照合され、結合できません。")
     + RemoveOrOtherFolder;
 inline const QString ChecksumNameTaken = QStringLiteral("チェックサムファイルと同じ名前のファイルは作成できません。");
+// A source named like a piece (x.003); %1: its first piece, %2: its name.
+inline const QString SourceNamedLikePiece = QStringLiteral("分割ファイルと同じ形の名前のファイルは分割できません。");
+inline const QString SourceNamedLikePieceWhy =
+    QStringLiteral("分割ファイルは %1 から始まる番号付きの名前になり、元のファイルの名前 %2 もその並びに入るので、"
+                   "結合するときに分割ファイルの 1 つと取り違えられます。名前を変えてから分割してください。");
 
 // Join.
 inline const QString JoinFileMissing = QStringLiteral("結合しようとしているファイルで、存在しないファイルがあります。");
@@ -186,9 +191,11 @@ inline const QString JoinDone = QStringLiteral("ファイルの結合か完了�
 inline const QString JoinNotDone = QStringLiteral("ファイルの結合を行いませんでした。");
 inline const QString DropNotJoinable = DropInvalid + QStringLiteral("結合することができません。");
 // %1 and %2: the two pieces, %2 standing after %1 though its number is smaller.
-inline const QString PiecesOutOfOrder =
-    QStringLiteral("分割ファイルの順序が番号順ではありません: %1 の後に %2 があります。\n"
-                   "番号順に並べ直すか、この順序で結合するなら --as-given を指定してください。");
+inline const QString PiecesOutOfOrder = QStringLiteral("分割ファイルの順序が番号順ではありません: %1 の後に %2 があります。");
+// The terminal's way out, then the window's question.
+inline const QString PiecesOutOfOrderAsGiven =
+    QStringLiteral("番号順に並べ直すか、この順序で結合するなら --as-given を指定してください。");
+inline const QString JoinAsListed = QStringLiteral("一覧の順序のまま結合しますか。");
 // %1 count, %2 first, %3 last.
 inline const QString PiecesFound = QStringLiteral("分割ファイルを %1 個見つけました (%2 から %3 まで)。");
 // %1: the first piece behind the gap (or the gap itself when it is there but no file).
@@ -220,6 +227,9 @@ inline const QString ChecksumLineOf = QStringLiteral("チェックサムファ�
 inline const QString ChecksumWholeLine =
     QStringLiteral("結合した全体が元のファイル (チェックサムファイル %1 の %2 行目) と違います。");
 inline const QString ChecksumVerified = QStringLiteral("%1 個のファイルをチェックサムで確認しました。");
+// %1: the checksum file, whose last line is a piece's (or which lists any files, not a split).
+inline const QString WholeNotChecked =
+    QStringLiteral("チェックサムファイル %1 には元のファイル全体の行がないので、結合した全体は確かめていません。");
 
 // A list of names cut short in a box, after the names shown; %1: how many more.
 inline const QString MoreNames = QStringLiteral("…ほか %1 個");

@@ -67,6 +67,7 @@ int QtMessageBoxService::show(const QString &text, const QString &caption, unsig
     }
 
     QAbstractButton *first = nullptr;
+    QAbstractButton *second = nullptr;
     QAbstractButton *escape = nullptr;
     struct Choice {
         QAbstractButton *button;
@@ -78,6 +79,8 @@ int QtMessageBoxService::show(const QString &text, const QString &caption, unsig
         choices.append({b, id});
         if (!first)
             first = b;
+        else if (!second)
+            second = b;
         return b;
     };
     switch (flags & MB_TYPEMASK) {
@@ -93,8 +96,9 @@ int QtMessageBoxService::show(const QString &text, const QString &caption, unsig
         escape = add(QStringLiteral("OK"), QMessageBox::AcceptRole, IDOK);
         break;
     }
-    // The first button is the default one, as users of these boxes expect.
-    box.setDefaultButton(static_cast<QPushButton *>(first));
+    // The first button is the default one, as users of these boxes expect, unless the box asks
+    // for its second.
+    box.setDefaultButton(static_cast<QPushButton *>((flags & MB_DEFBUTTON2) && second ? second : first));
     box.setEscapeButton(escape);
     box.exec();
 

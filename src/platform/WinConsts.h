@@ -12,6 +12,9 @@ enum : unsigned {
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
+    // The second button (No, Cancel) is the default: Enter pressed by habit must not start what
+    // the box warns about.
+    MB_DEFBUTTON2 = 0x100,
     MB_TYPEMASK = 0x0F,
     MB_ICONMASK = 0xF0,
 };

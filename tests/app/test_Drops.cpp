@@ -222,6 +222,43 @@ private Q_SLOTS:
         QCOMPARE(redrawnJoinTotal(*frm), total);
     }
 
+    // A glob (zorvik p.*), a file manager and the add dialog hand over p.1000 before p.101: the
+    // pieces of each split go onto the list in number order, in the places they came to, and
+    // the other files stay where they came.
+    void piecesReachTheJoinListInNumberOrder_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("command line") << "command line";
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("add dialog") << "add dialog";
+    }
+    void piecesReachTheJoinListInNumberOrder()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir folder;
+        const QStringList given{"p.099", "p.100", "p.1000", "p.1001", "p.101", "p.bat", "q.001", "q.000"};
+        const QStringList ordered{"p.099", "p.100", "p.101", "p.1000", "p.1001", "p.bat", "q.000", "q.001"};
+        QStringList paths;
+        for (const QString &name : given) {
+            paths << folder.filePath(name);
+            QVERIFY(writeFile(paths.last(), name.toUtf8()));
+        }
+        ScriptedMessageBox boxes;
+        frm->findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
+        if (how == "command line")
+            frm->openCommandLineFiles(bytesOf(paths));
+        else if (how == "drop")
+            QVERIFY(dropFiles(lstPaste, paths));
+        else
+            addToJoinList(*frm, paths);
+        QStringList expected;
+        for (const QString &name : ordered)
+            expected << folder.filePath(name);
+        QCOMPARE(itemsOf(lstPaste), expected);
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+    }
+
     // A file manager sends a name that is not UTF-8 as its exact bytes, percent-encoded. Qt's
     // text for it is the name of another file here (the look-alike with U+FFFD), which must be
     // neither split nor joined: the drop says which name it refused, and takes the others.

@@ -656,22 +656,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("flipped"); // a piece with a bit changed
         QTest::addColumn<bool>("saveAsked");
         QTest::addColumn<QString>("box"); // the error box, %1 the folder; empty: the completion box
-        QTest::newRow("the pieces, all good") << QStringList{"d.000", "d.001", "d.002"} << "" << true << "";
+        QTest::addColumn<int>("lines");   // of the list, which has four: three pieces and the whole
+        QTest::newRow("the pieces, all good") << QStringList{"d.000", "d.001", "d.002"} << "" << true << "" << 4;
+        // Each piece checked, the whole not: the completion box must not read as a full check.
+        QTest::newRow("a list that lost its whole line")
+            << QStringList{"d.000", "d.001", "d.002"} << "" << true << "" << 3;
+        QTest::newRow("a list cut after the second piece")
+            << QStringList{"d.000", "d.001", "d.002"} << "" << false
+            << "チェックサムファイルに載っていないファイルは結合できません。 : %1/d.002\r\n"
+               "チェックサムファイル %1/d.sha256"
+            << 2;
         QTest::newRow("a bit changed in the middle piece")
             << QStringList{"d.000", "d.001", "d.002"} << "d.001" << true
-            << "チェックサムが一致しません。 : %1/d.001\r\nチェックサムファイル %1/d.sha256 の 2 行目";
+            << "チェックサムが一致しません。 : %1/d.001\r\nチェックサムファイル %1/d.sha256 の 2 行目" << 4;
         QTest::newRow("the last piece left out")
             << QStringList{"d.000", "d.001"} << "" << false
             << "チェックサムファイルに載っているファイルを結合しないことはできません。 : %1/d.002\r\n"
-               "チェックサムファイル %1/d.sha256";
+               "チェックサムファイル %1/d.sha256"
+            << 4;
         QTest::newRow("the batch file listed too")
             << QStringList{"d.000", "d.001", "d.002", "d.bat"} << "" << false
             << "チェックサムファイルに載っていないファイルは結合できません。 : %1/d.bat\r\n"
-               "チェックサムファイル %1/d.sha256";
+               "チェックサムファイル %1/d.sha256"
+            << 4;
         QTest::newRow("two pieces swapped")
             << QStringList{"d.000", "d.002", "d.001"} << "" << false
             << "チェックサムファイルに載っている順序と違うファイルは結合できません。 : %1/d.002\r\n"
-               "チェックサムファイル %1/d.sha256 の 2 行目は %1/d.001 です。";
+               "チェックサムファイル %1/d.sha256 の 2 行目は %1/d.001 です。"
+            << 4;
     }
     void joinVerifiesAgainstTheChecksumFile()
     {
@@ -679,6 +691,7 @@ private Q_SLOTS:
         QFETCH(QString, flipped);
         QFETCH(bool, saveAsked);
         QFETCH(QString, box);
+        QFETCH(int, lines);
         const QByteArray pieces[] = {QByteArray(100, 'x'), QByteArray(100, 'y'), QByteArray(40, 'z')};
         QByteArray whole;
         QByteArray list;
@@ -689,7 +702,7 @@ private Q_SLOTS:
             whole += pieces[i];
         }
         list += QCryptographicHash::hash(whole, QCryptographicHash::Sha256).toHex() + "  d.bin\n";
-        writeFile(path("d.sha256"), list);
+        writeFile(path("d.sha256"), list.split('\n').mid(0, lines).join('\n') + '\n');
         writeFile(path("d.bat"), "copy /b\r\n");
         if (!flipped.isEmpty()) {
             QByteArray bytes = contentOf(path(flipped));
@@ -699,12 +712,21 @@ private Q_SLOTS:
         writeFile(path("joined"), "old target");
 
         ScriptedMessageBox boxes;
-        add(paths(listed));
+        // One at a time: names added together would be put in number order.
+        for (const QString &file : paths(listed))
+            add({file});
         ScriptedFileDialogs dialogs;
         if (saveAsked)
             dialogs.nextSave(path("joined"));
-        if (box.isEmpty())
+        if (box.isEmpty() && lines == 4)
             boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK);
+        else if (box.isEmpty())
+            boxes.expect("確認",
+                         Done
+                             + QStringLiteral("\r\nチェックサムファイル %1/d.sha256 には元のファイル全体の行がないので、"
+                                              "結合した全体は確かめていません。")
+                                   .arg(dir->path()),
+                         MB_ICONINFORMATION, IDOK);
         else
             boxes.expect("エラー", box.arg(dir->path()), MB_ICONERROR, IDOK);
 
@@ -716,6 +738,49 @@ private Q_SLOTS:
         QVERIFY2(dialogs.verify(&why), qPrintable(why));
         QCOMPARE(contentOf(path("joined")), box.isEmpty() ? whole : QByteArray("old target"));
         QCOMPARE(itemsOf(lstPaste), box.isEmpty() ? QStringList() : paths(listed));
+        QVERIFY(commandsEnabled(true));
+    }
+
+    // Pieces reach the list in number order; out of it at 実行, they were moved there. The
+    // window asks, as the terminal's --as-given would be asked for, naming the first two out of
+    // order: no stops before the save dialog, yes joins them as listed. (With a checksum file
+    // beside the first piece, its order holds and nothing is asked: see above.)
+    void piecesMovedOutOfOrderAskFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("stop") << int(IDNO);
+        QTest::newRow("join as listed") << int(IDYES);
+    }
+    void piecesMovedOutOfOrderAskFirst()
+    {
+        QFETCH(int, answer);
+        const QStringList pieces = paths({"p.000", "p.001", "p.002"});
+        for (const QString &piece : pieces)
+            writeFile(piece, piece.right(3).toUtf8());
+        ScriptedMessageBox boxes;
+        add(pieces);
+        select({1});
+        run("btnDown");
+        const QStringList moved{pieces.at(0), pieces.at(2), pieces.at(1)};
+        QCOMPARE(itemsOf(lstPaste), moved);
+
+        ScriptedFileDialogs dialogs;
+        boxes.expect("確認",
+                     QStringLiteral("分割ファイルの順序が番号順ではありません: p.002 の後に p.001 があります。\r\n"
+                                    "一覧の順序のまま結合しますか。"),
+                     MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, answer);
+        if (answer == IDYES) {
+            dialogs.nextSave(path("joined"));
+            boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK);
+        }
+        run("btnPaste");
+        QVERIFY(waitForJoin());
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY2(dialogs.verify(&why), qPrintable(why));
+        QCOMPARE(contentOf(path("joined")), answer == IDYES ? QByteArray("000002001") : QByteArray("<unreadable>"));
+        QCOMPARE(itemsOf(lstPaste), answer == IDYES ? QStringList() : moved);
         QVERIFY(commandsEnabled(true));
     }
 

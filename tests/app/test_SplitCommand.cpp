@@ -284,6 +284,36 @@ private Q_SLOTS:
         QCOMPARE(destFiles(), QStringList());
     }
 
+    // x.003 in 100-byte pieces gives x.000 to x.002, and its own name falls among theirs: the
+    // file the batch file rebuilds beside them, and its line in the checksum file, would be read
+    // as a fourth piece. Refused before the folder is asked for, with or without the list.
+    void sourceNamedLikeAPieceIsRefused()
+    {
+        openSource(makeFile("x.003", m_content));
+        const QStringList plan = itemsOf(lstCut());
+        QCOMPARE(plan, (QStringList{"x.000", "x.001", "x.002"}));
+        presetFolder(m_dest);
+        for (bool withList : {false, true}) {
+            child<QAction>("mnuChecksum")->setChecked(withList);
+            ScriptedMessageBox boxes;
+            boxes.expect("エラー",
+                         QStringLiteral("分割ファイルと同じ形の名前のファイルは分割できません。\r\n%1\r\n"
+                                        "分割ファイルは x.000 から始まる番号付きの名前になり、元のファイルの名前 x.003 "
+                                        "もその並びに入るので、結合するときに分割ファイルの 1 つと取り違えられます。"
+                                        "名前を変えてから分割してください。")
+                             .arg(m_source),
+                         ErrorFlags, IDOK);
+            FolderAnswer picker(true);
+            btnCut()->click();
+            QVERIFY(!picker.shown);
+            QString why;
+            QVERIFY2(boxes.verify(&why), qPrintable(why));
+            QCOMPARE(splitCommandsEnabled(), QList<bool>(6, true));
+            QCOMPARE(itemsOf(lstCut()), plan);
+            QCOMPARE(destFiles(), QStringList());
+        }
+    }
+
     // Told that the plan cannot be made, the user does not get 32768 pieces from the command.
     void planOverTheLimitIsRefused()
     {

@@ -86,9 +86,23 @@ private Q_SLOTS:
             << QStringList{"--as-given",   "T",           "out/data.000", "out/data.002", "out/data.001",
                            "out/data.003", "out/data.004"}
             << 1 << "zorvik-cli: チェックサムファイルに載っている順序と違うファイルは結合できません。: out/data.002";
+        // The pieces are what the folder holds; the list then says which may be joined.
         QTest::newRow("leftovers of an earlier split beside the pieces")
-            << QStringList{"mk:out/data.005"} << "" << QStringList{"T", "out/data.000"} << 0
-            << "分割ファイルを 5 個見つけました";
+            << QStringList{"mk:out/data.005"} << "" << QStringList{"T", "out/data.000"} << 1
+            << "zorvik-cli: チェックサムファイルに載っていないファイルは結合できません。: out/data.005";
+        QTest::newRow("a list cut after a piece line, the next piece beside it")
+            << QStringList{"cut:out/data.sha256:4"} << "" << QStringList{"T", "out/data.000"} << 1
+            << "zorvik-cli: チェックサムファイルに載っていないファイルは結合できません。: out/data.004";
+        QTest::newRow("a list cut in the middle of a line")
+            << QStringList{"cut:out/data.sha256:-80"} << "" << QStringList{"T", "out/data.000"} << 1
+            << "zorvik-cli: チェックサムファイルに載っていないファイルは結合できません。: out/data.004";
+        // Every piece is there and matches; the list says nothing of the whole, and neither may
+        // the message.
+        QTest::newRow("a list that lost only its whole line")
+            << QStringList{"cut:out/data.sha256:5"} << "" << QStringList{"T", "out/data.000"} << 0
+            << "5 個のファイルをチェックサムで確認しました。\n"
+               "チェックサムファイル out/data.sha256 には元のファイル全体の行がないので、結合した全体は"
+               "確かめていません。";
         QTest::newRow("tag form, a bit flipped")
             << QStringList{"tag:out/tag.sha256"} << "out/data.003"
             << QStringList{"--verify", "out/tag.sha256", "T", "out/data.000"} << 1
@@ -136,8 +150,12 @@ private Q_SLOTS:
             QFile::copy(d.filePath(QStringLiteral("out/data.001")), d.filePath(QStringLiteral("elsewhere/data.001"))));
         for (const QString &step : std::as_const(prepare)) {
             const QString how = step.section(QLatin1Char(':'), 0, 0);
-            const QString path = d.filePath(step.section(QLatin1Char(':'), 1));
-            if (how == QLatin1String("rm")) {
+            const QString path = d.filePath(step.section(QLatin1Char(':'), 1, 1));
+            if (how == QLatin1String("cut")) {
+                // cut:FILE:N keeps the first N lines; cut:FILE:-N drops the last N bytes.
+                const int n = step.section(QLatin1Char(':'), 2).toInt();
+                QVERIFY(writeFile(path, n < 0 ? list.chopped(-n) : lines.mid(0, n).join('\n') + '\n'));
+            } else if (how == QLatin1String("rm")) {
                 QVERIFY(QFile::remove(path));
             } else if (how == QLatin1String("mk")) {
                 QVERIFY(writeFile(path, "left over"));

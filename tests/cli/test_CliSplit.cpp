@@ -175,6 +175,45 @@ private Q_SLOTS:
         QCOMPARE(filesIn(m_out), QStringList{});
     }
 
+    // x.003 in 1000-byte pieces gives x.000 to x.002, and its name falls among theirs: its line in
+    // the checksum file, and the file the batch file rebuilds beside the pieces, would be read as
+    // a fourth piece by every join from x.000. Refused before the first piece, list or not; a
+    // name that only looks like a number is split.
+    void sourceNamedLikeAPieceIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("its own next piece, with its list") << "x.003" << QStringList{"-c"} << true;
+        QTest::newRow("its own next piece, no list") << "x.003" << QStringList{"-b", "x.bat"} << true;
+        QTest::newRow("one of its pieces") << "x.001" << QStringList{} << true;
+        QTest::newRow("past .999") << "x.1000" << QStringList{"-c"} << true;
+        QTest::newRow("four digits with a leading zero") << "x.0003" << QStringList{"-c"} << false;
+        QTest::newRow("two digits") << "x.03" << QStringList{"-c"} << false;
+    }
+    void sourceNamedLikeAPieceIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, options);
+        QFETCH(bool, refused);
+        const QString source = m_dir.filePath(name);
+        QVERIFY(writeFile(source, randomBytes(3000, 3)));
+        const CliRun result = runCli(QStringList{QStringLiteral("split"), QStringLiteral("-s"), QStringLiteral("1000")}
+                                     + options + QStringList{source, m_out});
+        if (!refused) {
+            QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+            QVERIFY(filesIn(m_out).contains(QStringLiteral("x.002")));
+            return;
+        }
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith(QStringLiteral("zorvik-cli: 分割ファイルと同じ形の名前のファイルは分割できません。: ")
+                                       + source + QStringLiteral(": 分割ファイルは x.000 から始まる番号付きの名前になり、"
+                                                                 "元のファイルの名前 ")
+                                       + name),
+                 qPrintable(result.err));
+        QCOMPARE(filesIn(m_out), QStringList{});
+    }
+
     void wholeSourceMustFitOnAFixedDisk()
     {
         const QString mountPoint = m_dir.filePath(QStringLiteral("small"));

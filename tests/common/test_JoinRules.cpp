@@ -248,12 +248,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("extra");  // out/... made beside the pieces
         QTest::addColumn<QStringList>("remove"); // out/... taken away
         QTest::addColumn<int>("found");          // pieces found; -1 refused
-        QTest::addColumn<QString>("named");      // the gap named when refused
+        QTest::addColumn<QString>("named");      // the gap named when refused, or what the list refuses
         QTest::newRow("listed: five") << QStringList{} << QStringList{} << 5 << "";
-        QTest::newRow("listed: leftovers of an earlier split ignored")
-            << QStringList{"out/data.005", "out/data.006"} << QStringList{} << 5 << "";
-        QTest::newRow("listed: a missing piece is still joined (and then refused)")
-            << QStringList{} << QStringList{"out/data.004"} << 5 << "";
+        // The folder says which pieces there are, the list then which may be joined: a list that
+        // lost its tail cannot make a short file.
+        QTest::newRow("listed: pieces the list does not name are found, then refused")
+            << QStringList{"out/data.005", "out/data.006"} << QStringList{} << 7 << "out/data.005";
+        QTest::newRow("listed: a missing last piece ends the pieces, then is named")
+            << QStringList{} << QStringList{"out/data.004"} << 4 << "out/data.004";
         QTest::newRow("no list: all there") << QStringList{} << QStringList{"out/data.sha256"} << 5 << "";
         QTest::newRow("no list: a gap with pieces behind it")
             << QStringList{} << QStringList{"out/data.sha256", "out/data.002"} << -1 << "out/data.002";
@@ -299,6 +301,8 @@ private Q_SLOTS:
         }
         QVERIFY(!refusal.failed());
         QCOMPARE(check.files, fixture.paths(pieces(found)));
+        // In the rows with a list, named is the file its rules refuse.
+        QCOMPARE(checkJoinAgainstChecksums(&check).path, named.isEmpty() ? QString() : fixture.path(named));
     }
 
     // A flipped bit in a piece names that piece; pieces that match but a whole that does not

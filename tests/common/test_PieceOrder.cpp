@@ -106,29 +106,44 @@ private Q_SLOTS:
         }
     }
 
+    // The first two pieces out of order, and the list with each split's pieces put in order in
+    // the places they hold, as the window takes names that arrive together.
     void outOfOrder_data()
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<int>("earlier"); // -1: in order
         QTest::addColumn<int>("later");
-        QTest::newRow("a glob past .999") << QStringList{"big.100", "big.1000", "big.1001", "big.101"} << 2 << 3;
-        QTest::newRow("in order past .999") << QStringList{"big.999", "big.1000"} << -1 << -1;
+        QTest::addColumn<QStringList>("ordered");
+        QTest::newRow("a glob past .999") << QStringList{"big.100", "big.1000", "big.1001", "big.101"} << 2 << 3
+                                          << QStringList{"big.100", "big.101", "big.1000", "big.1001"};
+        QTest::newRow("in order past .999") << QStringList{"big.999", "big.1000"} << -1 << -1
+                                            << QStringList{"big.999", "big.1000"};
         QTest::newRow("two splits interleaved, each in order")
-            << QStringList{"a.000", "b.000", "a.001", "b.001"} << -1 << -1;
-        QTest::newRow("second split reversed") << QStringList{"a.000", "b.001", "a.001", "b.000"} << 1 << 3;
-        QTest::newRow("same stem in another folder is another split") << QStringList{"x/a.001", "y/a.000"} << -1 << -1;
-        QTest::newRow("other files do not count") << QStringList{"a.002", "notes.txt", "a.003"} << -1 << -1;
+            << QStringList{"a.000", "b.000", "a.001", "b.001"} << -1 << -1
+            << QStringList{"a.000", "b.000", "a.001", "b.001"};
+        QTest::newRow("second split reversed") << QStringList{"a.000", "b.001", "a.001", "b.000"} << 1 << 3
+                                               << QStringList{"a.000", "b.000", "a.001", "b.001"};
+        QTest::newRow("same stem in another folder is another split")
+            << QStringList{"x/a.001", "y/a.000"} << -1 << -1 << QStringList{"x/a.001", "y/a.000"};
+        QTest::newRow("other files keep their places")
+            << QStringList{"a.003", "notes.txt", "a.002", "a.bat", "a.1000", "a.999"} << 0 << 2
+            << QStringList{"a.002", "notes.txt", "a.003", "a.bat", "a.999", "a.1000"};
     }
     void outOfOrder()
     {
         QFETCH(QStringList, files);
         QFETCH(int, earlier);
         QFETCH(int, later);
+        QFETCH(QStringList, ordered);
         int gotEarlier = -1;
         int gotLater = -1;
         QCOMPARE(findPiecesOutOfOrder(files, &gotEarlier, &gotLater), earlier >= 0);
         QCOMPARE(gotEarlier, earlier);
         QCOMPARE(gotLater, later);
+        QStringList put = files;
+        putPiecesInOrder(&put);
+        QCOMPARE(put, ordered);
+        QVERIFY(!findPiecesOutOfOrder(put, &gotEarlier, &gotLater));
     }
 
     // From the first piece, every piece in number order up to the first gap.

@@ -53,6 +53,27 @@ private Q_SLOTS:
             QVERIFY2(labelHeight < (lines + 1) * lineHeight, qPrintable(QString::number(labelHeight)));
         QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().width() >= box.width());
     }
+
+    // Enter takes the first button, unless the box asks for its second: a question whose yes
+    // would do what it warns about is not answered by habit.
+    void enterTakesTheDefaultButton_data()
+    {
+        QTest::addColumn<unsigned>("flags");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes first") << unsigned(MB_ICONQUESTION | MB_YESNO) << int(IDYES);
+        QTest::newRow("no asked for") << unsigned(MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) << int(IDNO);
+    }
+    void enterTakesTheDefaultButton()
+    {
+        QFETCH(unsigned, flags);
+        QFETCH(int, answer);
+        QtMessageBoxService boxes;
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(boxes.show(QStringLiteral("?"), QStringLiteral("確認"), flags), answer);
+    }
 };
 
 QTEST_MAIN(TestQtMessageBox)
