@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class BenchMakeCutList : public QObject {
     Q_OBJECT

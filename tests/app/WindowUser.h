@@ -17,7 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 // A control of a window by its name. A missing one ends the run at once: every later step
 // would only fail in a less telling way.

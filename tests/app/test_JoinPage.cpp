@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <sys/types.h>

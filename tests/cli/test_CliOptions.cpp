@@ -2,7 +2,7 @@
 // grouped flags, and "--" ending the options.
 #include "Cli.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestCliOptions : public QObject {
     Q_OBJECT

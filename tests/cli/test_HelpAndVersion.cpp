@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

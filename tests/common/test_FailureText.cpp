@@ -5,7 +5,7 @@
 #include "Scripted.h"
 
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "common/FileNames.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestFileNames : public QObject {
     Q_OBJECT

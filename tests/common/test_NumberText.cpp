@@ -1,6 +1,6 @@
 #include "common/NumberText.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestNumberText : public QObject {
     Q_OBJECT

@@ -3,7 +3,7 @@
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class TestPieceOrder : public QObject {
     Q_OBJECT

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class TestSplitRequest : public QObject {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <optional>

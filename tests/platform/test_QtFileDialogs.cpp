@@ -10,7 +10,7 @@
 #include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

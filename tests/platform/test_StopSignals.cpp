@@ -1,6 +1,6 @@
 #include "platform/StopSignals.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <thread>

@@ -6,7 +6,7 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <cerrno>

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
-#include <QtTest>
+#include <QTest>
 
 // A small file system of our own (a tmpfs of a few pages), so that "disk full" is a real ENOSPC
 // and not a pretence. Mounting needs root; an ordinary user gets it in a user and mount

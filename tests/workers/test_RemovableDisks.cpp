@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 
