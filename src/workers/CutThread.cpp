@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/TempFiles.h"
 #include "platform/WinConsts.h"
+#include "platform/WriteWatch.h"
 
 #include <cerrno>
 
@@ -274,6 +275,8 @@ void TCutThread::Execute()
         runError(Failure{texts::CannotOpenSource, FSourceFile, errno});
         return;
     }
+    // Set before the source is looked at, so that every write after that look is reported.
+    platform::WriteWatch sourceWrites(source);
     platform::FileStatus sourceStat;
     if (!platform::statusOf(source, &sourceStat) || sourceStat.isFolder) {
         runError(Failure{texts::CannotOpenSource, FSourceFile, sourceStat.isFolder ? EISDIR : errno});
@@ -307,7 +310,7 @@ void TCutThread::Execute()
         // Looked at after every piece, so that the piece that took in a change never gets its
         // name. A source cut short meanwhile ends the copy early: that is a change too.
         if (copied != platform::CopyResult::WriteFailed) {
-            const Failure change = changeWhileRead(source, sourceStat, FSourceFile);
+            const Failure change = changeWhileRead(source, sourceStat, FSourceFile, &sourceWrites);
             if (change.failed()) {
                 piece.discard();
                 runError(change);

@@ -471,6 +471,35 @@ private Q_SLOTS:
         QVERIFY(readFile(floppy.path() + QStringLiteral("/a.000")) == content);
     }
 
+    // fusefat never moves the time of last write (the kernel's FAT driver moves it in steps of two
+    // seconds): a rewrite of the same size while the split reads the source shows there only as
+    // the write itself, which the split must see all the same.
+    void sourceRewrittenOnFatStopsTheSplit()
+    {
+        FatFloppy floppy(m_dir.filePath(QStringLiteral("fat")));
+        if (!floppy.mounted())
+            QSKIP(qPrintable(floppy.why()));
+        const QString source = floppy.path() + QStringLiteral("/a.bin");
+        QVERIFY(writeFile(source, pattern(2500)));
+        ChangeWhileCopying writer(source, FileChange::Rewrite, 1);
+        Split split(source, 1000, m_dest);
+        split.worker.setCopyObserver(&writer);
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("エラー"),
+                     QStringLiteral("読み込み中にファイルが変更されました。\r\n") + source
+                         + QStringLiteral("\r\n大きさは同じですが、内容が書き換えられました。"),
+                     MB_ICONERROR, IDOK);
+        split.run();
+
+        QVERIFY(writer.changed());
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY(!split.worker.FAllWritten);
+        QCOMPARE(split.worker.FPieceNames, QStringList{QStringLiteral("a.000")});
+        QCOMPARE(QDir(m_dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("a.000")});
+    }
+
     // What a kill would leave on a FAT disk, looked at after every block the split writes: a
     // piece's name appears only once the piece is whole.
     void noShortPieceUnderItsNameOnFat()
