@@ -226,6 +226,24 @@ QString buildBatchText(const QStringList &pieceNames, const QString &targetName)
     return text;
 }
 
+QString buildPieceChecks(const QStringList &pieceNames)
+{
+    QString text;
+    for (const QString &name : pieceNames) {
+        // The name stays in double quotes in the message too, where '&', '^', '(' and ')' mean
+        // nothing to cmd.exe, also inside the parenthesised block.
+        const QString quoted = quotedName(name);
+        text += QStringLiteral("@if not exist ") + quoted + QStringLiteral(" (echo ")
+            + texts::BatchPieceMissing.arg(quoted) + QStringLiteral("& pause& exit /b 1)") + CrLf;
+    }
+    return text;
+}
+
+QString buildBatchFileText(const QStringList &pieceNames, const QString &targetName)
+{
+    return buildPieceChecks(pieceNames) + buildBatchText(pieceNames, targetName);
+}
+
 bool checkBatchNames(const QStringList &pieceNames, const QString &targetName, QString *reason)
 {
     Cp932 codec;
@@ -240,6 +258,14 @@ bool checkBatchNames(const QStringList &pieceNames, const QString &targetName, Q
         if (windowsNamesEqual(name, targetName)) {
             if (reason)
                 *reason = texts::BatchTargetIsPiece.arg(printableName(targetName));
+            return false;
+        }
+    }
+    // "copy /b" would write "x" for a source "x.", and "if exist" would look for the wrong name.
+    for (const QString &name : pieceNames + QStringList{targetName}) {
+        if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' '))) {
+            if (reason)
+                *reason = texts::BatchNameTrailing.arg(printableName(name));
             return false;
         }
     }

@@ -21,13 +21,25 @@
 // written to the file, so "%%" counts 2. An empty list gives an empty text.
 QString buildBatchText(const QStringList &pieceNames, const QString &targetName);
 
+// The lines that stop the batch file before its first "copy" when a piece is not beside it:
+// one per piece, in order, each "@if not exist" on the piece's quoted name (quoted and with '%'
+// doubled as in the commands), showing which piece is missing (texts::BatchPieceMissing), waiting
+// for a key (a batch file started from Explorer closes its window at once) and leaving the batch
+// with "exit /b 1" before anything is written or deleted. Each line ends with CR LF; an empty list
+// gives an empty text.
+QString buildPieceChecks(const QStringList &pieceNames);
+
+// What a split's batch file holds: buildPieceChecks, then buildBatchText.
+QString buildBatchFileText(const QStringList &pieceNames, const QString &targetName);
+
 // True when every piece name and the target name can be written into the batch file and mean
 // the same file to cmd.exe. Otherwise false, with *reason (Japanese, for an error box) naming the
 // first offending name and why: empty, a double quote, a control character, a character Windows
 // forbids in file names (< > : " / \ | ? *), a character outside code page 932 (or one that
 // code page 932 would turn into another character), a device name such as CON or NUL, a name
 // taken by the work files, or a target named like one of the pieces (the join would overwrite
-// a piece before reading it).
+// a piece before reading it), or a name that ends in a dot or a blank (Windows drops them, so
+// the batch file would make or look for another name).
 bool checkBatchNames(const QStringList &pieceNames, const QString &targetName, QString *reason);
 
 // Whether Windows takes a and b for the same file name in one folder: letter case does not count,

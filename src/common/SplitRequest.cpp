@@ -197,7 +197,7 @@ platform::Failure checkBatchTarget(const QString &batchFile, const QString &sour
 platform::Failure writeBatchFor(const QString &batchFile, const QString &sourceFile, const QStringList &pieceNames)
 {
     platform::Failure failure;
-    writeBatchFile(batchFile, buildBatchText(pieceNames, extractFileName(sourceFile)), &failure);
+    writeBatchFile(batchFile, buildBatchFileText(pieceNames, extractFileName(sourceFile)), &failure);
     return failure;
 }
 

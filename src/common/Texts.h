@@ -155,6 +155,14 @@ inline const QString BatchTargetIsPiece =
 inline const QString BatchNameTaken =
     QStringLiteral("バッチファイルの名前「%1」が、バッチファイルで結合するファイルか作成するファイル「%2」と"
                    "同じです (Windows では大文字と小文字、末尾のピリオドと空白を区別しません)。");
+// Windows drops dots and blanks at the end of a name: the batch file would make another file.
+inline const QString BatchNameTrailing =
+    QStringLiteral("ファイル名「%1」はピリオドか空白で終わっています (Windows では末尾のピリオドと空白が"
+                   "取り除かれ、別の名前になります)。");
+// Shown by the batch file itself when a piece is not beside it; %1: the piece's name in double
+// quotes, as cmd.exe reads it. Written in code page 932 into the file.
+inline const QString BatchPieceMissing = QStringLiteral("%1 がありません。ファイルを結合しませんでした。分割したファイル"
+                                                        "をすべてこのバッチファイルと同じフォルダに置いてください。");
 inline const QString BatchTextNotCp932 =
     QStringLiteral("シフト JIS (コード ページ 932) で表せない文字が含まれています。");
 inline const QString Overwrite = QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。");

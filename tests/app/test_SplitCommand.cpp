@@ -365,6 +365,11 @@ private Q_SLOTS:
             << "report.doc" << int(IDYES) << "out/report.001" << 4 << QString() << QString();
         QTest::newRow("yes, a name cmd.exe cannot use: no save dialog")
             << "a:b.doc" << int(IDYES) << QString() << 3 << QString() << QString();
+        // Windows drops the trailing dot or blank: the batch file would rebuild "x" or "z.bin".
+        QTest::newRow("yes, a source named 'x.': no save dialog")
+            << "x." << int(IDYES) << QString() << 3 << QString() << QString();
+        QTest::newRow("yes, a source named 'z.bin ': no save dialog")
+            << "z.bin " << int(IDYES) << QString() << 3 << QString() << QString();
         // The batch's own copy /b would write over the batch while cmd.exe runs it.
         QTest::newRow("source setup.bat: the default name refused, saved under another")
             << "setup.bat" << int(IDYES) << "out/setup.bat" << 4 << "elsewhere/rejoin.bat"
@@ -420,7 +425,8 @@ private Q_SLOTS:
         }
         if (afterwards == 3) {
             QString reason;
-            QVERIFY(!checkBatchNames({"a:b.000", "a:b.001", "a:b.002"}, "a:b.doc", &reason));
+            const QString stem = QFileInfo(sourceName).completeBaseName();
+            QVERIFY(!checkBatchNames({stem + ".000", stem + ".001", stem + ".002"}, sourceName, &reason));
             boxes.expect("エラー", QStringLiteral("バッチファイルを作成できません。\r\n") + reason, ErrorFlags, IDOK);
         }
 
@@ -461,8 +467,13 @@ private Q_SLOTS:
             QCOMPARE(dialogs.lastSave.defaultExt, QStringLiteral("bat"));
             QVERIFY(dialogs.lastSave.overwritePrompt);
         }
-        if (!batchText.isEmpty())
-            QCOMPARE(readAll(m_dir->filePath(afterwards == 4 ? saveAgain : saveAs)), (batchText + "\r\n").toLatin1());
+        if (!batchText.isEmpty()) {
+            // Every piece is looked for before the copy.
+            QByteArray expected;
+            QVERIFY(encodeCp932(buildPieceChecks({stem + ".000", stem + ".001", stem + ".002"}) + batchText + "\r\n",
+                                &expected));
+            QCOMPARE(readAll(m_dir->filePath(afterwards == 4 ? saveAgain : saveAs)), expected);
+        }
         else if (!saveAs.isEmpty() && afterwards != 4)
             QVERIFY(!QFileInfo::exists(m_dir->filePath(saveAs)));
         QCOMPARE(QDir(m_dest).entryList({"*.bat"}, QDir::Files), QStringList());

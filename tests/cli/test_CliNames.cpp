@@ -121,10 +121,23 @@ private Q_SLOTS:
             << "mkdir out; printf 0123456789 > 'x.001 '"
             << "$Z split --size 4 --batch out/x.bat 'x.001 ' out" << 1 << "分割したファイルの名前と同じ"
             << "[ ! -e out/x.bat ]";
-        QTest::newRow("batch name unlike every name in it: written byte for byte")
+        QTest::newRow("batch name unlike every name in it: a check per piece, then the copy")
             << "mkdir out; printf 0123456789 > setup.bat"
             << "$Z split --size 4 --batch out/join.bat setup.bat out" << 0 << QString()
-            << "printf 'copy /b \"setup.000\"+\"setup.001\"+\"setup.002\" \"setup.bat\"\\r\\n' | cmp - out/join.bat";
+            << "[ \"$(tail -n 1 out/join.bat)\" = \"$(printf 'copy /b \"setup.000\"+\"setup.001\"+\"setup.002\" "
+               "\"setup.bat\"\\r')\" ] && [ $(grep -c '^@if not exist \"setup.00[0-2]\" ' out/join.bat) = 3 ] "
+               "&& [ $(wc -l < out/join.bat) = 4 ]";
+        // Windows drops a trailing dot or blank: the batch file would rebuild "x", "y.bin", "z.bin".
+        const QString trailing = QStringLiteral("はピリオドか空白で終わっています");
+        QTest::newRow("source 'x.': no batch file, no piece")
+            << "mkdir out; printf 0123456789 > x."
+            << "$Z split --size 4 --batch out/x.bat x. out" << 1 << trailing << "[ $(ls -A out | wc -l) = 0 ]";
+        QTest::newRow("source 'y.bin.': no batch file, no piece")
+            << "mkdir out; printf 0123456789 > y.bin."
+            << "$Z split --size 4 --batch out/y.bat y.bin. out" << 1 << trailing << "[ $(ls -A out | wc -l) = 0 ]";
+        QTest::newRow("source 'z.bin ': no batch file, no piece")
+            << "mkdir out; printf 0123456789 > 'z.bin '"
+            << "$Z split --size 4 --batch out/z.bat 'z.bin ' out" << 1 << trailing << "[ $(ls -A out | wc -l) = 0 ]";
 
         // Special files: refused without waiting on them.
         QTest::newRow("--batch naming a FIFO")

@@ -1,3 +1,4 @@
+#include "common/BatchFile.h"
 #include "platform/FileCopy.h"
 #include "TestFiles.h"
 #include "SmallDisk.h"
@@ -236,9 +237,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("batch");
         QTest::addColumn<QString>("message");
-        QTest::newRow("joins the pieces in order")
-            << "data.bin" << 0 << QByteArray("copy /b \"data.000\"+\"data.001\"+\"data.002\" \"data.bin\"\r\n")
-            << "バッチファイルを作成しました。";
+        QByteArray joins;
+        QVERIFY(encodeCp932(buildPieceChecks({"data.000", "data.001", "data.002"})
+                                + "copy /b \"data.000\"+\"data.001\"+\"data.002\" \"data.bin\"\r\n",
+                            &joins));
+        QTest::newRow("checks the pieces, then joins them in order") << "data.bin" << 0 << joins
+                                                                       << "バッチファイルを作成しました。";
         QTest::newRow("a name cmd.exe cannot use gets no batch file")
             << "da|ta.bin" << 1 << QByteArray() << "zorvik-cli: バッチファイルを作成できません。";
     }

@@ -118,6 +118,57 @@ private Q_SLOTS:
         QCOMPARE(::buildBatchText(pieces, target), text);
     }
 
+    // Before the first "copy", one line per piece: a missing piece is named and the batch ends
+    // with exit code 1, having made and deleted nothing. The name is quoted as in the commands.
+    void pieceChecks_data()
+    {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QString>("checks");
+        const auto line = [](const QString &quoted) {
+            return "@if not exist " + quoted + " (echo " + quoted
+                + " がありません。ファイルを結合しませんでした。分割したファイルをすべてこのバッチファイルと同じフォルダに"
+                  "置いてください。& pause& exit /b 1)\r\n";
+        };
+        QTest::newRow("two pieces") << Pieces("report", 0, 2) << line("\"report.000\"") + line("\"report.001\"");
+        QTest::newRow("percent doubled, & ^ ( ) ! left inside the quotes")
+            << QStringList{"100% & ^(x)!.000"} << line("\"100%% & ^(x)!.000\"");
+        QTest::newRow("Japanese") << QStringList{"表.000"} << line("\"表.000\"");
+        QTest::newRow("no pieces, no lines") << QStringList{} << QString();
+    }
+    void pieceChecks()
+    {
+        QFETCH(QStringList, pieces);
+        QFETCH(QString, checks);
+        QCOMPARE(buildPieceChecks(pieces), checks);
+    }
+
+    // The checks go before everything else; the commands, work files included, stay as they are.
+    void batchFileTextIsChecksThenCommands()
+    {
+        for (const int count : {1, 16, 35}) {
+            const QStringList pieces = Pieces("report", 0, count);
+            const QString text = buildBatchFileText(pieces, "report.doc");
+            QCOMPARE(text, buildPieceChecks(pieces) + ::buildBatchText(pieces, "report.doc"));
+            QCOMPARE(text.count(QStringLiteral("@if not exist ")), count);
+            QVERIFY(text.indexOf(QStringLiteral("@if not exist \"report.%1\"").arg(count - 1, 3, 10, QLatin1Char('0')))
+                    < text.indexOf(QStringLiteral("copy ")));
+        }
+    }
+
+    // A receiver whose cmd.exe reads another code page still gets a batch file that stops: the
+    // second byte of a double-byte character must never be '^' or '|' there.
+    void missingPieceTextHasNoSpecialBytes()
+    {
+        QByteArray bytes;
+        QVERIFY(encodeCp932(buildPieceChecks({"a.000"}), &bytes));
+        const QByteArray line = bytes.mid(bytes.indexOf("(echo "));
+        for (const char special : {'^', '|', '<', '>', '%', '!'})
+            QVERIFY2(!line.contains(special), qPrintable(QString(QLatin1Char(special))));
+        QCOMPARE(line.count('&'), 2);
+        QCOMPARE(line.count('('), 1);
+        QCOMPARE(line.count(')'), 1);
+    }
+
     void namesFromTheSource_data()
     {
         QTest::addColumn<QString>("source");
@@ -196,6 +247,16 @@ private Q_SLOTS:
                                                             << "分割したファイルの名前と同じ";
         QTest::newRow("work file with trailing dots") << Pieces("a", 0, 2) << "_zvwork2.."
                                                       << "作業ファイル";
+        // Windows would make "x", "y.bin", "z.bin": the batch file would rebuild another name.
+        QTest::newRow("target with a trailing dot") << Pieces("x", 0, 2) << "x."
+                                                    << "「x.」はピリオドか空白で終わっています";
+        QTest::newRow("target with an extension and a trailing dot")
+            << Pieces("y.bin", 0, 2) << "y.bin."
+            << "「y.bin.」はピリオドか空白で終わっています";
+        QTest::newRow("target with a trailing blank") << Pieces("z", 0, 2) << "z.bin "
+                                                      << "「z.bin 」はピリオドか空白で終わっています";
+        QTest::newRow("target with a leading blank and an inner dot") << Pieces(" a.b", 0, 2) << " a.b.c"
+                                                                      << "";
     }
     void checkBatchNames()
     {
