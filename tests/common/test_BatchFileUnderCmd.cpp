@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The batch file as the receiver runs it: Wine's cmd.exe, reading the file in code page 932 under
 // a Japanese locale. Starting Wine in a new prefix takes a minute, so every case shares one
