@@ -5,6 +5,7 @@
 #include "components/MediaFolderChooser.h"
 #include "components/ProgramLook.h"
 #include "platform/Descriptors.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBox.h"
@@ -19,6 +20,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -26,10 +28,27 @@ namespace {
 
 const int ExitUsage = 2;
 
-void print(FILE *stream, const QString &text)
+// The system's reason when the text did not arrive, 0 when it did.
+int print(FILE *stream, const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fflush(stream);
+    // Started with stdout closed, it leads to /dev/null: what was asked for would reach nobody.
+    if (stream == stdout && platform::wasClosedAtStart(1))
+        return EBADF;
+    errno = 0;
+    const bool written = std::fputs(text.toUtf8().constData(), stream) >= 0;
+    const bool flushed = std::fflush(stream) == 0;
+    return written && flushed ? 0 : (errno ? errno : EIO);
+}
+
+// What the user asked to read: one that cannot be written (a full disk) is a failure, as in
+// every GNU tool. A reader that went away has ended us by SIGPIPE already.
+int printAnswer(const QString &text)
+{
+    const int err = print(stdout, text);
+    if (err == 0)
+        return 0;
+    print(stderr, QStringLiteral("zorvik: %1: %2\n").arg(texts::CannotWriteStandardOutput, platform::systemErrorText(err)));
+    return 1;
 }
 
 bool isArgument(const char *argument, const char *shortName, const char *longName)
@@ -43,44 +62,47 @@ bool isArgument(const char *argument, const char *shortName, const char *longNam
 int answerInformationOptions(int argc, char **argv)
 {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (isArgument(argv[i], "-h", "--help")) {
-            print(stdout, texts::WindowHelp);
-            return 0;
-        }
-        if (isArgument(argv[i], "-V", "--version")) {
-            print(stdout, versionText(QStringLiteral("zorvik")));
-            return 0;
-        }
+        if (isArgument(argv[i], "-h", "--help"))
+            return printAnswer(texts::WindowHelp);
+        if (isArgument(argv[i], "-V", "--version"))
+            return printAnswer(versionText(QStringLiteral("zorvik")));
     }
     return -1;
 }
 
 // The files named after Qt has taken its own options out, as the bytes they are: Qt's decoded
 // arguments have turned bytes that are not UTF-8 into U+FFFD, naming another file or none.
-// Any other option is refused: it is a typing error, not a file name ("--" ends the options).
-bool takeFiles(int argc, char **argv, QList<QByteArray> *files)
+// Any other option is refused: it is a typing error, not a file name. Then the names after "--",
+// which Qt never saw.
+bool takeFiles(int optionCount, char **options, int nameCount, char **names, QList<QByteArray> *files)
 {
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (options && argument == "--") {
-            options = false;
-            continue;
-        }
-        if (options && argument.size() > 1 && argument.startsWith('-')) {
+    for (int i = 1; i < optionCount; ++i) {
+        const QByteArray argument(options[i]);
+        if (argument.size() > 1 && argument.startsWith('-')) {
             print(stderr, texts::WindowUnknownOption.arg(QString::fromLocal8Bit(argument)));
             return false;
         }
         *files << argument;
     }
+    for (int i = 0; i < nameCount; ++i)
+        *files << QByteArray(names[i]);
     return true;
 }
 
 int runWindow(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Qt takes its own options (-platform, -reverse, -stylesheet, ...) wherever they stand, also
+    // after "--", where every word is a file's name: it sees only what comes before.
+    int qtArgc = 1;
+    while (qtArgc < argc && std::strcmp(argv[qtArgc], "--") != 0)
+        ++qtArgc;
+    const int nameCount = qtArgc < argc ? argc - qtArgc - 1 : 0;
+    char **names = argv + qtArgc + 1;
+    QList<char *> qtArgv(argv, argv + qtArgc);
+    qtArgv << nullptr;
+    QApplication app(qtArgc, qtArgv.data());
     QList<QByteArray> files;
-    if (!takeFiles(argc, argv, &files))
+    if (!takeFiles(qtArgc, qtArgv.data(), nameCount, names, &files))
         return ExitUsage;
     QApplication::setApplicationName(QStringLiteral("zorvik"));
     // No application display name: Qt would append it to every caption ("エラー — ゾルビック"),

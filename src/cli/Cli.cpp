@@ -1,7 +1,10 @@
 #include "Cli.h"
 
+#include "common/FailureText.h"
+#include "common/Texts.h"
 #include "common/Version.h"
 
+#include "platform/Descriptors.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/StopSignals.h"
@@ -10,6 +13,7 @@
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,13 +42,19 @@ QString withoutControls(const QString &text)
     return shown;
 }
 
-void writeTo(FILE *stream, const QString &text)
+// The system's reason when the text did not reach the stream, 0 when it did.
+int writeTo(FILE *stream, const QString &text)
 {
     if (stream == stderr && g_beforeMessage)
         g_beforeMessage();
     const QByteArray bytes = withoutControls(text).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+    errno = 0;
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+    const bool flushed = std::fflush(stream) == 0;
+    const int err = errno ? errno : EIO;
+    // A failed write leaves the stream in error; the next message deserves its own try.
+    std::clearerr(stream);
+    return written && flushed ? 0 : err;
 }
 
 } // namespace
@@ -77,9 +87,27 @@ void printPrompt(const QString &text)
     writeTo(stderr, text);
 }
 
-void printOut(const QString &text)
+int printOut(const QString &text)
 {
-    writeTo(stdout, text);
+    const int err = standardOutputClosed() ? EBADF : writeTo(stdout, text);
+    if (err == 0)
+        return ExitDone;
+    if (err == EPIPE)
+        dieByBrokenPipe();
+    printError(lineText(platform::Failure{texts::CannotWriteStandardOutput, QString(), err}));
+    return ExitNotDone;
+}
+
+bool standardOutputClosed()
+{
+    return platform::wasClosedAtStart(1);
+}
+
+void dieByBrokenPipe()
+{
+    // SIGPIPE is ignored while we run, so that a reader of our messages that went away cannot
+    // stop a split halfway; the reader of the output we were asked for is another matter.
+    platform::dieBySignal(SIGPIPE);
 }
 
 void setQuiet(bool quiet)

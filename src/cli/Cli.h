@@ -36,10 +36,19 @@ int runJoin(const QStringList &args);
 // Output is UTF-8. Messages and questions go to stderr; only --help and --version go to stdout.
 // printError puts "zorvik-cli: " before every line of text; printInfo prints text as it is
 // unless --quiet was given; printPrompt leaves the line open. Each first clears a progress line.
+// A message that cannot be written is lost: the exit status still tells how the run ended.
 void printError(const QString &text);
 void printInfo(const QString &text);
 void printPrompt(const QString &text);
-void printOut(const QString &text);
+// Writes what the user asked to read (--help, --version) on stdout and gives the exit status:
+// ExitDone, or ExitNotDone with the reason on stderr when it could not be written (a closed
+// stdout, a full disk), as GNU tools do. A reader that went away (| head -1) ends the program
+// quietly by SIGPIPE, as it ends cat.
+int printOut(const QString &text);
+// Whether stdout was closed when the program started (it then leads to /dev/null).
+bool standardOutputClosed();
+// Ends the program by SIGPIPE, quietly, as a reader that went away ends cat.
+[[noreturn]] void dieByBrokenPipe();
 void setQuiet(bool quiet);
 bool quiet();
 // Called before anything is printed on stderr, so a progress line never runs into a message.

@@ -11,9 +11,11 @@
 #include "platform/Forms.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/StopSignals.h"
 #include "platform/WinConsts.h"
 #include "workers/PasteThread.h"
 
+#include <cerrno>
 #include <optional>
 
 namespace cli {
@@ -52,6 +54,8 @@ const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FI
                          "TARGET に - を指定すると、結合結果を標準出力に書き出します\n"
                          "(zorvik-cli join - NAME.000 | tar x)。このときも SHA-256 を確かめ、一致しない\n"
                          "ファイルがあれば、それまでを書き出したところで終了ステータス 1 で終わります。\n"
+                         "標準出力が閉じているかいっぱいなら終了ステータス 1、読み手がいなくなったら\n"
+                         "(| head) cat と同じく SIGPIPE で終わります。\n"
                          "- という名前のファイルは ./- と指定してください。FILE に - (標準入力) は\n"
                          "指定できません。\n"
                          "\n"
@@ -84,7 +88,9 @@ const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FI
                          "既存の TARGET があると、置き換えてよいか端末で尋ねます。標準入力が端末でない\n"
                          "ときは、--yes がなければ置き換えずに中止します。Ctrl+C を押すか SIGTERM、\n"
                          "SIGHUP を受け取ると、書き込み中のファイルを書き終えたところで中止し、受け取った\n"
-                         "シグナルで終了します。\n"
+                         "シグナルで終了します。最後のファイルを書き終えた後 (TARGET に名前を付けている\n"
+                         "間) や、- への結合で最後のファイルの途中に受け取ったときは、結合は完了し、\n"
+                         "終了ステータスは 0 です。\n"
                          "\n"
                          "終了ステータス:\n"
                          "  0  TARGET を書き出した\n"
@@ -129,12 +135,10 @@ std::optional<int> readJoinCommand(const QStringList &args, JoinRequest *request
     if (!parseOptions(args, specs, &options, &problem))
         return usageError(problem, usage);
     if (options.help) {
-        printOut(QString::fromUtf8(kJoinHelp));
-        return ExitDone;
+        return printOut(QString::fromUtf8(kJoinHelp));
     }
     if (options.version) {
-        printOut(versionText());
-        return ExitDone;
+        return printOut(versionText());
     }
     if (options.positional.size() < 2)
         return usageError(QStringLiteral("join には TARGET と 1 つ以上の FILE を指定してください。"), usage);
@@ -206,7 +210,9 @@ std::optional<int> checkJoinFiles(JoinRequest *request, JoinCheck *check, QList<
         *sizes << 0;
         refusal = checkSourceExists(files.at(i), &sizes->last());
         if (refusal.failed()) {
-            printError(lineText(platform::Failure{texts::JoinFileMissing, files.at(i), refusal.errorNumber}));
+            if (refusal.what == texts::SourceGone)
+                refusal = platform::Failure{texts::JoinFileMissing, files.at(i), refusal.errorNumber};
+            printError(lineText(refusal));
             return ExitNotDone;
         }
     }
@@ -225,8 +231,14 @@ std::optional<int> checkJoinFiles(JoinRequest *request, JoinCheck *check, QList<
 // asks. The exit code when the join does not go on.
 std::optional<int> confirmTarget(const JoinRequest &request)
 {
-    if (request.toStandardOutput)
-        return std::nullopt;
+    if (request.toStandardOutput) {
+        // Bytes written to a stopgap /dev/null would be a join that reached nobody.
+        if (!standardOutputClosed())
+            return std::nullopt;
+        printError(lineText(platform::Failure{texts::CannotWriteStandardOutput, QString(), EBADF}));
+        printError(texts::JoinNotDone);
+        return ExitNotDone;
+    }
     const platform::Failure refusal = whyNotWritable(request.target);
     if (refusal.failed()) {
         printError(lineText(refusal));
@@ -269,6 +281,8 @@ int joinFiles(const JoinRequest &request, const JoinCheck &check, const QList<qi
         progress.start();
     runWorker(&worker);
     progress.stop();
+    if (worker.outputGone())
+        dieByBrokenPipe();
 
     if (verifier.failed()) {
         printError(lineText(verifier.mismatch()));
@@ -279,6 +293,7 @@ int joinFiles(const JoinRequest &request, const JoinCheck &check, const QList<qi
         printError(texts::JoinNotDone);
         return ExitNotDone;
     }
+    platform::ignoreStopSignals();
     printInfo(texts::JoinDone);
     if (verify)
         printInfo(texts::ChecksumVerified.arg(request.files.size()));

@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/StopSignals.h"
 #include "platform/WinConsts.h"
 #include "workers/CutThread.h"
 
@@ -73,7 +74,9 @@ const char kSplitHelp[] = // %1: the options, shared with the program's own help
     "--batch では、Windows で別の名前になる SOURCE (x. のようにピリオドか空白で\n"
     "終わるもの) や cmd.exe で使えない名前を、分割を始める前に断ります。\n"
     "--batch や --checksum のファイルが作れないと分かっているとき (SOURCE 自身や\n"
-    "分割ファイルの名前、FIFO、フォルダ、存在しないフォルダの中) は、分割を始める前に\n"
+    "分割ファイルの名前、FIFO、フォルダ、存在しないフォルダの中、長すぎる名前) は、\n"
+    "分割を始める前に断ります。端末がなく --yes もないときは、既存の分割ファイル、\n"
+    "チェックサムファイル、バッチファイルも置き換えられないので、分割を始める前に\n"
     "断ります。SOURCE、FOLDER、--batch に - は指定できません (- という名前なら ./-)。\n"
     "分割中に SOURCE が書き換えられたり大きさが変わったりしたときは、そのとき書いて\n"
     "いた分割ファイルを残さずに中止します。このマシンでの書き込みはどのファイル\n"
@@ -90,7 +93,8 @@ const char kSplitHelp[] = // %1: the options, shared with the program's own help
     "\n"
     "Ctrl+C を押すか SIGTERM、SIGHUP を受け取ると、書き込み中の分割ファイルを\n"
     "書き終えたところで中止し、完全な分割ファイルがいくつどこに残っているかを表示して、\n"
-    "受け取ったシグナルで終了します (Ctrl+C ならシェルには 130 が返ります)。\n"
+    "受け取ったシグナルで終了します (Ctrl+C ならシェルには 130 が返ります)。最後の\n"
+    "分割ファイルの途中で受け取ったときは、分割は完了し、終了ステータスは 0 です。\n"
     "\n"
     "終了ステータス:\n"
     "  0  SOURCE 全体を分割した (--checksum、--batch 指定時はその作成まで完了した)\n"
@@ -213,12 +217,10 @@ std::optional<int> readSplitCommand(const QStringList &args, SplitCommand *comma
     if (!parseOptions(args, specs, &options, &problem))
         return usageError(problem, usage);
     if (options.help) {
-        printOut(QString::fromUtf8(kSplitHelp).arg(QString::fromUtf8(kSplitOptionsHelp)));
-        return ExitDone;
+        return printOut(QString::fromUtf8(kSplitHelp).arg(QString::fromUtf8(kSplitOptionsHelp)));
     }
     if (options.version) {
-        printOut(versionText());
-        return ExitDone;
+        return printOut(versionText());
     }
     if (options.positional.size() != 2)
         return usageError(QStringLiteral("split には SOURCE と FOLDER の 2 つを指定してください。"), usage);
@@ -317,6 +319,26 @@ std::optional<int> planSplit(SplitCommand *command, SplitPlan *plan)
     return std::nullopt;
 }
 
+// Without a terminal and without --yes, nobody can allow an old file to be replaced: the split
+// would stop at the first one, after the pieces before it, or (the checksum and batch files)
+// after every piece. Each is named, as the question would name it, before the first piece.
+bool keepsNoOldFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessageBox &boxes)
+{
+    if (command.assumeYes || stdinIsTerminal())
+        return true;
+    QStringList outputs;
+    for (qint64 i = 0; i < plan.pieces; ++i)
+        outputs << platform::joinPath(command.destFolder, pieceNameFor(command.sourceFile, int(i)));
+    if (command.checksum)
+        outputs << checksumPathIn(command.destFolder, command.sourceFile);
+    if (!command.batchFile.isEmpty())
+        outputs << command.batchFile;
+    for (const QString &path : outputs)
+        if (!mayWrite(boxes, path))
+            return false;
+    return true;
+}
+
 // Runs the split worker with the progress line and the checksums following its copy, then
 // writes what follows the pieces.
 int splitFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessageBox &boxes)
@@ -352,6 +374,10 @@ int splitFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessag
         printError((interrupted() ? texts::SplitAborted : texts::SplitNotDone) + left);
         return ExitNotDone;
     }
+    // Nothing follows but the report: a stop from here on stops nothing. With a checksum or batch
+    // file still to write, Ctrl+C keeps ending that part, and its question.
+    if (!command.checksum && command.batchFile.isEmpty())
+        platform::ignoreStopSignals();
     printInfo(texts::SplitDone);
     // The last disk's folder was only known once the split reached it.
     if (!platform::isSameFile(worker.FDestFolder, command.destFolder)) {
@@ -379,6 +405,10 @@ int runSplit(const QStringList &args)
     SplitPlan plan;
     if (const std::optional<int> end = planSplit(&command, &plan))
         return *end;
+    if (!keepsNoOldFile(command, plan, boxes)) {
+        printError(texts::SplitNotDone);
+        return ExitNotDone;
+    }
     return splitFile(command, plan, boxes);
 }
 

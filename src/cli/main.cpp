@@ -4,10 +4,26 @@
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 
 #include <csignal>
 
 namespace {
+
+QtMessageHandler g_qtMessages = nullptr;
+
+// Qt 6.8 warns in four lines, before anything of ours, whenever the session's character set is
+// not UTF-8 (LANG=C in cron and scripts, or a locale that was never generated), and switches
+// itself to C.UTF-8, which is all this program needs: its names and messages are UTF-8 either
+// way. A terminal tool's stderr belongs to its own messages; every other warning of Qt passes.
+void withoutLocaleWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Detected locale \""))
+        && message.contains(QLatin1String("which is not UTF-8")))
+        return;
+    if (g_qtMessages)
+        g_qtMessages(type, context, message);
+}
 
 const char kHelp[] = // %1: the split's options
 
@@ -45,13 +61,15 @@ const char kHelp[] = // %1: the split's options
     "端末でないときは、--yes がなければ上書きせずに中止し、ディスクの入れ替えが\n"
     "必要になったときも中止します。Ctrl+C を押すか SIGTERM、SIGHUP を受け取ると、\n"
     "書き込み中の分割ファイルまたはファイルを書き終えたところで中止し、受け取った\n"
-    "シグナルで終了します。エラーは 'zorvik-cli: ' で始まる行で標準エラー出力に、\n"
+    "シグナルで終了します (最後の分割ファイルやファイルの途中なら、完了して 0 で\n"
+    "終わります)。エラーは 'zorvik-cli: ' で始まる行で標準エラー出力に、\n"
     "ファイル名とシステムの理由を添えて表示します。\n"
     "\n"
     "終了ステータス:\n"
     "  0  分割 (--checksum、--batch 指定時はその作成まで) または結合が完了した\n"
     "  1  完了しなかった (理由は標準エラー出力に表示)\n"
-    "  2  コマンドラインの誤り、または分割ファイルの順序の乱れ\n"
+    "  2  コマンドラインの誤り (UTF-8 として正しくない引数を含む)、または分割ファイルの\n"
+    "     順序の乱れ\n"
     "  128+n  シグナル n で中止した (Ctrl+C なら 130)\n";
 
 const char kUsage[] = "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
@@ -66,6 +84,7 @@ int main(int argc, char *argv[])
     // A reader of our messages that went away (a pipe into head) must not kill a split or a join
     // halfway; the messages are simply lost.
     std::signal(SIGPIPE, SIG_IGN);
+    g_qtMessages = qInstallMessageHandler(withoutLocaleWarning);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zorvik-cli"));
     // Names in messages are quoted as GNU tools quote them, so none can steer the terminal.
@@ -76,9 +95,10 @@ int main(int argc, char *argv[])
         const QByteArray raw(argv[i]);
         if (!platform::isExactName(raw)) {
             // Not only names: an option's value can hold such bytes too.
-            cli::printError(QStringLiteral("%1: 引数に UTF-8 として正しくないバイトが含まれているため扱えません。")
-                                .arg(platform::escapedName(raw)));
-            return cli::ExitNotDone;
+            // A command line that cannot be taken as written, like any other mistake in it.
+            return cli::usageError(QStringLiteral("%1: 引数に UTF-8 として正しくないバイトが含まれているため扱えません。")
+                                       .arg(platform::escapedName(raw)),
+                                   QString::fromUtf8(kUsage));
         }
     }
     const QStringList args = QCoreApplication::arguments().mid(1);
@@ -90,12 +110,10 @@ int main(int argc, char *argv[])
     cli::TerminalMediaChooser mediaChooser;
     const QString command = args.first();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
-        cli::printOut(QString::fromUtf8(kHelp).arg(QString::fromUtf8(cli::kSplitOptionsHelp)));
-        return cli::ExitDone;
+        return cli::printOut(QString::fromUtf8(kHelp).arg(QString::fromUtf8(cli::kSplitOptionsHelp)));
     }
     if (command == QLatin1String("--version") || command == QLatin1String("-V")) {
-        cli::printOut(cli::versionText());
-        return cli::ExitDone;
+        return cli::printOut(cli::versionText());
     }
     int result = -1;
     if (command == QLatin1String("split"))
@@ -105,7 +123,9 @@ int main(int argc, char *argv[])
     if (result >= 0) {
         // Cleaned up and told the user; now die by the signal that stopped us, so the calling
         // shell sees it (130 for Ctrl+C) and does not go on with the next command of its loop.
-        if (const int signalNumber = cli::stopSignal()) {
+        // A signal that came during the last piece or file stopped nothing: the run completed
+        // and said so, and its status says the same, as the window's abort button does then.
+        if (const int signalNumber = result == cli::ExitDone ? 0 : cli::stopSignal()) {
             std::signal(signalNumber, SIG_DFL);
             std::raise(signalNumber);
         }

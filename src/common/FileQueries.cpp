@@ -4,6 +4,8 @@
 #include "platform/Files.h"
 #include "platform/TempFiles.h"
 
+#include <cerrno>
+
 qint64 FileSizeOf(const QString &path)
 {
     platform::FileStatus st;
@@ -30,6 +32,15 @@ bool HasDiskSpace(const QString &root, qint64 count)
         return false;
     const quint64 needed = (quint64(count) + clusterSize - 1) / clusterSize;
     return needed <= space.freeClusters;
+}
+
+int diskSpaceUnknownReason(const QString &root)
+{
+    platform::DiskFreeSpace space;
+    errno = 0;
+    if (platform::GetDiskFreeSpace(root, &space))
+        return 0;
+    return errno ? errno : EIO;
 }
 
 QString MakeTempFileName(const QString &folder)

@@ -15,6 +15,9 @@ bool FolderExists(const QString &path);
 // True when count bytes fit into the free clusters of the disk behind root: the clusters that
 // count occupies (rounded up) are at most the free ones. False when the system cannot tell.
 bool HasDiskSpace(const QString &root, qint64 count);
+// Why the system cannot tell the free space behind root (errno: a path too long to ask about,
+// a disk gone), 0 when it can. HasDiskSpace's false is "full" only when this is 0.
+int diskSpaceUnknownReason(const QString &root);
 
 // A new, empty file with an unused name "tmpXXXX.tmp" in folder; empty when none could be made.
 QString MakeTempFileName(const QString &folder);

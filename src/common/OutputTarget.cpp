@@ -20,6 +20,10 @@ platform::Failure whyNotWritable(const QString &path)
             return platform::Failure{texts::CannotWriteFile, path, 0, texts::NotARegularFile};
         return {};
     }
+    // Nothing there is the one answer that lets a new file be made; any other (a name too long
+    // for the file system, a folder that cannot be searched) would only come back at its end.
+    if (errno != ENOENT)
+        return platform::Failure{texts::CannotCreateFile, path, errno};
     platform::FileStatus folder;
     if (!platform::statusOf(platform::folderOf(real), &folder))
         return platform::Failure{texts::CannotCreateFile, path, errno};

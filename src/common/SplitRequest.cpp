@@ -138,8 +138,9 @@ platform::Failure checkSourceExists(const QString &path, qint64 *size)
     platform::FileStatus st;
     if (!platform::statusOf(path, &st))
         return platform::Failure{texts::SourceGone, path, errno};
+    // It is there, so "not found" would send the user looking for the wrong thing.
     if (!st.isRegular)
-        return platform::Failure{texts::SourceGone, path, st.isFolder ? EISDIR : EINVAL};
+        return platform::Failure{texts::CannotOpenFile, path, st.isFolder ? EISDIR : 0, texts::NotARegularFile};
     if (size)
         *size = st.size;
     return {};
@@ -161,13 +162,22 @@ platform::Failure checkPieceCount(qint64 sourceSize, qint32 splitSize)
 
 platform::Failure checkSplitDestination(const QString &folder, qint64 sourceSize, bool *removable)
 {
-    if (!FolderExists(folder))
-        return platform::Failure{texts::FolderNotReady, folder, platform::exists(folder) ? ENOTDIR : ENOENT};
+    // The look's own reason: a folder there may still be out of reach (a path too long).
+    platform::FileStatus st;
+    const bool seen = !folder.isEmpty() && platform::statusOf(folder, &st);
+    const int lookError = seen ? 0 : (folder.isEmpty() ? ENOENT : errno);
+    if (!seen || !st.isFolder)
+        return platform::Failure{texts::FolderNotReady, folder, seen ? ENOTDIR : lookError};
     const QString root = platform::driveRoot(folder);
     *removable = platform::GetDriveType(root) == platform::DRIVE_REMOVABLE;
     // A removable disk is not tested here: the worker asks for the next disk as each one fills.
-    if (!*removable && !HasDiskSpace(root, sourceSize))
+    if (!*removable && !HasDiskSpace(root, sourceSize)) {
+        // A file system that cannot tell its free space (a path too long to ask about, say) has
+        // given no sign of being full: its own reason is the one to give.
+        if (const int unknown = diskSpaceUnknownReason(root))
+            return platform::Failure{texts::FolderNotReady, folder, unknown};
         return platform::Failure{texts::NoRoom, folder, ENOSPC};
+    }
     return {};
 }
 

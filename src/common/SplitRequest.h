@@ -32,7 +32,8 @@ qint64 pieceCount(qint64 size, qint32 splitSize);
 // any case. False unless 1..2147483647 bytes.
 bool parseSplitSize(const QString &text, qint32 *size);
 
-// The source must be a file (not a folder, not gone); *size, when given, gets its size.
+// The source must be a regular file: gone is "not found" with the system's reason, anything
+// else there (a folder, a FIFO, a device) "not a regular file". *size, when given, gets its size.
 platform::Failure checkSourceExists(const QString &path, qint64 *size = nullptr);
 // ... and hold something to split.
 platform::Failure checkSourceNotEmpty(const QString &path);

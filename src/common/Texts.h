@@ -243,10 +243,10 @@ inline const QString WholeNotChecked =
 inline const QString MoreNames = QStringLiteral("…ほか %1 個");
 
 // Split: where the pieces are after a split over several disks stopped. %1 pieces in all, %2 and
-// %3 the first and last on the disk in the drive, %4 its folder; %5 and %6 the first and last on
-// the disks taken out.
+// %3 the first and last on the disk last written to, %4 its folder; %5 and %6 the first and last
+// on the disks taken out. That disk may have been pulled meanwhile: "in the drive" would not hold.
 inline const QString SplitPiecesOnDisks =
-    QStringLiteral("完全な分割ファイル %1 個のうち、%2 から %3 までがドライブのディスクの %4 に、"
+    QStringLiteral("完全な分割ファイル %1 個のうち、%2 から %3 までが最後に書き込んだディスクの %4 に、"
                    "それより前の %5 から %6 までは取り出したディスクに残っています。");
 // %1 pieces, %2 first piece, %3 last piece: all of them on disks already taken out.
 inline const QString SplitPiecesOnDisksTakenOut =
@@ -259,7 +259,8 @@ inline const QString WindowHelp =
                    "ウィンドウを開きます。\n"
                    "\n"
                    "FILE を 1 つ指定すると分割するファイルとして開き、複数指定すると結合するファイルの\n"
-                   "一覧に加えます。'-' で始まる名前のファイルは -- の後に指定してください。\n"
+                   "一覧に加えます。'-' で始まる名前のファイルは -- の後に指定してください。-- の後は\n"
+                   "すべてファイルの名前です (Qt のオプションと同じ -platform や -reverse も)。\n"
                    "\n"
                    "  -h, --help     この説明を表示して終了します\n"
                    "  -V, --version  バージョンを表示して終了します\n"

@@ -6,11 +6,16 @@
 
 namespace platform {
 
+namespace {
+bool g_closedAtStart[3] = {false, false, false};
+}
+
 void openStandardDescriptors()
 {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
+        g_closedAtStart[fd] = true;
         // The lowest free number is taken, and the ones below fd are open by now: this is fd.
         const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (opened >= 0 && opened != fd) {
@@ -18,6 +23,11 @@ void openStandardDescriptors()
             ::close(opened);
         }
     }
+}
+
+bool wasClosedAtStart(int fd)
+{
+    return fd >= 0 && fd <= 2 && g_closedAtStart[fd];
 }
 
 } // namespace platform

@@ -8,4 +8,9 @@ namespace platform {
 // where it reads as Ctrl+C, or a piece being written).
 void openStandardDescriptors();
 
+// Whether descriptor fd (0, 1 or 2) was closed when openStandardDescriptors ran, and now leads
+// to /dev/null only as a stopgap. Output the user asked for there (the joined bytes, --help)
+// has gone nowhere, which is a failure, as writing to the closed descriptor would have been.
+bool wasClosedAtStart(int fd);
+
 } // namespace platform

@@ -80,6 +80,12 @@ int caughtStopSignal()
     return int(g_first);
 }
 
+void ignoreStopSignals()
+{
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signalNumber, SIG_IGN);
+}
+
 void dieBySignal(int signalNumber)
 {
     std::signal(signalNumber, SIG_DFL);

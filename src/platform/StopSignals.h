@@ -17,6 +17,11 @@ bool catchStopSignals(QObject *context, std::function<void()> stop);
 // dies by it (dieBySignal), so whoever sent it sees that it was obeyed.
 int caughtStopSignal();
 
+// From now on the same three signals are ignored: for a run that has completed and only reports
+// it, a stop comes too late to stop anything, and must not end it between its report and its
+// status, which would then say two things.
+void ignoreStopSignals();
+
 // Ends the process by signalNumber as its default action would, without returning.
 [[noreturn]] void dieBySignal(int signalNumber);
 

@@ -116,6 +116,7 @@ void TCutThread::rememberPlaceOnMedium()
     const QString folder = platform::canonicalPath(FDestFolder);
     const QString mediumRoot = platform::mediumRoot(FDestFolder);
     m_placeOnMedium.clear();
+    m_mediumRoot = mediumRoot;
     if (mediumRoot.isEmpty() || folder.isEmpty())
         return;
     const QString place = platform::relativePath(mediumRoot, folder);
@@ -133,8 +134,9 @@ bool TCutThread::destinationOnMedium() const
 
 // After the user said the next disk is in. Desktops mount each medium at a path of its own, so
 // the folder of the last disk may be gone while the new disk sits elsewhere: one medium mounted
-// since the question is taken at once, at the same place on it; between several (or none new)
-// the user chooses. False only when the split must stop.
+// since the question is taken at once, at the same place on it, and so is a disk swapped where
+// the last one was (same device and mount point, without the folder); between several the user
+// chooses. False only when the split must stop.
 bool TCutThread::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
 {
     if (destinationOnMedium())
@@ -148,8 +150,13 @@ bool TCutThread::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
         if (!wasThere)
             fresh << medium.mountPoint;
     }
-    if (fresh.size() == 1)
-        return moveTo(platform::folderOnMedium(fresh.first(), m_placeOnMedium), true);
+    // A fixed /mnt/floppy with another disk in it looks like no change at all; it is the one
+    // medium there, where the split was writing. Any other medium that was there before may hold
+    // someone's files and is only offered.
+    const bool swappedInPlace = fresh.isEmpty() && all.size() == 1 && !m_mediumRoot.isEmpty()
+        && all.first() == m_mediumRoot;
+    if (fresh.size() == 1 || swappedInPlace)
+        return moveTo(platform::folderOnMedium(swappedInPlace ? all.first() : fresh.first(), m_placeOnMedium), true);
     m_candidates = fresh.isEmpty() ? all : fresh;
     // With no medium at all the caller asks again and says that none is mounted.
     if (m_candidates.isEmpty())
@@ -160,6 +167,13 @@ bool TCutThread::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
     if (m_chosenFolder.isEmpty())
         return true;
     return moveTo(m_chosenFolder, false);
+}
+
+int TCutThread::piecesOnEarlierDisks() const
+{
+    if (FRemovable && !FPieceNames.isEmpty() && !destinationOnMedium())
+        return int(FPieceNames.size());
+    return m_piecesOnEarlierDisks;
 }
 
 bool TCutThread::moveTo(const QString &folder, bool tellUser)
@@ -207,6 +221,12 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
             return true;
         }
         if (!FRemovable) {
+            // A disk that cannot say how full it is (a folder path too long to ask about) is not
+            // said to be full: the system's reason is given instead.
+            if (const int unknown = diskSpaceUnknownReason(root)) {
+                runError(Failure{texts::CannotCreatePiece, *piecePath, unknown}, BoxLayout::FixedText);
+                return false;
+            }
             runError(Failure{texts::NoRoom});
             return HasDiskSpace(root, FSplitSize);
         }

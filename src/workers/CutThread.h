@@ -38,9 +38,9 @@ public:
     void setCopyObserver(platform::CopyObserver *observer) { m_copyObserver = observer; }
     bool FAllWritten = false; // result: every byte of the source went into pieces
     QStringList FPieceNames;  // result: names, without folder, of the pieces written
-    // result: how many of FPieceNames went onto disks that were taken out for another; the rest
-    // are on the disk in the drive
-    int piecesOnEarlierDisks() const { return m_piecesOnEarlierDisks; }
+    // result: how many of FPieceNames went onto disks that were taken out; the rest are on the
+    // disk last written to. All of them once that disk is gone too (pulled during a piece).
+    int piecesOnEarlierDisks() const;
 
 protected:
     void Execute() override;
@@ -77,6 +77,7 @@ private:
     platform::CopyObserver *m_copyObserver = nullptr;
     int m_piecesOnEarlierDisks = 0;
     QString m_placeOnMedium;  // FDestFolder below its medium's mount point: "" or "a/b"
+    QString m_mediumRoot;     // that mount point; empty when not known
     QStringList m_candidates; // for chooseFolder
     QString m_chosenFolder;   // chooseFolder's answer; empty: none
     // Where this run looked for hidden pieces of killed runs: on the disk in the drive now.

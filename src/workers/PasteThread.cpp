@@ -149,8 +149,10 @@ Failure TPasteThread::copySources(int outFd, const QString &writeText, const QSt
             return Failure{texts::CannotReadFile, source, copyError};
         if (copied == platform::CopyResult::WriteFailed)
             return Failure{writeText, outName, copyError};
-        if (Terminated())
+        if (Terminated()) {
+            m_stoppedEarly = index + 1 < count;
             break;
+        }
     }
     return {};
 }
@@ -198,9 +200,11 @@ bool TPasteThread::joinToStandardOutput()
                                         QString(), outputIsFile ? &output : nullptr, true);
     if (m_copyObserver)
         m_copyObserver->settle();
-    if (failure.failed())
+    m_outputGone = failure.what == texts::CannotWriteStandardOutput && failure.errorNumber == EPIPE;
+    if (failure.failed() && !m_outputGone)
         failWith(failure);
-    return !failure.failed() && !Terminated();
+    // A stop that came during the last file stopped nothing: every byte has gone out.
+    return !failure.failed() && !m_stoppedEarly;
 }
 
 // An exception stopped the join: told as any other failure; the target was not replaced.

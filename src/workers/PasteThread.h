@@ -35,6 +35,9 @@ public:
     // The joined bytes go to standard output as they are read, and FDestFile is not used.
     // Nothing is built aside first, so what was written before a failure stays written.
     void setToStandardOutput(bool toStandardOutput) { m_toStandardOutput = toStandardOutput; }
+    // Standard output's reader went away (a pipe into head): the join stopped there without an
+    // error box, since nobody wants the rest; the caller ends as such a reader expects.
+    bool outputGone() const { return m_outputGone; }
     // The sizes the files had when they were checked, in list order, where the run depends on them:
     // a checksum list's sums divide the bytes by them, so a file that has grown since would pass
     // its extra bytes to the next file, and the next, untouched file would be blamed. A file of
@@ -56,6 +59,8 @@ private:
 
     platform::CopyObserver *m_copyObserver = nullptr;
     bool m_toStandardOutput = false;
+    bool m_outputGone = false;
+    bool m_stoppedEarly = false; // the abort came with files left to copy
     QList<qint64> m_expectedSizes;
     bool m_resultIsTemporary = false; // the result is built in the temporary folder, not beside the target
     bool m_targetIsSource = false;    // the target is also one of the files joined

@@ -238,6 +238,10 @@ private Q_SLOTS:
         QTest::newRow("folder chooser cancelled") << "cancel" << unsigned(DRIVE_FIXED) << true << QString();
         QTest::newRow("source removed since it was chosen")
             << "source gone" << unsigned(DRIVE_FIXED) << false << SourceGone;
+        // Something is there: "not found" would send the user looking for it.
+        QTest::newRow("source replaced by a FIFO since it was chosen")
+            << "source a fifo" << unsigned(DRIVE_FIXED) << false
+            << QStringLiteral("ファイルを開けませんでした。\r\n通常のファイルではありません。");
         QTest::newRow("chosen folder gone before OK")
             << "folder gone" << unsigned(DRIVE_FIXED) << true << FolderNotReady;
         QTest::newRow("hard disk with less room than the source")
@@ -264,6 +268,8 @@ private Q_SLOTS:
         presetFolder(m_dest);
         if (trouble == "source gone")
             QVERIFY(QFile::remove(m_source));
+        if (trouble == "source a fifo")
+            QVERIFY(QFile::remove(m_source) && ::mkfifo(QFile::encodeName(m_source).constData(), 0644) == 0);
 
         ScriptedMessageBox boxes;
         if (!error.isEmpty())
@@ -737,8 +743,8 @@ private Q_SLOTS:
         boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDCANCEL);
         boxes.expect("注意",
                      NotCompleted
-                         + QStringLiteral("\r\n完全な分割ファイル 2 個のうち、src.001 から src.001 までがドライブの"
-                                          "ディスクの %1/ に、それより前の src.000 から src.000 までは取り出した"
+                         + QStringLiteral("\r\n完全な分割ファイル 2 個のうち、src.001 から src.001 までが最後に書き"
+                                          "込んだディスクの %1/ に、それより前の src.000 から src.000 までは取り出した"
                                           "ディスクに残っています。")
                                .arg(disk("B")),
                      MB_ICONWARNING | MB_OK, IDOK);

@@ -45,6 +45,10 @@ private Q_SLOTS:
         QTest::newRow("error box before the event loop, SIGTERM") << QStringList{"/no/such/file"} << int(SIGTERM);
         QTest::newRow("error box before the event loop, SIGINT") << QStringList{"/no/such/file"} << int(SIGINT);
         QTest::newRow("box after --, SIGHUP") << QStringList{"/no/such/file", "--", "-also-gone"} << int(SIGHUP);
+        // After "--" every word names a file, Qt's own option names too: a file "-platform" is
+        // not Qt's option to load the plugin "nosuch", which would abort the program.
+        QTest::newRow("Qt's options after -- are files, SIGTERM")
+            << QStringList{"--", "-platform", "nosuch", "-reverse"} << int(SIGTERM);
     }
     void endsWhenTold()
     {

@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -86,8 +87,8 @@ private Q_SLOTS:
             << QStringList{"T", "a", "missing", "b"} << 1
             << "結合しようとしているファイルで、存在しないファイルがあります。"
             << "T" << QByteArray();
-        QTest::newRow("a folder is not a file")
-            << QStringList{"T", "sub"} << 1 << "結合しようとしているファイルで、存在しないファイルがあります。"
+        QTest::newRow("a folder is not a file, and is not said to be missing")
+            << QStringList{"T", "sub"} << 1 << "ファイルを開けませんでした。: sub: Is a directory: 通常のファイルではありません。"
             << "T" << QByteArray();
         QTest::newRow("a target that cannot be written")
             << QStringList{"nowhere/T", "a"} << 1 << "ファイルの結合を行いませんでした。"
@@ -232,6 +233,36 @@ private Q_SLOTS:
         QVERIFY2(err.contains(QStringLiteral("zorvik-cli: ファイルの結合を行いませんでした。")), qPrintable(err));
     }
 
+    // A stop that comes while the last file goes out to standard output stops nothing: every byte
+    // goes out, the join says it is done and its status says the same. The pipe is not read at
+    // first, so the join waits in the middle of its one file when the signal comes.
+    void stopDuringTheLastFileToStandardOutputCompletes()
+    {
+        QTemporaryDir dir;
+        const QByteArray content = pattern(4 * 1024 * 1024, 5);
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("a")), content));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(ZORVIK_CLI_PATH), {QStringLiteral("join"), QStringLiteral("-"), QStringLiteral("a")});
+        process.closeWriteChannel();
+        QVERIFY(waitForFileOpenIn(process, dir.path()));
+        QVERIFY(process.waitForReadyRead(60000));
+        QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+        QByteArray out;
+        QDeadlineTimer deadline(120000);
+        while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            process.waitForReadyRead(1000);
+            out += process.readAllStandardOutput();
+        }
+        out += process.readAllStandardOutput();
+        QCOMPARE(process.state(), QProcess::NotRunning);
+
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(err));
+        QCOMPARE(err, QStringLiteral("ファイルの結合か完了しました。\n"));
+        QVERIFY(out == content);
+    }
+
     // A polite kill during the join ends it as Ctrl+C does: no target, and no temporary file
     // left in the temporary folder.
     void killLeavesNoTemporaryFile()
@@ -326,7 +357,7 @@ private Q_SLOTS:
 
     // A target with another hard link is written over in place, where a cut-off write would
     // leave neither the old content nor the new: a polite kill that comes during that write lets
-    // it finish, and only then ends the program by the signal.
+    // it finish. The join is then complete, says so, and its status says the same.
     void killDuringAWriteInPlaceLetsItFinish()
     {
         QTemporaryDir dir;
@@ -357,8 +388,9 @@ private Q_SLOTS:
 
         QVERIFY(readFile(target) == a + a + a + a);
         QVERIFY(readFile(other) == a + a + a + a);
-        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(process.exitCode(), int(SIGTERM));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(err));
+        QCOMPARE(err, QStringLiteral("ファイルの結合か完了しました。\n"));
     }
 
     // Where a rename would fail or break what a copy keeps, the join writes over the target as

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -57,6 +58,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("check");
 
+        // A command line that cannot be taken as written is a usage error (2), as the help says.
         const QString undecodable = QStringLiteral("引数に UTF-8 として正しくないバイト");
         // The file every look-alike below would hit: the bytes Qt makes of \xe9.
         const QString lookAlike = QStringLiteral("printf other > $'caf\\xef\\xbf\\xbd.bin'; printf src > src.bin; "
@@ -65,25 +67,25 @@ private Q_SLOTS:
                                                  "[ -z \"$(ls out)\" ] && ");
 
         QTest::newRow("join target not UTF-8: refused, nothing written")
-            << lookAlike << "$Z join $'tgt\\xe9.bin' src.bin" << 1 << "tgt\\xe9.bin: " + undecodable
+            << lookAlike << "$Z join $'tgt\\xe9.bin' src.bin" << 2 << "tgt\\xe9.bin: " + undecodable
             << untouched + "[ $(ls | wc -l) = 3 ]";
         QTest::newRow("second join target differing in one byte: refused too")
             << lookAlike + "$Z join $'r\\xe9' src.bin; printf keep > r.txt"
-            << "$Z join --yes $'r\\xe8' src.bin" << 1 << "r\\xe8: " + undecodable
+            << "$Z join --yes $'r\\xe8' src.bin" << 2 << "r\\xe8: " + undecodable
             << untouched + "[ $(ls | wc -l) = 4 ]";
         QTest::newRow("join source not UTF-8 beside a look-alike: refused")
             << lookAlike + "printf real > $'caf\\xe9.bin'"
-            << "$Z join out.bin $'caf\\xe9.bin'" << 1 << "caf\\xe9.bin: " + undecodable
+            << "$Z join out.bin $'caf\\xe9.bin'" << 2 << "caf\\xe9.bin: " + undecodable
             << untouched + "[ ! -e out.bin ]";
         QTest::newRow("split source not UTF-8 beside a look-alike: refused")
             << lookAlike + "printf real > $'caf\\xe9.bin'"
-            << "$Z split $'caf\\xe9.bin' out" << 1 << "caf\\xe9.bin: " + undecodable << untouched + "true";
+            << "$Z split $'caf\\xe9.bin' out" << 2 << "caf\\xe9.bin: " + undecodable << untouched + "true";
         QTest::newRow("split folder not UTF-8: refused")
             << lookAlike + "mkdir $'d\\xe9'"
-            << "$Z split src.bin $'d\\xe9'" << 1 << "d\\xe9: " + undecodable
+            << "$Z split src.bin $'d\\xe9'" << 2 << "d\\xe9: " + undecodable
             << untouched + "[ -z \"$(ls $'d\\xe9')\" ]";
         QTest::newRow("batch name not UTF-8: refused before the split")
-            << lookAlike << "$Z split --batch $'b\\xe9.bat' src.bin out" << 1 << "b\\xe9.bat: " + undecodable
+            << lookAlike << "$Z split --batch $'b\\xe9.bat' src.bin out" << 2 << "b\\xe9.bat: " + undecodable
             << untouched + "true";
         // The user named the link; its target's bytes are taken as they are.
         QTest::newRow("join target a link to a name not UTF-8: that very file replaced")
@@ -152,6 +154,54 @@ private Q_SLOTS:
         QTest::newRow("join target a FIFO") << "printf a > a.bin; mkfifo target"
                                             << "$Z join --yes target a.bin" << 1 << "通常のファイルではありません。"
                                             << "[ -p target ]";
+        // Something is there, so "not found" with the system's "Invalid argument" would send the
+        // user looking for a file that is in plain sight.
+        const QString notAFile = QStringLiteral("ファイルを開けませんでした。: %1: 通常のファイルではありません。");
+        QTest::newRow("split source a FIFO") << "mkdir out; mkfifo pipe" << "$Z split pipe out" << 1
+                                             << notAFile.arg("pipe") << "[ -p pipe ] && [ -z \"$(ls out)\" ]";
+        QTest::newRow("split source a device") << "mkdir out" << "$Z split /dev/zero out" << 1
+                                               << notAFile.arg("/dev/zero") << "[ -z \"$(ls out)\" ]";
+        QTest::newRow("split source a folder")
+            << "mkdir out src" << "$Z split src out" << 1
+            << notAFile.arg("src").replace(QStringLiteral(": 通常"),
+                                           QStringLiteral(": ") + platform::systemErrorText(EISDIR)
+                                               + QStringLiteral(": 通常"))
+            << "[ -z \"$(ls out)\" ]";
+        QTest::newRow("join file a FIFO") << "printf a > a.bin; mkfifo pipe" << "$Z join t.bin a.bin pipe" << 1
+                                          << notAFile.arg("pipe") << "[ ! -e t.bin ]";
+        QTest::newRow("join file /dev/null") << "printf a > a.bin" << "$Z join t.bin a.bin /dev/null" << 1
+                                             << notAFile.arg("/dev/null") << "[ ! -e t.bin ]";
+        QTest::newRow("join file through a link to a FIFO")
+            << "printf a > a.bin; mkfifo pipe; ln -s pipe link" << "$Z join t.bin a.bin link" << 1
+            << notAFile.arg("link") << "[ ! -e t.bin ]";
+
+        // Outputs that can only end in a refusal are found out before the first piece, as the
+        // help promises: the list's name too long for the file system (the pieces' are not),
+        // and, with nobody to ask and no --yes, an old list, batch file or piece in the way.
+        const QString stem(250, QLatin1Char('n'));
+        QTest::newRow("checksum file name too long: no piece written")
+            << QStringLiteral("mkdir out; printf 0123456789 > %1.bin").arg(stem)
+            << QStringLiteral("$Z split -c --size 4 %1.bin out").arg(stem) << 1
+            << QStringLiteral("out/%1.sha256: %2").arg(stem, platform::systemErrorText(ENAMETOOLONG))
+            << "[ -z \"$(ls out)\" ]";
+        // A folder whose path is one byte short of PATH_MAX: it can be looked at, but not with a
+        // name after it, which asking for its free space needs. Not "no room" on a disk with room.
+        QTest::newRow("folder path at PATH_MAX: the system's reason, not no room")
+            << "printf 0123456789 > s.bin; p=.; for i in $(seq 20); do p=$p/$(printf 'd%.0s' {1..200}); done; "
+               "p=$p/$(printf 'e%.0s' {1..73}); mkdir -p $p; printf %s $p > path; [ ${#p} = 4095 ]"
+            << "$Z split -s 4 s.bin \"$(cat path)\"" << 1 << platform::systemErrorText(ENAMETOOLONG) << "true";
+        QTest::newRow("old checksum file, no terminal, no --yes: no piece written")
+            << "mkdir out; printf 0123456789 > data.bin; printf old > out/data.sha256"
+            << "$Z split -c --size 4 data.bin out" << 1 << "out/data.sha256 [y/n/a] n"
+            << "[ \"$(ls out)\" = data.sha256 ] && [ \"$(cat out/data.sha256)\" = old ]";
+        QTest::newRow("old batch file, no terminal, no --yes: no piece written")
+            << "mkdir out; printf 0123456789 > data.bin; printf old > j.bat"
+            << "$Z split -b j.bat --size 4 data.bin out" << 1 << "j.bat [y/n/a] n"
+            << "[ -z \"$(ls out)\" ] && [ \"$(cat j.bat)\" = old ]";
+        QTest::newRow("old last piece, no terminal, no --yes: no piece written")
+            << "mkdir out; printf 0123456789 > data.bin; printf old > out/data.002"
+            << "$Z split --size 4 data.bin out" << 1 << "out/data.002 [y/n/a] n"
+            << "[ \"$(ls out)\" = data.002 ] && [ \"$(cat out/data.002)\" = old ]";
     }
     void names()
     {
@@ -191,7 +241,7 @@ private Q_SLOTS:
             << "$Z split -s $'1\\e' s.bin out" << 2 << "--size の値 '1'$'\\033' が";
         QTest::newRow("command with an escape") << "$Z $'x\\e'" << 2 << "zorvik-cli: 'x'$'\\033' というコマンド";
         QTest::newRow("option value not UTF-8: one prefix, no file name")
-            << "$Z split -s $'\\xff' s.bin out" << 1 << "zorvik-cli: \\xff: 引数に UTF-8 として正しくないバイト";
+            << "$Z split -s $'\\xff' s.bin out" << 2 << "zorvik-cli: \\xff: 引数に UTF-8 として正しくないバイト";
     }
     void messagesQuoteNames()
     {
@@ -227,6 +277,67 @@ private Q_SLOTS:
                                                  "分割先のフォルダの属性や容量を確認してください。: out/%1.000: %2\n")
                                       .arg(stem, platform::systemErrorText(ENAMETOOLONG))),
                  qPrintable(run.err));
+    }
+
+    // The output the user asked for (the joined bytes, --help, --version) is held to what GNU
+    // tools hold it to: a closed or full standard output is a failure with its reason, and a
+    // reader that went away ends the program quietly by SIGPIPE, as it ends cat. Messages are
+    // not output: a join whose stderr is full or closed still joins and says so by its status.
+    // Each script echoes its status as the last line of stderr.
+    void standardStreams_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message"); // on stderr before the status; empty: nothing
+        QTest::addColumn<QString>("check");   // bash, exit 0 when the files are as they must be
+        const QString cannotWrite = QStringLiteral("zorvik-cli: 標準出力に書き込めませんでした。: %1\n");
+        const QString closed = cannotWrite.arg(platform::systemErrorText(EBADF));
+        const QString full = cannotWrite.arg(platform::systemErrorText(ENOSPC));
+        const QString status = QStringLiteral("; echo \"status $?\" >&2");
+        const QString pipeStatus = QStringLiteral("; echo \"status ${PIPESTATUS[0]}\" >&2");
+
+        QTest::newRow("join to a closed stdout") << "\"$Z\" join - s.bin >&-" + status << 1
+                                                 << closed + "zorvik-cli: ファイルの結合を行いませんでした。\n"
+                                                 << "true";
+        QTest::newRow("join to a full stdout") << "\"$Z\" join - s.bin >/dev/full" + status << 1
+                                               << full + "zorvik-cli: ファイルの結合を行いませんでした。\n"
+                                               << "true";
+        QTest::newRow("join into head -c 1: SIGPIPE, no message")
+            << "\"$Z\" join - s.bin s.bin s.bin | head -c 1 >/dev/null" + pipeStatus << 128 + SIGPIPE << ""
+            << "true";
+        QTest::newRow("--help to a full stdout") << "\"$Z\" --help >/dev/full" + status << 1 << full << "true";
+        QTest::newRow("--version to a full stdout") << "\"$Z\" --version >/dev/full" + status << 1 << full << "true";
+        QTest::newRow("join --help to a closed stdout") << "\"$Z\" join --help >&-" + status << 1 << closed << "true";
+        QTest::newRow("split -V to a closed stdout") << "\"$Z\" split -V >&-" + status << 1 << closed << "true";
+        QTest::newRow("join with a full stderr: joined, status 0")
+            << "\"$Z\" join t.bin s.bin 2>/dev/full" + status << 0 << "" << "cmp -s s.bin t.bin";
+        QTest::newRow("join with a closed stderr: joined, status 0")
+            << "\"$Z\" join t.bin s.bin 2>&-" + status << 0 << "" << "cmp -s s.bin t.bin";
+        QTest::newRow("split, messages into head -c 1: split whole, status 0")
+            << "\"$Z\" split -s 100000 --progress s.bin out 2>&1 | head -c 1 >/dev/null" + pipeStatus << 0 << ""
+            << "cat out/s.000 out/s.001 out/s.002 out/s.003 out/s.004 | cmp -s s.bin -";
+        // Scripts and cron run under LANG=C: not a line of Qt's about the locale, and the
+        // output in UTF-8 all the same.
+        QTest::newRow("LANG=C: only our own lines")
+            << "LC_ALL= LANG=C \"$Z\" join - s.bin missing.bin" + status << 1
+            << "zorvik-cli: 結合しようとしているファイルで、存在しないファイルがあります。: missing.bin: "
+                   + platform::systemErrorText(ENOENT) + "\n"
+            << "true";
+    }
+    void standardStreams()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QString, check);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Larger than a pipe holds, so the reader's end is met while writing.
+        QCOMPARE(runShell(QStringLiteral("mkdir out; head -c 456789 /dev/urandom > s.bin"), dir.path()).exitCode, 0);
+        const ShellRun run = runShell(command, dir.path());
+        QCOMPARE(run.err, message + QStringLiteral("status %1\n").arg(status));
+        const ShellRun checked = runShell(check, dir.path());
+        QVERIFY2(checked.exitCode == 0, qPrintable(run.err + checked.err));
     }
 
     // Started with stdin, stdout and stderr closed, the program must not hand those numbers to

@@ -150,8 +150,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("source missing") << "missing"
                                         << "zorvik-cli: 指定したファイルが見つかりません。";
-        QTest::newRow("source is a folder") << "folder"
-                                            << "zorvik-cli: 指定したファイルが見つかりません。";
+        QTest::newRow("source is a folder, not said to be missing")
+            << "folder" << "zorvik-cli: ファイルを開けませんでした。: ";
         QTest::newRow("zero-byte source") << "empty"
                                           << "zorvik-cli: ファイルサイズが0バイトなので分割することができません。";
         QTest::newRow("folder missing") << "no folder"
@@ -397,6 +397,39 @@ private Q_SLOTS:
             QVERIFY2(pieces.contains(name), qPrintable(name));
             QVERIFY2(readFile(m_out + QLatin1Char('/') + name) == content.mid(i * 100, 100), qPrintable(name));
         }
+    }
+
+    // A stop that comes while the last piece is written stops nothing: the split completes, says
+    // so, and its status says the same (0), not a completion message followed by a death by the
+    // signal, which would tell a script that nothing whole was left.
+    void stopDuringTheLastPieceCompletes_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("Ctrl+C") << int(SIGINT);
+        QTest::newRow("kill") << int(SIGTERM);
+    }
+    void stopDuringTheLastPieceCompletes()
+    {
+        QFETCH(int, signalNumber);
+        // One piece, large enough to be caught while it is written.
+        const QByteArray block = randomBytes(1024 * 1024, 13);
+        QByteArray content;
+        for (int i = 0; i < 32; ++i)
+            content += QByteArray(1, char(i)) + block.mid(1);
+        QVERIFY(writeFile(m_source, content));
+        QProcess process;
+        process.start(QStringLiteral(ZORVIK_CLI_PATH),
+                      {QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("40M"), m_source, m_out});
+        process.closeWriteChannel();
+        const bool inThePiece = waitForFileOpenIn(process, m_out);
+        ::kill(pid_t(process.processId()), signalNumber);
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(inThePiece, "the split ended before the signal could come during its piece");
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(err));
+        QCOMPARE(err, QStringLiteral("ファイルの分割か完了しました。\n"));
+        QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("data.000")});
+        QVERIFY(readFile(m_out + QStringLiteral("/data.000")) == content);
     }
 
     // SIGKILL cannot be caught: whatever the moment, only whole pieces may carry a piece's name,

@@ -91,7 +91,8 @@ public:
 
     int finish()
     {
-        if (!m_process.waitForFinished(60000))
+        // A run that ended while its messages were awaited is finished already.
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(60000))
             return -1;
         m_err += QString::fromUtf8(m_process.readAllStandardError());
         return m_process.exitCode();
@@ -222,10 +223,76 @@ private Q_SLOTS:
         cli.type("\x03"); // Ctrl+C
         cli.finish();
         const QString expected =
-            QStringLiteral("完全な分割ファイル 2 個のうち、src.001 から src.001 までがドライブのディスクの "
+            QStringLiteral("完全な分割ファイル 2 個のうち、src.001 から src.001 までが最後に書き込んだディスクの "
                            "%1/ に、それより前の src.000 から src.000 までは取り出したディスクに残っています。")
                 .arg(disk(2));
         QVERIFY2(cli.messages().contains(expected), qPrintable(cli.messages()));
+    }
+
+    // The disk in the drive was pulled at the question before Cancel: its pieces are no longer
+    // in the drive, and the message says every piece is on a disk taken out.
+    void pulledDiskIsNotSaidToBeInTheDrive()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString source = dir.filePath("src.dat");
+        QVERIFY(writeFile(source, QByteArray(55000, 's')));
+        const QString media = dir.filePath("media");
+        auto disk = [&](int n) { return media + QStringLiteral("/DISK%1").arg(n); };
+        TmpfsDisks disks;
+        QVERIFY(disks.insert(disk(1), DiskBytes));
+        QVERIFY(markRemovable(disk(1)));
+
+        TerminalRun cli;
+        QVERIFY(cli.start({"split", "--size", "20000", source, disk(1)}));
+        QVERIFY2(cli.waitFor(DiskChange, 1), qPrintable(cli.messages()));
+        QVERIFY(disks.eject(disk(1)));
+        QVERIFY(disks.insert(disk(2), DiskBytes));
+        QVERIFY(markRemovable(disk(2)));
+        cli.type("\n");
+        QVERIFY2(cli.waitFor(DiskChange, 2), qPrintable(cli.messages()));
+        QVERIFY(disks.eject(disk(2)));
+        cli.type("q\n");
+        QCOMPARE(cli.finish(), 1);
+        const QString expected =
+            QStringLiteral("完全な分割ファイル 2 個 (src.000 から src.001 まで) は取り出したディスクに残っています。");
+        QVERIFY2(cli.messages().contains(expected), qPrintable(cli.messages()));
+    }
+
+    // The next disk came at the same device and mount point (a fixed /mnt/floppy entry) without
+    // the folder the split was writing to: the one medium there is the one meant, so the split
+    // goes on there, in a new folder of that name, without a choice among one.
+    void oneMediumAtTheSamePlaceIsTaken()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QByteArray content;
+        for (int i = 0; i < 55000; ++i)
+            content.append(char(i * 11 % 251));
+        const QString source = dir.filePath("src.dat");
+        QVERIFY(writeFile(source, content));
+        const QString floppy = dir.filePath("floppy");
+        const QString folder = floppy + QStringLiteral("/backup");
+        TmpfsDisks disks;
+        QVERIFY(disks.insert(floppy, DiskBytes));
+        QVERIFY(markRemovable(floppy));
+        QVERIFY(QDir().mkpath(folder));
+
+        TerminalRun cli;
+        QVERIFY(cli.start({"split", "--size", "20000", source, folder}));
+        for (int change = 1; change <= 2; ++change) {
+            QVERIFY2(cli.waitFor(DiskChange, change), qPrintable(cli.messages()));
+            // Another disk, as the program sees it: the same device, without the folder.
+            keepPieces(folder);
+            QVERIFY(QDir(folder).removeRecursively());
+            cli.type("\n");
+            QVERIFY2(cli.waitFor(NewFolder + QStringLiteral(": ") + folder + QLatin1Char('/'), change),
+                     qPrintable(cli.messages()));
+        }
+        QCOMPARE(cli.finish(), 0);
+        keepPieces(folder);
+        QVERIFY2(!cli.messages().contains(Choose), qPrintable(cli.messages()));
+        QCOMPARE(m_pieces.value("src.000") + m_pieces.value("src.001") + m_pieces.value("src.002"), content);
     }
 
     // The disk-change question takes the overwrite question's answers as well as Enter and q;

@@ -2,11 +2,14 @@
 // display at all, and --version in the layout of GNU programs with the version the build was
 // configured with (the one the About dialog shows).
 #include "common/Version.h"
+#include "platform/Files.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -97,6 +100,43 @@ private Q_SLOTS:
         for (const QString &text : std::as_const(outHas))
             QVERIFY2(gotOut.contains(text), qPrintable(text));
         QVERIFY2(err.isEmpty() ? gotErr.isEmpty() : gotErr.contains(err), qPrintable(gotErr));
+    }
+
+    // What the user asked to read and could not get is a failure, as in every GNU tool: a full
+    // or closed standard output gives status 1 and the reason on stderr, never a silent 0.
+    void answersThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("arguments"); // for bash, with the redirection
+        QTest::addColumn<int>("errorNumber");
+        const QString app = QStringLiteral(ZORVIK_APP_PATH);
+        const QString cli = QStringLiteral(ZORVIK_CLI_PATH);
+        QTest::newRow("zorvik --help into /dev/full") << app << "--help >/dev/full" << ENOSPC;
+        QTest::newRow("zorvik --version, stdout closed") << app << "--version >&-" << EBADF;
+        QTest::newRow("zorvik-cli --help into /dev/full") << cli << "--help >/dev/full" << ENOSPC;
+        QTest::newRow("zorvik-cli --version into /dev/full") << cli << "--version >/dev/full" << ENOSPC;
+        QTest::newRow("zorvik-cli join --help, stdout closed") << cli << "join --help >&-" << EBADF;
+    }
+    void answersThatCannotBeWritten()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, arguments);
+        QFETCH(int, errorNumber);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("P"), program);
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("bash"),
+                      {QStringLiteral("-c"), QStringLiteral("\"$P\" %1; echo \"status $?\" >&2").arg(arguments)});
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(20000));
+        const QString name = program == QLatin1String(ZORVIK_APP_PATH) ? QStringLiteral("zorvik")
+                                                                      : QStringLiteral("zorvik-cli");
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+                 QStringLiteral("%1: 標準出力に書き込めませんでした。: %2\nstatus 1\n")
+                     .arg(name, platform::systemErrorText(errorNumber)));
     }
 };
 

@@ -117,7 +117,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("lineEnd");
         QTest::newRow("source gone") << "gone" << texts::SourceGone << ": No such file or directory";
-        QTest::newRow("source is a folder") << "folder" << texts::SourceGone << ": Is a directory";
+        // There, but no file: "not found" would send the user looking for it.
+        QTest::newRow("source is a folder")
+            << "folder" << texts::CannotOpenFile + QStringLiteral("\r\n") + texts::NotARegularFile
+            << ": Is a directory: " + texts::NotARegularFile;
         QTest::newRow("source empty") << "empty" << texts::SourceEmpty << "";
         QTest::newRow("destination missing") << "no folder" << texts::FolderNotReady << ": No such file or directory";
     }
@@ -139,7 +142,7 @@ private Q_SLOTS:
                                                   : checkSourceExists(path);
         QVERIFY(refusal.failed());
         QCOMPARE(boxText(refusal, BoxLayout::FixedText), box);
-        QCOMPARE(lineText(refusal), box + QStringLiteral(": ") + path + lineEnd);
+        QCOMPARE(lineText(refusal), refusal.what + QStringLiteral(": ") + path + lineEnd);
     }
 
     void acceptedRequestsPass()
@@ -166,7 +169,7 @@ private Q_SLOTS:
             << "完全な分割ファイル 3 個 ('my file.000' から 'my file.002' まで) が '/media/my disk/' に残っています。";
         QTest::newRow("some on disks taken out")
             << 1
-            << "完全な分割ファイル 3 個のうち、'my file.001' から 'my file.002' までがドライブのディスクの "
+            << "完全な分割ファイル 3 個のうち、'my file.001' から 'my file.002' までが最後に書き込んだディスクの "
                "'/media/my disk/' に、それより前の 'my file.000' から 'my file.000' "
                "までは取り出したディスクに残っています。";
         QTest::newRow("all on disks taken out")
