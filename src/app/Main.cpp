@@ -17,6 +17,7 @@
 #include "OwnerDrawPanel.h"
 #include "platform/Thread.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"

@@ -29,8 +29,9 @@ class TdlgNowCut;
 class TdlgNowPaste;
 
 namespace platform {
+class FolderLock;
 class TThread;
-}
+} // namespace platform
 
 namespace Ui {
 class TfrmMain;
@@ -167,6 +168,10 @@ private:
     std::unique_ptr<JoinVerifier> m_pasteVerifier;
     // The checksum file the split just wrote, which its batch file must not replace.
     QString m_cutChecksumFile;
+    // Each page's hold on the folders it writes or reads (common/RunExclusion.h), from its checks
+    // until its run is done: the split's until its checksum and batch files are written too.
+    std::unique_ptr<platform::FolderLock> m_cutFolder;
+    std::unique_ptr<platform::FolderLock> m_pasteFolders;
 
     // State of the two pages; nothing of it is saved.
     bool FHasHelp = false;

@@ -1,6 +1,7 @@
 #include "Main.h"
 #include "common/JoinRules.h"
 #include "common/PieceOrder.h"
+#include "common/RunExclusion.h"
 #include "common/Texts.h"
 #include "ui_Main.h"
 
@@ -13,6 +14,7 @@
 #include "common/OutputTarget.h"
 #include "components/DragList.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"
@@ -138,9 +140,19 @@ void TfrmMain::btnPasteClick()
     if (list->count() == 0)
         return;
     QStringList files;
-    for (int index = 0; index < list->count(); ++index) {
+    for (int index = 0; index < list->count(); ++index)
         files << list->item(index)->text();
-        if (!platform::isRegularFile(files.last())) {
+    // From before the files and their checksum file are looked at until the target is written: a
+    // split writing into their folders meanwhile would hand us pieces of two splits. The window
+    // cannot wait for it without freezing, so it says so.
+    auto lock = std::make_unique<platform::FolderLock>();
+    if (lock->tryLock(foldersReadByJoin(files, QString()), platform::FolderLock::Mode::Shared)
+        == platform::FolderLock::Result::Busy) {
+        showFailureBox(folderInUse(lock->busyFolder()), BoxLayout::OwnLines);
+        return;
+    }
+    for (const QString &file : std::as_const(files)) {
+        if (!platform::isRegularFile(file)) {
             platform::messageBox(texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
             return;
         }
@@ -185,6 +197,7 @@ void TfrmMain::btnPasteClick()
     }
 
     setJoinCommandsEnabled(false);
+    m_pasteFolders = std::move(lock);
 
     auto thread = std::make_unique<TPasteThread>();
     m_pasteSources = std::make_unique<ListBoxStrings>(list);
@@ -249,6 +262,7 @@ void TfrmMain::PasteThreadTerminate(platform::TThread *sender)
     thread->FSourceFiles = nullptr;
     m_pasteSources.reset();
     m_pasteVerifier.reset();
+    m_pasteFolders.reset();
 
     setJoinCommandsEnabled(true);
     // Queued, so the worker has let go of this handler before the window may close.

@@ -6,6 +6,7 @@
 #include "common/FailureText.h"
 #include "common/StreamChecksums.h"
 #include "common/JoinRules.h"
+#include "common/RunExclusion.h"
 #include "common/FileNames.h"
 #include "common/FileQueries.h"
 #include "common/SplitRequest.h"
@@ -14,6 +15,7 @@
 #include "components/SHBFFEX.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"
@@ -54,6 +56,13 @@ void TfrmMain::btnCutClick()
         showFailureBox(refusal, BoxLayout::FixedText);
         return;
     }
+    // Another run in the folder (a join reading pieces there, a split writing them) would mix
+    // its pieces with ours; the window cannot wait for it without freezing, so it says so.
+    auto lock = std::make_unique<platform::FolderLock>();
+    if (lock->tryLock({folder}, platform::FolderLock::Mode::Exclusive) == platform::FolderLock::Result::Busy) {
+        showFailureBox(folderInUse(lock->busyFolder()), BoxLayout::OwnLines);
+        return;
+    }
     // Pieces of an earlier, larger split would follow this one's in a join from NAME.000.
     refusal =
         checkNoLeftoverPieces(folder, FSourceFile, pieceCount(sourceSize, FSplitSize), ui->mnuChecksum->isChecked());
@@ -61,6 +70,7 @@ void TfrmMain::btnCutClick()
         showFailureBox(refusal, BoxLayout::OwnLines);
         return;
     }
+    m_cutFolder = std::move(lock);
 
     setCutCommandsEnabled(false);
 
@@ -71,6 +81,7 @@ void TfrmMain::btnCutClick()
     cutThread->FSplitSize = FSplitSize;
     cutThread->FDestFolder = folder;
     cutThread->FRemovable = removable;
+    cutThread->setFolderLock(m_cutFolder.get());
     m_cutSums.reset();
     if (ui->mnuChecksum->isChecked()) {
         m_cutSums = std::make_unique<StreamChecksums>(qint64(FSplitSize));
@@ -126,6 +137,7 @@ void TfrmMain::CutThreadTerminate(platform::TThread *sender)
     }
 
     m_cutSums.reset();
+    m_cutFolder.reset();
 
     setCutCommandsEnabled(true);
     // Queued, so the worker has let go of this handler before the window may close.

@@ -5,9 +5,11 @@
 #include "common/JoinRules.h"
 #include "common/OutputTarget.h"
 #include "common/PieceOrder.h"
+#include "common/RunExclusion.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/Forms.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -80,10 +82,20 @@ const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FI
                          "環境変数 TMP (なければ TEMP、TMPDIR、どれもなければ /tmp) のフォルダが\n"
                          "TARGET と同じファイルシステムにあればそこに、なければ TARGET のフォルダに\n"
                          "作るので、空き容量は TARGET の側にだけ必要です。結合が失敗したり中止\n"
-                         "されたり、強制終了されたりしても、既存の TARGET は元のまま残り、途中の\n"
-                         "ファイルも残りません。TARGET のフォルダに新しいファイルを作れないとき、\n"
-                         "TARGET にほかのハードリンクがあるとき、所有者を保てないときは、完成した\n"
-                         "結果を cp と同じように TARGET に上書きします。\n"
+                         "されたり、強制終了されたりしても、既存の TARGET は元のまま残り (次の上書きを\n"
+                         "除きます)、途中のファイルも残りません。置き換えた TARGET は、元のアクセス権\n"
+                         "のビット、所有者、ACL、読める拡張属性を保ちます。TARGET のフォルダに新しい\n"
+                         "ファイルを作れないとき、TARGET にほかのハードリンクがあるとき、所有者や ACL、\n"
+                         "拡張属性を新しいファイルに付けられないときは、完成した結果を cp と同じように\n"
+                         "TARGET に上書きします。この上書きは SIGTERM、SIGINT、SIGHUP を受けても最後\n"
+                         "まで書きますが、その途中で SIGKILL や停電で止まると、TARGET は新旧の混ざった\n"
+                         "壊れたファイルになります。\n"
+                         "\n"
+                         "TARGET がシンボリックリンクなら、リンク先に書き込みます。リンク先が存在しない\n"
+                         "リンクには、cp と同じく書き込まずに終わります (終了ステータス 1)。\n"
+                         "\n"
+                         "別の zorvik-cli や zorvik の分割が FILE のフォルダに書き込んでいる間は、\n"
+                         "終わるのを待ってから結合します (Ctrl+C で待つのをやめられます)。\n"
                          "\n"
                          "既存の TARGET があると、置き換えてよいか端末で尋ねます。標準入力が端末でない\n"
                          "ときは、--yes がなければ置き換えずに中止します。Ctrl+C を押すか SIGTERM、\n"
@@ -309,6 +321,14 @@ int runJoin(const QStringList &args)
     JoinRequest request;
     if (const std::optional<int> end = readJoinCommand(args, &request))
         return *end;
+    // From before the pieces are looked for until the target is written: a split that writes
+    // into these folders meanwhile would hand us some of its pieces and some of an earlier one's.
+    platform::FolderLock folders;
+    if (!folders.lock(foldersReadByJoin(request.files, request.namedChecksumFile), platform::FolderLock::Mode::Shared,
+                      [](const QString &folder) { printInfo(texts::WaitingForFolder.arg(platform::shownName(folder))); })) {
+        printError(texts::JoinNotDone);
+        return ExitNotDone;
+    }
     JoinCheck check;
     QList<qint64> sizes;
     if (const std::optional<int> end = checkJoinFiles(&request, &check, &sizes))

@@ -8,9 +8,11 @@
 #include "common/FileNames.h"
 #include "common/FileQueries.h"
 #include "common/OutputTarget.h"
+#include "common/RunExclusion.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/StopSignals.h"
@@ -83,6 +85,8 @@ const char kSplitHelp[] = // %1: the options, shared with the program's own help
     "システムでも分かります。ネットワークファイルシステムへのほかのマシンからの\n"
     "書き込みとメモリマップを通した書き込みは、大きさか最後に書き込まれた時刻が\n"
     "変わったときだけ分かります。\n"
+    "別の zorvik-cli や zorvik の分割か結合が FOLDER を使っている間は、終わるのを\n"
+    "待ってから分割します (Ctrl+C で待つのをやめられます)。\n"
     "\n"
     "既存のファイルがあると、その名前を示して上書きしてよいか端末で尋ねます\n"
     "(y/n、はい/いいえ、a = 以降すべて上書き)。リムーバブルディスクがいっぱいになると、\n"
@@ -133,7 +137,7 @@ platform::Failure checkBatchOutput(const QString &batchFile, const QString &sour
     if (refusal.failed())
         return refusal;
     // Also before the question, so that nobody is asked to replace what will not be written.
-    refusal = whyNotWritable(batchFile);
+    refusal = whyNotWritable(batchFile, platform::LinkHandling::ReplaceLink);
     if (refusal.failed())
         refusal.what = texts::BatchWriteFailed;
     return refusal;
@@ -145,7 +149,7 @@ platform::Failure checkChecksumOutput(const QString &path, const QString &source
 {
     platform::Failure refusal = isSplitOwnFile(path, sourceFile, destFolder, pieceNames)
         ? platform::Failure{texts::ChecksumWriteFailed, path, 0, texts::BatchIsSplitFile.arg(platform::shownName(path))}
-        : whyNotWritable(path);
+        : whyNotWritable(path, platform::LinkHandling::ReplaceLink);
     if (refusal.failed())
         refusal.what = texts::ChecksumWriteFailed;
     return refusal;
@@ -267,7 +271,7 @@ std::optional<int> readSplitCommand(const QStringList &args, SplitCommand *comma
 // The window's checks, in its order and words, from the one place both take them from, and then
 // the terminal's own: every output that follows the pieces and the folder's leftovers. The exit
 // code when the split is refused before its first piece.
-std::optional<int> planSplit(SplitCommand *command, SplitPlan *plan)
+std::optional<int> planSplit(SplitCommand *command, SplitPlan *plan, platform::FolderLock *folder)
 {
     const QString usage = QString::fromUtf8(kSplitUsage);
     const QString &sourceFile = command->sourceFile;
@@ -295,6 +299,14 @@ std::optional<int> planSplit(SplitCommand *command, SplitPlan *plan)
         refusal = checkSplitDestination(destFolder, plan->sourceSize, &plan->removable);
     if (refusal.failed())
         return refuse(refusal);
+    // From before the folder is looked at for leftovers until the last output is written: a join
+    // reading these pieces meanwhile, or another split writing them, would mix two splits.
+    if (!folder->lock({destFolder}, platform::FolderLock::Mode::Exclusive, [](const QString &busy) {
+            printInfo(texts::WaitingForFolder.arg(platform::shownName(busy)));
+        })) {
+        printError(texts::SplitNotDone);
+        return ExitNotDone;
+    }
 
     plan->pieces = pieceCount(plan->sourceSize, command->splitSize);
     const QString checksumFile = checksumPathIn(destFolder, sourceFile);
@@ -341,7 +353,8 @@ bool keepsNoOldFile(const SplitCommand &command, const SplitPlan &plan, Terminal
 
 // Runs the split worker with the progress line and the checksums following its copy, then
 // writes what follows the pieces.
-int splitFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessageBox &boxes)
+int splitFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessageBox &boxes,
+              platform::FolderLock *folder)
 {
     const QString &sourceFile = command.sourceFile;
     QList<qint64> pieceSizes;
@@ -358,6 +371,7 @@ int splitFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessag
     worker.FSplitSize = command.splitSize;
     worker.FDestFolder = command.destFolder;
     worker.FRemovable = plan.removable;
+    worker.setFolderLock(folder);
     if (showProgress || command.checksum)
         worker.setCopyObserver(&observers);
     // The worker asks about the piece it is about to write: the next one after those done.
@@ -403,13 +417,14 @@ int runSplit(const QStringList &args)
         return *end;
     TerminalMessageBox boxes(command.assumeYes);
     SplitPlan plan;
-    if (const std::optional<int> end = planSplit(&command, &plan))
+    platform::FolderLock folder;
+    if (const std::optional<int> end = planSplit(&command, &plan, &folder))
         return *end;
     if (!keepsNoOldFile(command, plan, boxes)) {
         printError(texts::SplitNotDone);
         return ExitNotDone;
     }
-    return splitFile(command, plan, boxes);
+    return splitFile(command, plan, boxes, &folder);
 }
 
 } // namespace cli

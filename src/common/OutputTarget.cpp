@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-platform::Failure whyNotWritable(const QString &path)
+platform::Failure whyNotWritable(const QString &path, platform::LinkHandling links)
 {
     int err = 0;
     const QByteArray real = platform::resolveLinks(path, &err);
@@ -24,6 +24,10 @@ platform::Failure whyNotWritable(const QString &path)
     // for the file system, a folder that cannot be searched) would only come back at its end.
     if (errno != ENOENT)
         return platform::Failure{texts::CannotCreateFile, path, errno};
+    // Something under the name, yet nothing where it leads: a link to nothing.
+    platform::FileStatus link;
+    if (links == platform::LinkHandling::WriteThrough && platform::linkStatusOf(path, &link))
+        return platform::Failure{texts::CannotWriteFile, path, 0, texts::DanglingLink};
     platform::FileStatus folder;
     if (!platform::statusOf(platform::folderOf(real), &folder))
         return platform::Failure{texts::CannotCreateFile, path, errno};

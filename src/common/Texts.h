@@ -24,6 +24,7 @@ inline const QString CannotWriteToFile = QStringLiteral("ファイルに書き�
 inline const QString CannotOpenFile = QStringLiteral("ファイルを開けませんでした。");
 inline const QString CannotReadFile = QString::fromUtf8(platform::fileTexts::CannotReadFile);
 inline const QString NotARegularFile = QString::fromUtf8(platform::fileTexts::NotARegularFile);
+inline const QString DanglingLink = QString::fromUtf8(platform::fileTexts::DanglingLink);
 // A name the program cannot take as it is; %1: the name as shown, its reason on the next line.
 inline const QString NameLine = QStringLiteral("「%1」\r\n");
 
@@ -238,6 +239,13 @@ inline const QString ChecksumVerified = QStringLiteral("%1 個のファイルを
 // %1: the checksum file, whose last line is a piece's (or which lists any files, not a split).
 inline const QString WholeNotChecked =
     QStringLiteral("チェックサムファイル %1 には元のファイル全体の行がないので、結合した全体は確かめていません。");
+
+// Two runs on the same pieces: the window's refusal (folder on a line of its own) and the
+// terminal's line while it waits; %1: the folder.
+inline const QString FolderInUse = QStringLiteral("別の分割か結合がこのフォルダを使っています。");
+inline const QString TryAgainLater = QStringLiteral("終わってから、もう一度実行してください。");
+inline const QString WaitingForFolder =
+    QStringLiteral("別の分割か結合がフォルダ %1 を使い終わるのを待っています...");
 
 // A list of names cut short in a box, after the names shown; %1: how many more.
 inline const QString MoreNames = QStringLiteral("…ほか %1 個");

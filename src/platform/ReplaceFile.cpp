@@ -3,6 +3,7 @@
 #include "FileTexts.h"
 #include "Files.h"
 #include "Drives.h"
+#include "FileAttributes.h"
 #include "Paths.h"
 #include "TempFiles.h"
 
@@ -25,6 +26,7 @@ const char *const kCannotCreate = fileTexts::CannotCreateFile;
 const char *const kCannotWrite = fileTexts::CannotWriteFile;
 const char *const kCannotRead = fileTexts::CannotReadFile;
 const char *const kNotRegular = fileTexts::NotARegularFile;
+const char *const kDanglingLink = fileTexts::DanglingLink;
 const char kDamaged[] = "元のファイルは途中まで書き換えられ、壊れています。";
 
 // The process umask without changing it: umask(0) and back would let a file that another thread
@@ -166,6 +168,106 @@ bool syncFolderOf(const QByteArray &folder)
     return syncFolder(folder) == 0;
 }
 
+bool sameInode(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the result was made in folder itself: then the system gave it, as it does every new
+// file there, the mode that the umask or the folder's default ACL decides, and that ACL.
+bool madeIn(const PendingFile &result, const struct stat &folder)
+{
+    struct stat made {};
+    return ::stat(result.nativeFolder().constData(), &made) == 0 && sameInode(made, folder);
+}
+
+// The mode and the extended attributes (ACLs among them) that the renamed result must carry: the
+// old file's, as a copy over it would keep them; for a new name, those any new file in the
+// target's folder gets, found on an unnamed file made there for the purpose. *mode is left at -1
+// when the result already has them. False when the old file's cannot all be carried (errno set):
+// only writing over the old file keeps them then.
+bool carriedOver(const PendingFile &result, const QByteArray &dst, const struct stat *old,
+                 const QByteArray &folder, const struct stat &folderStat, mode_t *mode)
+{
+    *mode = mode_t(-1);
+    // The exact bits, not those st_mode shows through an ACL's mask; set-id bits stay with the
+    // file they were given to, not with whatever replaces it.
+    if (old) {
+        if (!copyAttributes(dst, result.fd()))
+            return false;
+        *mode = old->st_mode & 0777;
+        return true;
+    }
+    // Unnamed or hidden files are made as any new file; the named temporary file of old is not.
+    if (result.kind() != PendingFile::Kind::Named && madeIn(result, folderStat))
+        return true;
+    *mode = 0666 & ~currentUmask();
+    const FileDescriptor model(::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    struct stat modelStat {};
+    // Best effort: a file system without unnamed files (FAT) has no ACLs either.
+    if (model.isOpen() && ::fstat(model.fd(), &modelStat) == 0 && copyAttributes(model.fd(), result.fd()))
+        *mode = modelStat.st_mode & 0777;
+    return true;
+}
+
+// Whether target names a symbolic link that leads to nothing (dst, its end, is not there).
+bool danglingLink(const QString &target, const QByteArray &dst)
+{
+    struct stat named {};
+    struct stat end {};
+    return ::lstat(QFile::encodeName(target).constData(), &named) == 0 && S_ISLNK(named.st_mode)
+        && ::lstat(dst.constData(), &end) != 0 && errno == ENOENT;
+}
+
+// The renamed way: the result, given what the target must keep, takes the target's name. Done
+// when the file is in place; false with *inPlace set when only writing over the target can keep
+// what it has (a folder that takes no new name, attributes we cannot carry).
+bool renameIn(PendingFile &result, const QByteArray &dst, const struct stat *old, bool durable, Failure *failure,
+              bool *inPlace)
+{
+    const QByteArray folder = folderOf(dst);
+    const QString realTarget = QFile::decodeName(dst);
+    const int fd = result.fd();
+    struct stat folderStat {};
+    if (::stat(folder.constData(), &folderStat) != 0)
+        return fail(failure, kCannotCreate, errno);
+    mode_t mode = 0;
+    if (!carriedOver(result, dst, old, folder, folderStat, &mode)) {
+        *inPlace = true;
+        return false;
+    }
+    // FAT keeps no modes (its mount options decide them) and refuses the change, or through
+    // FUSE does not know it; the file is ours, so nothing else makes fchmod fail so.
+    if (mode != mode_t(-1) && ::fchmod(fd, mode) != 0 && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+        return fail(failure, kCannotWrite, errno);
+    // Ordinary joins are not forced to disk: their sources are still there, and cat does not
+    // wait for the disk either. Here the old target is the only copy of some of the data.
+    if (durable && syncFile(fd, realTarget) != 0)
+        return fail(failure, kCannotWrite, errno);
+    if (!old) {
+        if (result.commitAs(dst))
+            return !durable || syncFolderOf(folder) || fail(failure, kCannotWrite, errno);
+        if (errno != EEXIST)
+            return fail(failure, kCannotCreate, errno);
+        // Someone made the target meanwhile; it is replaced as if it had been there.
+    }
+    // Beside the target: the rename then touches one folder, and that is the one to sync.
+    if (result.nameHidden(folder)) {
+        // The new file's name must be on the disk before the rename drops the old file.
+        if (durable && !syncFolderOf(result.nativeFolder()))
+            return fail(failure, kCannotWrite, errno);
+        if (result.commitOver(dst))
+            return !durable || syncFolderOf(folder) || fail(failure, kCannotWrite, errno);
+    }
+    const int err = errno;
+    // A folder that takes no new name (not ours to write, or sticky) still lets a copy write
+    // over a file the user may write, and so do we; a link there cannot be replaced at all.
+    if (!old || (err != EACCES && err != EPERM))
+        return fail(failure, kCannotCreate, err);
+    *inPlace = true;
+    return false;
+}
+
 bool replace(PendingFile &result, const QString &target, bool durable, LinkHandling links, Failure *failure)
 {
     // Writing to a link writes where it points; replacing the link itself would leave its old
@@ -176,8 +278,10 @@ bool replace(PendingFile &result, const QString &target, bool durable, LinkHandl
         links == LinkHandling::WriteThrough ? resolveLinks(target, &linkError) : resolveFolders(target, &linkError);
     if (dst.isEmpty())
         return fail(failure, kCannotCreate, linkError);
-    // Only for the hook and for messages; every call on the file takes dst's bytes.
-    const QString realTarget = QFile::decodeName(dst);
+    // A link to nothing would have us create a file wherever it points, maybe far from the
+    // folder the user chose; refused, as cp refuses it.
+    if (links == LinkHandling::WriteThrough && danglingLink(target, dst))
+        return fail(failure, kCannotWrite, kDanglingLink);
     const int fd = result.fd();
 
     struct stat targetStat {};
@@ -203,10 +307,9 @@ bool replace(PendingFile &result, const QString &target, bool durable, LinkHandl
     const bool sameFileSystem = resultStat.st_dev == folderStat.st_dev;
 
     // A regular file is kept as a copy over it would keep it: its inode with its other names,
-    // its owner and its mode. A link named like the output is just a name to replace.
+    // its owner, its mode and its extended attributes. A link named like the output is just a
+    // name to replace.
     const bool existingFile = targetExists && !targetIsLink;
-    // Set-id bits stay with the file they were given to, not with whatever replaces it.
-    const mode_t mode = existingFile ? (targetStat.st_mode & 0777) : (0666 & ~currentUmask());
     bool inPlace =
         existingFile && (!sameFileSystem || targetStat.st_nlink > 1 || !keepOwner(fd, targetStat, resultStat));
 
@@ -216,43 +319,15 @@ bool replace(PendingFile &result, const QString &target, bool durable, LinkHandl
         if (targetExists)
             return fail(failure, kCannotCreate, EEXIST);
         int err = 0;
-        noteDiskEvent(DiskEvent::WrittenInPlace, realTarget);
-        if (!copyIntoNew(fd, dst, mode, durable, &err))
+        noteDiskEvent(DiskEvent::WrittenInPlace, QFile::decodeName(dst));
+        if (!copyIntoNew(fd, dst, 0666 & ~currentUmask(), durable, &err))
             return fail(failure, kCannotWrite, err);
         return !durable || syncFolderOf(folder) || fail(failure, kCannotWrite, errno);
     }
-
-    if (!inPlace) {
-        // FAT keeps no modes (its mount options decide them) and refuses the change, or through
-        // FUSE does not know it; the file is ours, so nothing else makes fchmod fail so.
-        if (::fchmod(fd, mode) != 0 && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
-            return fail(failure, kCannotWrite, errno);
-        // Ordinary joins are not forced to disk: their sources are still there, and cat does not
-        // wait for the disk either. Here the old target is the only copy of some of the data.
-        if (durable && syncFile(fd, realTarget) != 0)
-            return fail(failure, kCannotWrite, errno);
-        if (!targetExists) {
-            if (result.commitAs(dst))
-                return !durable || syncFolderOf(folder) || fail(failure, kCannotWrite, errno);
-            if (errno != EEXIST)
-                return fail(failure, kCannotCreate, errno);
-            // Someone made the target meanwhile; it is replaced as if it had been there.
-        }
-        // Beside the target: the rename then touches one folder, and that is the one to sync.
-        if (result.nameHidden(folder)) {
-            // The new file's name must be on the disk before the rename drops the old file.
-            if (durable && !syncFolderOf(result.nativeFolder()))
-                return fail(failure, kCannotWrite, errno);
-            if (result.commitOver(dst))
-                return !durable || syncFolderOf(folder) || fail(failure, kCannotWrite, errno);
-        }
-        const int err = errno;
-        // A folder that takes no new name (not ours to write, or sticky) still lets a copy write
-        // over a file the user may write, and so do we; a link there cannot be replaced at all.
-        if (!existingFile || (err != EACCES && err != EPERM))
-            return fail(failure, kCannotCreate, err);
-        inPlace = true;
-    }
+    if (!inPlace && renameIn(result, dst, existingFile ? &targetStat : nullptr, durable, failure, &inPlace))
+        return true;
+    if (!inPlace)
+        return false;
 
     int err = 0;
     switch (writeOver(fd, dst, durable, &err)) {

@@ -3,9 +3,11 @@
 
 #include "common/FileNames.h"
 #include "common/FileQueries.h"
+#include "common/RunExclusion.h"
 #include "common/Texts.h"
 #include "platform/Drives.h"
 #include "platform/FileCopy.h"
+#include "platform/FolderLock.h"
 #include "platform/Folders.h"
 #include "platform/Files.h"
 #include "platform/MediaChooser.h"
@@ -189,6 +191,28 @@ bool TCutThread::moveTo(const QString &folder, bool tellUser)
     return true;
 }
 
+void TCutThread::releaseFolderForDiskChange()
+{
+    if (!m_folderLock)
+        return;
+    m_folderLock->release();
+    m_folderReleased = true;
+}
+
+// The folder on the disk now in the drive, before anything is looked at or written there.
+bool TCutThread::lockFolderAfterDiskChange()
+{
+    if (!m_folderLock || !m_folderReleased)
+        return true;
+    if (m_folderLock->tryLock({FDestFolder}, platform::FolderLock::Mode::Exclusive)
+        == platform::FolderLock::Result::Busy) {
+        runError(folderInUse(m_folderLock->busyFolder()));
+        return false;
+    }
+    m_folderReleased = false;
+    return true;
+}
+
 // Finds the folder the next piece goes into and makes room for it there: the overwrite question,
 // the wait for room, and on a removable drive the disk changes with their checks. False when the
 // split stops; the user has been told why where there is something to tell.
@@ -202,6 +226,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
             if (cancelled)
                 return false;
             const QList<platform::MountEntry> before = platform::removableMedia();
+            releaseFolderForDiskChange();
             Synchronize([this] { askMount(); });
             m_sweptFolders = platform::SweptFolders();
             if (FAnswer == platform::IDCANCEL || !followNextDisk(before))
@@ -211,6 +236,8 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
         // After a disk change the disk is another one, and a file of the piece's name on it
         // deserves the same question as on the first disk.
         *piecePath = FDestFolder + pieceName;
+        if (!lockFolderAfterDiskChange())
+            return false;
         if (!makeRoomForPiece(*piecePath, source))
             return false;
         const QString root = platform::driveRoot(FDestFolder);
@@ -233,6 +260,7 @@ bool TCutThread::prepareDestination(const QString &pieceName, const platform::Fi
         if (cancelled)
             return false;
         const QList<platform::MountEntry> before = platform::removableMedia();
+        releaseFolderForDiskChange();
         Synchronize([this] { AskDiskChange(); });
         m_sweptFolders = platform::SweptFolders();
         if (FAnswer == platform::IDCANCEL)

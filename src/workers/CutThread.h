@@ -13,6 +13,7 @@
 
 namespace platform {
 struct FileStatus;
+class FolderLock;
 } // namespace platform
 
 // Writes the pieces of one split on a worker thread: source.000, source.001, ... into the
@@ -36,6 +37,10 @@ public:
     platform::ProgressForm *FProgressForm = nullptr; // input, not owned, may be null
     // input, not owned, may be null: follows every byte copied into the pieces, in order
     void setCopyObserver(platform::CopyObserver *observer) { m_copyObserver = observer; }
+    // input, not owned, may be null: the front end's lock on FDestFolder. Let go of before the
+    // user is asked for another disk (an open folder would keep the disk from being taken out)
+    // and taken again on the next disk's folder.
+    void setFolderLock(platform::FolderLock *lock) { m_folderLock = lock; }
     bool FAllWritten = false; // result: every byte of the source went into pieces
     QStringList FPieceNames;  // result: names, without folder, of the pieces written
     // result: how many of FPieceNames went onto disks that were taken out; the rest are on the
@@ -68,6 +73,8 @@ private:
     void rememberPlaceOnMedium();
     bool destinationOnMedium() const;
     bool followNextDisk(const QList<platform::MountEntry> &mediaBefore);
+    void releaseFolderForDiskChange();
+    bool lockFolderAfterDiskChange();
     bool moveTo(const QString &folder, bool tellUser);
 
     // Forcing a finished piece out to a removable disk before the user may pull it: 0 or errno.
@@ -75,6 +82,8 @@ private:
     int flushFolder();
 
     platform::CopyObserver *m_copyObserver = nullptr;
+    platform::FolderLock *m_folderLock = nullptr;
+    bool m_folderReleased = false; // m_folderLock was let go of for a disk change
     int m_piecesOnEarlierDisks = 0;
     QString m_placeOnMedium;  // FDestFolder below its medium's mount point: "" or "a/b"
     QString m_mediumRoot;     // that mount point; empty when not known

@@ -63,6 +63,13 @@ bool TPasteThread::openResult(platform::PendingFile *result)
         failWith(Failure{texts::CannotCreateFile, FDestFile, err});
         return false;
     }
+    // A link to nothing would lead the result into whatever folder it names; it is refused at the
+    // end in any case, so nothing is built there first.
+    platform::FileStatus link;
+    if (!platform::exists(FDestFile) && platform::linkStatusOf(FDestFile, &link)) {
+        failWith(Failure{texts::CannotWriteFile, FDestFile, 0, texts::DanglingLink});
+        return false;
+    }
     const QByteArray targetFolder = platform::folderOf(realTarget);
     const quint64 targetDevice = deviceOf(targetFolder);
     if (targetDevice == ~quint64(0)) {

@@ -3,6 +3,7 @@
 #include "common/FileQueries.h"
 #include "common/NumberText.h"
 #include "components/DragList.h"
+#include "platform/FolderLock.h"
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
@@ -511,18 +512,30 @@ private Q_SLOTS:
     }
 
     // A target that the join could only refuse at its end: refused with the name and the reason
-    // as soon as it is chosen, before a byte is joined.
+    // as soon as it is chosen, before a byte is joined. A link to nothing is no target either:
+    // writing through it would create a file wherever it points, outside the chosen folder.
+    void targetThatCanOnlyBeRefusedStartsNoJoin_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a FIFO") << "fifo" << "通常のファイルではありません。";
+        QTest::newRow("a link to nothing in another folder")
+            << "link" << "存在しないファイルを指すシンボリックリンクには書き込みません。";
+    }
     void targetThatCanOnlyBeRefusedStartsNoJoin()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         add({path("b.dat")});
-        const QString fifo = path("fifo");
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        const QString target = path(kind);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("folder/new"), target));
         ScriptedFileDialogs dialogs;
-        dialogs.nextSave(fifo);
+        dialogs.nextSave(target);
         ScriptedMessageBox boxes;
-        boxes.expect("エラー",
-                     QStringLiteral("ファイルを書き込めませんでした。\r\n") + fifo
-                         + QStringLiteral("\r\n通常のファイルではありません。"),
+        boxes.expect("エラー", QStringLiteral("ファイルを書き込めませんでした。\r\n") + target + QStringLiteral("\r\n") + reason,
                      MB_ICONERROR, IDOK);
         run("btnPaste");
 
@@ -532,6 +545,41 @@ private Q_SLOTS:
         QVERIFY(!frm->findChild<TdlgNowPaste *>());
         QVERIFY(commandsEnabled(true));
         QCOMPARE(itemsOf(lstPaste), QStringList{path("b.dat")});
+        QVERIFY(!QFileInfo::exists(path("folder/new")));
+    }
+
+    // A split writing into the folder of the listed files would hand the join pieces of two
+    // splits. The window cannot wait without freezing: it names the folder and starts nothing,
+    // before any question.
+    void joinRefusedWhileAnotherRunWritesItsFolder()
+    {
+        add({path("b.dat"), path("c.txt")});
+        platform::FolderLock split;
+        QCOMPARE(split.tryLock({dir->path()}, platform::FolderLock::Mode::Exclusive),
+                 platform::FolderLock::Result::Held);
+        ScriptedFileDialogs dialogs;
+        ScriptedMessageBox boxes;
+        boxes.expect("エラー",
+                     QStringLiteral("別の分割か結合がこのフォルダを使っています。\r\n") + dir->path()
+                         + QStringLiteral("\r\n終わってから、もう一度実行してください。"),
+                     MB_ICONERROR, IDOK);
+        run("btnPaste");
+
+        QString why;
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QVERIFY2(dialogs.verify(&why), qPrintable(why)); // no save dialog
+        QVERIFY(!frm->findChild<TdlgNowPaste *>());
+        QVERIFY(commandsEnabled(true));
+        QCOMPARE(itemsOf(lstPaste), paths({"b.dat", "c.txt"}));
+
+        // Once the other run is done, the same join goes through.
+        split.release();
+        dialogs.nextSave(path("joined"));
+        boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK);
+        run("btnPaste");
+        QVERIFY(waitForJoin());
+        QVERIFY2(boxes.verify(&why), qPrintable(why));
+        QCOMPARE(contentOf(path("joined")), QByteArray("0123456789ccccc"));
     }
 
     // While the worker waits for the list, which only the main thread serves, the page stays in

@@ -5,6 +5,7 @@
 #include "components/DragList.h"
 #include "components/SHBFFEX.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/WinConsts.h"
 #include "components/MediaFolderChooser.h"
 #include "Scripted.h"
@@ -250,6 +251,10 @@ private Q_SLOTS:
         QTest::newRow("cd-rom counts as fixed") << "no room" << unsigned(DRIVE_CDROM) << true << NoRoom;
         QTest::newRow("ram disk counts as fixed") << "no room" << unsigned(DRIVE_RAMDISK) << true << NoRoom;
         QTest::newRow("unknown drive counts as fixed") << "no room" << unsigned(DRIVE_UNKNOWN) << true << NoRoom;
+        // A join reading pieces there, or a split writing them: the window cannot wait for it.
+        QTest::newRow("another run uses the folder")
+            << "folder in use" << unsigned(DRIVE_FIXED) << true
+            << QStringLiteral("別の分割か結合がこのフォルダを使っています。\r\n%1\r\n終わってから、もう一度実行してください。");
     }
     void refusedBeforeAnyPiece()
     {
@@ -270,6 +275,11 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(m_source));
         if (trouble == "source a fifo")
             QVERIFY(QFile::remove(m_source) && ::mkfifo(QFile::encodeName(m_source).constData(), 0644) == 0);
+        platform::FolderLock otherRun;
+        if (trouble == "folder in use") {
+            QCOMPARE(otherRun.tryLock({m_dest}, platform::FolderLock::Mode::Shared), platform::FolderLock::Result::Held);
+            error = error.arg(m_dest);
+        }
 
         ScriptedMessageBox boxes;
         if (!error.isEmpty())

@@ -1,14 +1,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Attributes.h"
 #include "ChangingFile.h"
 #include "TestFiles.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 
 #include <csignal>
 #include <sys/mount.h>
@@ -155,6 +158,136 @@ private Q_SLOTS:
         QVERIFY2(result.err.contains(refusal), qPrintable(result.err));
         QVERIFY2(!result.err.contains(QStringLiteral("上書きしてもよろしいですか")), qPrintable(result.err));
         QVERIFY(result.err.contains(QStringLiteral("zorvik-cli: ファイルの結合を行いませんでした。")));
+    }
+
+    // A target that is a link to nothing would have the join create a file wherever the link
+    // points, maybe in another folder, without a question. Refused as cp refuses it, before any
+    // question, --yes or not; the link stays as it was and nothing is made anywhere.
+    void linkToNothingIsRefused_data()
+    {
+        QTest::addColumn<QString>("link");   // where T points, from work/
+        QTest::addColumn<QString>("second"); // where work/L points, when T points to L
+        QTest::addColumn<QString>("refusal");
+        const QString dangling = QStringLiteral("zorvik-cli: ファイルを書き込めませんでした。: T: "
+                                                "存在しないファイルを指すシンボリックリンクには書き込みません。");
+        QTest::newRow("to another folder") << "../other/new" << "" << dangling;
+        QTest::newRow("in its own folder") << "new" << "" << dangling;
+        QTest::newRow("by an absolute path") << "/" << "" << dangling; // made absolute below
+        QTest::newRow("through a second link") << "L" << "../other/new" << dangling;
+        QTest::newRow("a loop") << "L" << "T"
+                                << "zorvik-cli: ファイルを作成できませんでした。: T: " + platform::systemErrorText(ELOOP);
+    }
+    void linkToNothingIsRefused()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, second);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkpath(QStringLiteral("work/temp")) && d.mkdir(QStringLiteral("other")));
+        const QString work = d.filePath(QStringLiteral("work"));
+        QVERIFY(writeFile(work + QStringLiteral("/s.bin"), "source"));
+        if (link == QLatin1String("/"))
+            link = d.filePath(QStringLiteral("other/new"));
+        QVERIFY(QFile::link(link, work + QStringLiteral("/T")));
+        if (!second.isEmpty())
+            QVERIFY(QFile::link(second, work + QStringLiteral("/L")));
+        const auto everything = [&d] {
+            QStringList found;
+            QDirIterator it(d.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << d.relativeFilePath(it.next());
+            found.sort();
+            return found;
+        };
+        const QStringList before = everything();
+
+        for (const QStringList &options : {QStringList(), QStringList{QStringLiteral("--yes")}}) {
+            const CliRun result =
+                run(QStringList{QStringLiteral("join")} + options + QStringList{"T", "s.bin"}, work);
+            QCOMPARE(result.exitCode, 1);
+            QVERIFY2(result.err.contains(refusal), qPrintable(result.err));
+            QVERIFY2(!result.err.contains(QStringLiteral("上書きしてもよろしいですか")), qPrintable(result.err));
+            QCOMPARE(everything(), before);
+            QCOMPARE(QDir::cleanPath(QFileInfo(work + QStringLiteral("/T")).symLinkTarget()),
+                     QDir::cleanPath(QDir(work).absoluteFilePath(link)));
+        }
+    }
+
+    // What setfacl -m u:daemon:rw and setfattr -n user.x gave a target stays with it when the
+    // join renames its result over it: the ACL (so the owning group does not gain the mask's
+    // write right), the attribute, the exact mode.
+    void replacedTargetKeepsItsAclAndAttributes()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkdir(QStringLiteral("temp")));
+        QVERIFY(writeFile(d.filePath(QStringLiteral("s.bin")), "new content"));
+        const QString target = d.filePath(QStringLiteral("tA"));
+        QVERIFY(writeFile(target, "old target"));
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        if (!setAttribute(target, AccessAcl, DaemonMayWrite) || !setAttribute(target, "user.x", "1"))
+            QSKIP("this file system keeps no ACLs or user attributes");
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+
+        const CliRun result = run({QStringLiteral("join"), QStringLiteral("--yes"), QStringLiteral("tA"),
+                                   QStringLiteral("s.bin")},
+                                  dir.path());
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
+        QCOMPARE(readFile(target), QByteArray("new content"));
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(attribute(target, AccessAcl), DaemonMayWrite);
+        QCOMPARE(attribute(target, "user.x"), QByteArray("1"));
+    }
+
+    // A split that writes into the pieces' folder while a join reads them would hand the join
+    // pieces of two splits, and the join would call the mix complete. The join waits, saying
+    // so, until the split is done, and then joins what the split wrote.
+    void joinWaitsForASplitWritingItsFolder()
+    {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkdir(QStringLiteral("temp")) && d.mkdir(QStringLiteral("p")));
+        QVERIFY(writeFile(d.filePath(QStringLiteral("p/x.000")), "old 0,"));
+        QVERIFY(writeFile(d.filePath(QStringLiteral("p/x.001")), "old 1"));
+        platform::FolderLock split;
+        QCOMPARE(split.tryLock({d.filePath(QStringLiteral("p"))}, platform::FolderLock::Mode::Exclusive),
+                 platform::FolderLock::Result::Held);
+
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMP"), d.filePath(QStringLiteral("temp")));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZORVIK_CLI_PATH), {QStringLiteral("join"), QStringLiteral("T"),
+                                                        QStringLiteral("p/x.000")});
+        process.closeWriteChannel();
+        QString err;
+        const QString waiting = QStringLiteral("別の分割か結合がフォルダ p を使い終わるのを待っています...");
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         err += QString::fromUtf8(process.readAllStandardError());
+                         return err.contains(waiting) || process.state() == QProcess::NotRunning;
+                     },
+                     60000),
+                 "the join neither waited nor ended");
+        QVERIFY2(err.contains(waiting), qPrintable(err));
+        QVERIFY(!QFile::exists(d.filePath(QStringLiteral("T"))));
+        // The split writes its pieces, one more than before, and lets go.
+        QVERIFY(writeFile(d.filePath(QStringLiteral("p/x.000")), "new 0,"));
+        QVERIFY(writeFile(d.filePath(QStringLiteral("p/x.001")), "new 1,"));
+        QVERIFY(writeFile(d.filePath(QStringLiteral("p/x.002")), "new 2"));
+        split.release();
+
+        QVERIFY(process.waitForFinished(60000));
+        err += QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(err));
+        QCOMPARE(readFile(d.filePath(QStringLiteral("T"))), QByteArray("new 0,new 1,new 2"));
     }
 
     // "-" is standard output, as in the standard tools (join - NAME.000 | tar x), never a file of
@@ -399,16 +532,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<bool>("targetIsTheUsers");
+        QTest::addColumn<int>("targetMode");
         QTest::addColumn<bool>("inPlace");
-        QTest::newRow("folder the user may not write") << 0755 << false << true;
-        QTest::newRow("sticky folder, target of another user") << 01777 << false << true;
-        QTest::newRow("owner could not be kept") << 0777 << false << true;
-        QTest::newRow("the user's own target is replaced by rename") << 0777 << true << false;
+        QTest::newRow("folder the user may not write") << 0755 << false << 0666 << true;
+        QTest::newRow("sticky folder, target of another user") << 01777 << false << 0666 << true;
+        QTest::newRow("owner could not be kept") << 0777 << false << 0666 << true;
+        QTest::newRow("the user's own target is replaced by rename") << 0777 << true << 0666 << false;
+        // Its user.x attribute cannot be read, so it could not be given to a new file.
+        QTest::newRow("an attribute the user may not read") << 0777 << true << 0222 << true;
     }
     void writesOverTheTargetLikeCat()
     {
         QFETCH(int, folderMode);
         QFETCH(bool, targetIsTheUsers);
+        QFETCH(int, targetMode);
         QFETCH(bool, inPlace);
         if (::geteuid() != 0)
             QSKIP("needs root to run the join as another user");
@@ -438,9 +575,12 @@ private Q_SLOTS:
         const QString target = d.filePath(QStringLiteral("out/T"));
         QVERIFY(writeFile(target, "old target"));
         const QByteArray nativeTarget = QFile::encodeName(target);
-        QCOMPARE(::chmod(nativeTarget.constData(), 0666), 0);
         if (targetIsTheUsers)
             QCOMPARE(::chown(nativeTarget.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(nativeTarget.constData(), mode_t(targetMode)), 0);
+        const bool attributeSet = targetMode == 0222;
+        if (attributeSet && !setAttribute(target, "user.x", "1"))
+            QSKIP("this file system keeps no user attributes");
         struct stat before {};
         QCOMPARE(::stat(nativeTarget.constData(), &before), 0);
 
@@ -464,7 +604,9 @@ private Q_SLOTS:
         QCOMPARE(after.st_ino == before.st_ino, inPlace);
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_gid, before.st_gid);
-        QCOMPARE(after.st_mode & 07777, mode_t(0666));
+        QCOMPARE(after.st_mode & 07777, mode_t(targetMode));
+        if (attributeSet)
+            QCOMPARE(attribute(target, "user.x"), QByteArray("1"));
         const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
         QCOMPARE(QDir(d.filePath(QStringLiteral("out"))).entryList(all), QStringList{QStringLiteral("T")});
         QCOMPARE(QDir(d.filePath(QStringLiteral("temp"))).entryList(all), QStringList());

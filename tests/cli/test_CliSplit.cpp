@@ -1,5 +1,6 @@
 #include "common/BatchFile.h"
 #include "platform/FileCopy.h"
+#include "platform/FolderLock.h"
 #include "TestFiles.h"
 #include "SmallDisk.h"
 
@@ -354,6 +355,53 @@ private Q_SLOTS:
         if (fileKind != QLatin1String("none"))
             left.removeOne(file);
         QCOMPARE(left, QStringList());
+    }
+
+    // Another run that reads pieces in the folder (a join), or writes them there (a split):
+    // the split waits, saying so, and writes nothing until the other run is done.
+    void splitWaitsForAnotherRunInItsFolder_data()
+    {
+        QTest::addColumn<bool>("otherWrites");
+        QTest::newRow("a join reads the folder") << false;
+        QTest::newRow("a split writes the folder") << true;
+    }
+    void splitWaitsForAnotherRunInItsFolder()
+    {
+        QFETCH(bool, otherWrites);
+        const QByteArray content = randomBytes(2500, 5);
+        QVERIFY(writeFile(m_source, content));
+        platform::FolderLock other;
+        QCOMPARE(other.tryLock({m_out}, otherWrites ? platform::FolderLock::Mode::Exclusive
+                                                    : platform::FolderLock::Mode::Shared),
+                 platform::FolderLock::Result::Held);
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral(ZORVIK_CLI_PATH), {QStringLiteral("split"), QStringLiteral("--yes"),
+                                                        QStringLiteral("--size"), QStringLiteral("1000"),
+                                                        QStringLiteral("--checksum"), m_source, QStringLiteral("out")});
+        process.closeWriteChannel();
+        QString err;
+        const QString waiting = QStringLiteral("別の分割か結合がフォルダ out を使い終わるのを待っています...");
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         err += QString::fromUtf8(process.readAllStandardError());
+                         return err.contains(waiting) || process.state() == QProcess::NotRunning;
+                     },
+                     60000),
+                 "the split neither waited nor ended");
+        QVERIFY2(err.contains(waiting), qPrintable(err));
+        QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        other.release();
+
+        QVERIFY(process.waitForFinished(60000));
+        err += QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(err));
+        QCOMPARE(filesIn(m_out), (QStringList{QStringLiteral("data.000"), QStringLiteral("data.001"),
+                                              QStringLiteral("data.002"), QStringLiteral("data.sha256")}));
     }
 
     // A kill or a closed terminal stops the split as Ctrl+C does: after the piece in progress,

@@ -3,6 +3,7 @@
 // prints, and groff renders each page without a warning and without breaking a word with a
 // hyphen. The pages are the ones the build installs (version filled in, Japanese line breaks
 // marked).
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -198,6 +199,44 @@ private Q_SLOTS:
                     .match(statuses)
                     .hasMatch(),
                 qPrintable(QStringLiteral("exit status %1 is missing").arg(status)));
+    }
+
+    // A killed join keeps the old target, but for one case: a target written over in place (other
+    // hard links, a folder that takes no new file, ...), which SIGKILL or a power cut leaves
+    // partly overwritten. Every text that makes the promise names that case.
+    void killedJoinPromisesNameTheWriteInPlace_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("zorvik-cli join --help") << "help" << false;
+        for (const char *page : {"zorvik-cli.1", "zorvik.1"})
+            for (const char *language : {"en", "ja"})
+                QTest::addRow("%s, %s", page, language)
+                    << pagePath(QString::fromLatin1(language), QString::fromLatin1(page))
+                    << (QByteArray(language) == "en");
+        QTest::newRow("the window's help page") << ZORVIK_SOURCE_DIR "/resources/help/zorvik.html" << false;
+        QTest::newRow("README") << ZORVIK_SOURCE_DIR "/README.md" << true;
+    }
+    void killedJoinPromisesNameTheWriteInPlace()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, english);
+        QString text;
+        if (where == QLatin1String("help")) {
+            text = run(QStringLiteral(ZORVIK_CLI_PATH), {QStringLiteral("join"), QStringLiteral("--help")}).out;
+        } else if (where.endsWith(QLatin1String(".1"))) {
+            // One long line per paragraph, so that no phrase is broken.
+            text = render(where, 1000, nullptr);
+        } else {
+            QFile file(where);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            text = QString::fromUtf8(file.readAll());
+        }
+        text = collapsed(text);
+        QVERIFY2(!text.isEmpty(), qPrintable(where));
+        for (const QString &phrase : {QStringLiteral("SIGKILL"),
+                                      english ? QStringLiteral("power cut") : QStringLiteral("停電")})
+            QVERIFY2(text.contains(phrase), qPrintable(phrase + QStringLiteral(" is not in ") + where));
     }
 
     // Narrow and wide terminals alike: no word broken with a hyphen (groff does it to names such

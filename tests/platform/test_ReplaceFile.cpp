@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Attributes.h"
 #include "TestFiles.h"
 
 #include <cerrno>
@@ -125,6 +126,103 @@ private Q_SLOTS:
         result.discard();
         QCOMPARE(entries(dir.path()),
                  kind == QLatin1String("missing") ? QStringList() : QStringList{QStringLiteral("target")});
+    }
+
+    // A renamed result keeps what a copy over the old file keeps: its ACL (which, not the group
+    // bits that st_mode shows through the ACL's mask, says what the owning group may do), its
+    // extended attributes and its exact mode. A new name gets what any new file in its folder
+    // gets, wherever the result was built.
+    void carriesAclAndAttributes_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("onTmpfs");
+        QTest::newRow("target with an ACL and a user attribute") << "acl" << false;
+        QTest::newRow("the same on tmpfs") << "acl" << true;
+        QTest::newRow("target without an ACL, folder with a default one") << "inherited" << false;
+        QTest::newRow("new target, result built in another folder") << "new elsewhere" << false;
+        QTest::newRow("new target, result built in its folder") << "new beside" << false;
+    }
+    void carriesAclAndAttributes()
+    {
+        QFETCH(QString, situation);
+        QFETCH(bool, onTmpfs);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        struct Unmount {
+            QByteArray path;
+            ~Unmount()
+            {
+                if (!path.isEmpty())
+                    ::umount2(path.constData(), MNT_DETACH);
+            }
+        } unmount;
+        if (onTmpfs) {
+            if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m") != 0)
+                QSKIP("cannot mount a tmpfs here (needs root)");
+            unmount.path = QFile::encodeName(folder);
+        }
+        const QString target = folder + QStringLiteral("/t");
+        const bool exists = !situation.startsWith(QLatin1String("new"));
+        bool userAttribute = false;
+        if (situation != QLatin1String("acl") && !setAttribute(folder, DefaultAcl, DaemonByDefault))
+            QSKIP("this file system keeps no ACLs");
+        if (exists) {
+            QVERIFY(writeFile(target, "old"));
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+            if (situation == QLatin1String("acl")) {
+                if (!setAttribute(target, AccessAcl, DaemonMayWrite))
+                    QSKIP("this file system keeps no ACLs");
+                // tmpfs has user attributes only since Linux 6.6.
+                userAttribute = setAttribute(target, "user.x", "1");
+            } else {
+                // A file from before the folder had its default ACL.
+                QCOMPARE(::lremovexattr(QFile::encodeName(target).constData(), AccessAcl), 0);
+                QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+            }
+        }
+        const struct stat before = statOf(target);
+        platform::PendingFile result;
+        QVERIFY(finished(&result, situation == QLatin1String("new elsewhere") ? dir.path() : folder, "new content"));
+
+        platform::Failure error;
+        QVERIFY2(platform::replaceFileWith(result, target, false, &error), qPrintable(told(error)));
+        result.discard();
+        const struct stat after = statOf(target);
+        QCOMPARE(readFile(target), QByteArray("new content"));
+        if (exists) {
+            QVERIFY2(after.st_ino != before.st_ino, "renamed in, not written over");
+            QCOMPARE(after.st_mode, before.st_mode);
+            QCOMPARE(attribute(target, AccessAcl), situation == QLatin1String("acl") ? DaemonMayWrite : QByteArray());
+            QCOMPARE(attribute(target, "user.x"), userAttribute ? QByteArray("1") : QByteArray());
+        } else {
+            // What the folder gives a file made there.
+            const QString model = folder + QStringLiteral("/model");
+            QVERIFY(writeFile(model, QByteArray()));
+            QCOMPARE(after.st_mode, statOf(model).st_mode);
+            QVERIFY(!attribute(model, AccessAcl).isNull());
+            QCOMPARE(attribute(target, AccessAcl), attribute(model, AccessAcl));
+        }
+    }
+
+    // A link to nothing is no file to write through: the join would create one wherever it
+    // points, outside the folder the user chose. Refused as cp refuses it; the link stays.
+    void refusesALinkToNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
+        const QString link = dir.filePath(QStringLiteral("out/T"));
+        QVERIFY(QFile::link(QStringLiteral("../elsewhere"), link));
+        platform::PendingFile result;
+        QVERIFY(finished(&result, dir.path(), "new content"));
+
+        platform::Failure error;
+        QVERIFY(!platform::replaceFileWith(result, link, false, &error));
+        result.discard();
+        QCOMPARE(told(error), told({QStringLiteral("ファイルを書き込めませんでした。"), link, 0,
+                                    QStringLiteral("存在しないファイルを指すシンボリックリンクには書き込みません。")}));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("out")});
+        QCOMPARE(QFile::symLinkTarget(link), dir.filePath(QStringLiteral("elsewhere")));
     }
 
     void keepsOwnerAndGroup()
