@@ -103,10 +103,12 @@ private Q_SLOTS:
             << linkedFolders << "$Z join --yes home/proj/out.bin piece" << 0 << QString()
             << "[ \"$(cat data/shared/out.bin)\" = piece ] && [ \"$(cat home/shared/out.bin)\" = mine ] "
                "&& [ -L data/proj/out.bin ]";
-        QTest::newRow("dangling link through a linked folder: created where the kernel would")
+        // Writing through it would create a file wherever it points; refused, as cp does.
+        QTest::newRow("dangling link through a linked folder: refused, nothing created")
             << linkedFolders + "rm data/shared/out.bin"
-            << "$Z join home/proj/out.bin piece" << 0 << QString()
-            << "[ \"$(cat data/shared/out.bin)\" = piece ] && [ \"$(cat home/shared/out.bin)\" = mine ]";
+            << "$Z join home/proj/out.bin piece" << 1
+            << QStringLiteral("存在しないファイルを指すシンボリックリンクには書き込みません。")
+            << "[ ! -e data/shared/out.bin ] && [ -L data/proj/out.bin ] && [ \"$(cat home/shared/out.bin)\" = mine ]";
 
         // The batch's own copy /b would overwrite it while cmd.exe runs it. Known before the
         // split, so no piece is written for it.
