@@ -81,6 +81,13 @@ public:
         if (m_second)
             m_second->copied(data, count);
     }
+    void copiedZeros(qint64 count) override
+    {
+        if (m_first)
+            m_first->copiedZeros(count);
+        if (m_second)
+            m_second->copiedZeros(count);
+    }
     void settle() override
     {
         if (m_first)

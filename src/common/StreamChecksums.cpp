@@ -6,17 +6,47 @@
 #include <new>
 #include <utility>
 
-StreamChecksums::Workers StreamChecksums::defaultWorkers()
+namespace {
+
+// A hole's zeros are summed from here, never read from the disk nor laid in the ring: the sums
+// cost what they cost, the disk and the memory nothing.
+const char kZeros[64 * 1024] = {};
+
+// Calls take(data, n) over the count bytes of a block, or of a hole (block null) from kZeros.
+template <typename Take>
+void forEachRun(const char *block, qint64 count, Take take)
 {
-    return Sha256Pair::canInterleave() && QThread::idealThreadCount() < 3 ? Workers::One : Workers::Two;
+    if (block) {
+        take(block, count);
+        return;
+    }
+    while (count > 0) {
+        const qint64 n = qMin(count, qint64(sizeof kZeros));
+        take(kZeros, n);
+        count -= n;
+    }
 }
 
+} // namespace
+
+// On a single core the three threads take turns, and both sums at once in one pass cost least.
+// With a second core the sum of the whole, one chain that nothing can shorten, gets a worker
+// of its own and so goes at the pace of one sum; the pieces' sums go beside it on the other.
+StreamChecksums::Workers StreamChecksums::defaultWorkers()
+{
+    return Sha256Pair::canInterleave() && QThread::idealThreadCount() < 2 ? Workers::One : Workers::Two;
+}
+
+// A worker for each sum takes the library's, the quickest single chain: the processor's lanes
+// gain only where one thread sums both at once.
 StreamChecksums::StreamChecksums(qint64 pieceSize, bool interleave, Workers workers, CopySums copySums)
-    : m_pieceSize(pieceSize), m_workerCount(workers), m_copySums(copySums), m_sums(interleave)
+    : m_pieceSize(pieceSize), m_workerCount(workers), m_copySums(copySums),
+      m_sums(interleave && workers == Workers::One)
 {}
 
 StreamChecksums::StreamChecksums(const QList<qint64> &fileSizes, bool interleave, Workers workers, CopySums copySums)
-    : m_fileSizes(fileSizes), m_workerCount(workers), m_copySums(copySums), m_sums(interleave)
+    : m_fileSizes(fileSizes), m_workerCount(workers), m_copySums(copySums),
+      m_sums(interleave && workers == Workers::One)
 {}
 
 StreamChecksums::~StreamChecksums()
@@ -114,13 +144,15 @@ void StreamChecksums::work(Stream stream)
         if (m_summed[stream] == m_published)
             return;
         const int slot = int(m_summed[stream] % kBlocks);
-        const char *data = m_ring.get() + slot * kBlockSize;
+        const char *data = m_blockZeros[slot] ? nullptr : m_ring.get() + slot * kBlockSize;
         const qint64 count = m_blockSizes[slot];
         lock.unlock();
-        if (stream == Whole)
-            m_sums.addSecond(data, count);
-        else
-            sumFiles(data, count, stream == Both);
+        forEachRun(data, count, [this, stream](const char *run, qint64 n) {
+            if (stream == Whole)
+                m_sums.addSecond(run, n);
+            else
+                sumFiles(run, n, stream == Both);
+        });
         lock.lock();
         ++m_summed[stream];
         m_blockFree.notify_all();
@@ -186,12 +218,14 @@ void StreamChecksums::copySumsFiles(const char *data, qint64 count)
         [this] { return m_copySum.finish(); });
 }
 
-void StreamChecksums::publish(qint64 count)
+// Hands the lent block on, or in its slot's place count zeros of a hole.
+void StreamChecksums::publish(qint64 count, bool zeros)
 {
-    copySumsFiles(m_lent, count);
+    forEachRun(zeros ? nullptr : m_lent, count, [this](const char *run, qint64 n) { copySumsFiles(run, n); });
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_blockSizes[m_published % kBlocks] = count;
+        m_blockZeros[m_published % kBlocks] = zeros;
         ++m_published;
         m_lent = nullptr;
     }
@@ -203,7 +237,7 @@ void StreamChecksums::copied(const char *data, qint64 count)
     if (!data || count <= 0)
         return;
     if (data == m_lent) {
-        publish(count);
+        publish(count, false);
     } else {
         // Bytes from a buffer of the caller's: into the ring, a block at a time.
         while (count > 0) {
@@ -211,10 +245,24 @@ void StreamChecksums::copied(const char *data, qint64 count)
             char *block = lendBlock(&room);
             const qint64 take = qMin(count, room);
             std::memcpy(block, data, size_t(take));
-            publish(take);
+            publish(take, false);
             data += take;
             count -= take;
         }
+    }
+    report();
+}
+
+// A hole takes a slot of the ring like a block, so the copy runs no further ahead of the sums
+// over zeros than over data.
+void StreamChecksums::copiedZeros(qint64 count)
+{
+    while (count > 0) {
+        qint64 room = 0;
+        lendBlock(&room);
+        const qint64 take = qMin(count, room);
+        publish(take, true);
+        count -= take;
     }
     report();
 }

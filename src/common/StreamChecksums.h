@@ -30,8 +30,8 @@
 class StreamChecksums : public platform::CopyObserver {
 public:
     // Who sums: one worker both sums at once (which needs the processor's SHA instructions), or
-    // a worker each. With a core for the copy and one for each sum, two workers finish sooner;
-    // on two cores, one worker that sums both at once leaves the other core to the copy.
+    // a worker each. On one core, one worker that sums both at once costs least; wherever there
+    // is a second core, a worker each, so the sum of the whole never waits for the pieces'.
     enum class Workers { One, Two };
     static Workers defaultWorkers();
     // With one worker, the copy is the quicker of the two: it sums a file itself when the worker
@@ -50,6 +50,7 @@ public:
     bool needsBytes() const override { return true; }
     char *lendBlock(qint64 *size) override;
     void copied(const char *data, qint64 count) override;
+    void copiedZeros(qint64 count) override;
     void settle() override;
 
     // Closes a file cut short and the sum over all; call once the copy is over.
@@ -84,7 +85,7 @@ private:
     bool takenByCopy(int index);
     void copySumsFiles(const char *data, qint64 count);
     quint64 slowestWorker() const;
-    void publish(qint64 count);
+    void publish(qint64 count, bool zeros);
     void drain();
     void report();
     void work(Stream stream);
@@ -112,6 +113,7 @@ private:
     std::condition_variable m_blockFree;  // for the copy
     platform::LargeBuffer m_ring;
     qint64 m_blockSizes[kBlocks] = {};
+    bool m_blockZeros[kBlocks] = {}; // a hole's zeros, which lie in no slot
     char *m_lent = nullptr;
     quint64 m_published = 0;
     std::vector<Stream> m_streams;

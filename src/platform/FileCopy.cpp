@@ -110,7 +110,15 @@ bool worthSkippingHoles(int inFd, int outFd, const FileStatus *source, qint64 *i
     return *inOffset >= 0 && *outOffset >= 0 && *outOffset == qint64(out.st_size);
 }
 
-CopyResult sparseCopy(int inFd, int outFd, qint64 inOffset, qint64 outOffset, qint64 count)
+// Moves count bytes of data: through the observer's blocks when it reads them, else by the kernel.
+CopyResult dataCopy(int inFd, int outFd, qint64 count, CopyObserver *observer)
+{
+    return observer ? bufferedCopy(inFd, outFd, count, observer) : denseCopy(inFd, outFd, count);
+}
+
+// observer: null, or one that reads the bytes; it is told of each hole as so many zeros, which it
+// takes without anything being read or written for them.
+CopyResult sparseCopy(int inFd, int outFd, qint64 inOffset, qint64 outOffset, qint64 count, CopyObserver *observer)
 {
     const qint64 end = inOffset + count;
     qint64 at = inOffset;
@@ -123,7 +131,10 @@ CopyResult sparseCopy(int inFd, int outFd, qint64 inOffset, qint64 outOffset, qi
         }
         if (data > at) {
             // A hole: the output only moves on. Its length must really be there in the source.
-            at = qMin(data, end);
+            const qint64 holeEnd = qMin(data, end);
+            if (observer)
+                observer->copiedZeros(holeEnd - at);
+            at = holeEnd;
             continue;
         }
         qint64 hole = ::lseek(inFd, at, SEEK_HOLE);
@@ -132,7 +143,7 @@ CopyResult sparseCopy(int inFd, int outFd, qint64 inOffset, qint64 outOffset, qi
         const qint64 length = qMin(hole, end) - at;
         if (::lseek(inFd, at, SEEK_SET) < 0 || ::lseek(outFd, outOffset + (at - inOffset), SEEK_SET) < 0)
             return CopyResult::ReadFailed;
-        const CopyResult result = denseCopy(inFd, outFd, length);
+        const CopyResult result = dataCopy(inFd, outFd, length, observer);
         if (result != CopyResult::Ok)
             return result;
         at += length;
@@ -140,7 +151,7 @@ CopyResult sparseCopy(int inFd, int outFd, qint64 inOffset, qint64 outOffset, qi
     if (::lseek(inFd, at, SEEK_SET) < 0 || ::lseek(outFd, outOffset + (at - inOffset), SEEK_SET) < 0)
         return CopyResult::ReadFailed;
     if (at < end)
-        return denseCopy(inFd, outFd, end - at);
+        return dataCopy(inFd, outFd, end - at, observer);
 
     // The copy may end in a hole: the source must really have had those bytes, and the output
     // gets its length without writing them.
@@ -164,13 +175,14 @@ CopyResult sparseCopy(int inFd, int outFd, qint64 inOffset, qint64 outOffset, qi
     return CopyResult::Ok;
 }
 
-CopyResult copyWhole(int inFd, int outFd, qint64 count, const FileStatus *source)
+// observer: null, or one that reads the bytes.
+CopyResult copyWhole(int inFd, int outFd, qint64 count, const FileStatus *source, CopyObserver *observer = nullptr)
 {
     qint64 inOffset = 0;
     qint64 outOffset = 0;
     if (worthSkippingHoles(inFd, outFd, source, &inOffset, &outOffset))
-        return sparseCopy(inFd, outFd, inOffset, outOffset, count);
-    return denseCopy(inFd, outFd, count);
+        return sparseCopy(inFd, outFd, inOffset, outOffset, count, observer);
+    return dataCopy(inFd, outFd, count, observer);
 }
 
 } // namespace
@@ -182,7 +194,7 @@ CopyResult copyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer, 
     if (!observer)
         return copyWhole(inFd, outFd, count, source);
     if (observer->needsBytes())
-        return bufferedCopy(inFd, outFd, count, observer);
+        return copyWhole(inFd, outFd, count, source, observer);
     // Only the count is wanted: the kernel still moves the bytes, in steps small enough for a
     // display that is redrawn a few times a second.
     constexpr qint64 step = 16 * 1024 * 1024;
@@ -195,6 +207,21 @@ CopyResult copyBytes(int inFd, int outFd, qint64 count, CopyObserver *observer, 
         count -= now;
     }
     return CopyResult::Ok;
+}
+
+// Observers that read the bytes get the zeros from here, a block at a time.
+void CopyObserver::copiedZeros(qint64 count)
+{
+    if (!needsBytes()) {
+        copied(nullptr, count);
+        return;
+    }
+    static const char zeros[64 * 1024] = {};
+    while (count > 0) {
+        const qint64 take = qMin(count, qint64(sizeof zeros));
+        copied(zeros, take);
+        count -= take;
+    }
 }
 
 namespace {

@@ -12,7 +12,8 @@ namespace platform {
 // or where an observer must see the bytes, they pass through blocks in memory of a fixed size,
 // so memory stays flat whatever the size. A short write is retried; a write that takes nothing
 // counts as a full disk. Holes of a sparse source stay holes when the output is a regular file
-// being appended to; the bytes read back the same. On failure errno tells why.
+// being appended to, also where an observer reads the bytes (it takes a hole's zeros without
+// their being read); the bytes read back the same. On failure errno tells why.
 enum class CopyResult {
     Ok,
     ReadFailed,  // errno tells why; a source that ended early gives ENODATA
@@ -38,6 +39,10 @@ public:
     }
     // data is null unless needsBytes.
     virtual void copied(const char *data, qint64 count) = 0;
+    // A hole of a sparse source: count zero bytes that stay a hole in the output, neither read
+    // nor written. An observer that reads the bytes still takes them as zeros; by default they
+    // come to copied() from a block of zeros.
+    virtual void copiedZeros(qint64 count);
     // Returns once every byte copied so far has been seen. A copy does not wait for it; whoever
     // acts on what the observer found (a join about to replace its target) calls it first.
     virtual void settle() {}

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "SmallDisk.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -30,6 +31,13 @@ QByteArray randomBytes(qint64 size, quint32 seed)
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Bytes the file takes on its disk; -1 when it cannot be looked at.
+qint64 allocatedBytes(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
 }
 
 } // namespace
@@ -525,6 +533,72 @@ private Q_SLOTS:
             QVERIFY2(readFile(m_out + QLatin1Char('/') + name) == content.mid(i * pieceSize, pieceSize),
                      qPrintable(name));
         }
+    }
+
+    // A sparse source (a disk image) keeps its holes with --checksum as without: the pieces and a
+    // verified join's target take no more room than a plain split's and join's, while the sums
+    // still cover every zero, so a byte written into a piece's hole is found.
+    void holesStayHolesWithChecksums()
+    {
+        const qint64 pieceSize = qint64(8) << 20;
+        const qint64 size = 5 * pieceSize + 12345;
+        // Data at the start, across the end of piece 0, inside piece 3 and at the very end.
+        const QList<QPair<qint64, int>> islands = {
+            {0, 4096}, {pieceSize - 1000, 300000}, {3 * pieceSize + 5 * 4096, 8192}, {size - 100, 100}};
+        QByteArray content(int(size), '\0');
+        {
+            QFile file(m_source);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+            for (const auto &island : islands) {
+                const QByteArray bytes = randomBytes(island.second, quint32(island.first));
+                content.replace(int(island.first), bytes.size(), bytes);
+                QVERIFY(file.seek(island.first) && file.write(bytes) == bytes.size());
+            }
+        }
+        if (allocatedBytes(m_source) > size / 4)
+            QSKIP("the temporary folder's file system keeps no holes");
+        const QString sizeText = QString::number(pieceSize);
+        const CliRun plain = runCli({QStringLiteral("split"), QStringLiteral("-s"), sizeText, m_source, m_ref});
+        QVERIFY2(plain.exitCode == 0, qPrintable(plain.err));
+        const CliRun summed = runCli({QStringLiteral("split"), QStringLiteral("-c"), QStringLiteral("-s"), sizeText,
+                                      m_source, m_out});
+        QVERIFY2(summed.exitCode == 0, qPrintable(summed.err));
+
+        const auto sha = [](const QByteArray &bytes) {
+            return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        };
+        QByteArray list;
+        for (qint64 at = 0, index = 0; at < size; at += pieceSize, ++index) {
+            const QString name = QString::asprintf("data.%.3lld", index);
+            const QByteArray piece = content.mid(int(at), int(pieceSize));
+            QVERIFY2(readFile(m_out + QLatin1Char('/') + name) == piece, qPrintable(name));
+            QVERIFY2(allocatedBytes(m_out + QLatin1Char('/') + name) <= allocatedBytes(m_ref + QLatin1Char('/') + name),
+                     qPrintable(name));
+            list += sha(piece) + "  " + name.toLatin1() + '\n';
+        }
+        QCOMPARE(readFile(m_out + QStringLiteral("/data.sha256")), list + sha(content) + "  data.bin\n");
+
+        const QString target = m_dir.filePath(QStringLiteral("joined"));
+        const QString plainTarget = m_dir.filePath(QStringLiteral("plain"));
+        const CliRun plainJoin = runCli({QStringLiteral("join"), plainTarget, m_ref + QStringLiteral("/data.000")});
+        QVERIFY2(plainJoin.exitCode == 0, qPrintable(plainJoin.err));
+        const CliRun join = runCli({QStringLiteral("join"), target, m_out + QStringLiteral("/data.000")});
+        QVERIFY2(join.exitCode == 0 && join.err.contains(QStringLiteral("チェックサムで確認しました")),
+                 qPrintable(join.err));
+        QVERIFY(readFile(target) == content);
+        QVERIFY(allocatedBytes(target) <= allocatedBytes(plainTarget));
+
+        // One byte in a hole of piece 2: its zeros were summed, so the join finds it.
+        {
+            QFile piece(m_out + QStringLiteral("/data.002"));
+            QVERIFY(piece.open(QIODevice::ReadWrite) && piece.seek(4 * 4096) && piece.write("x", 1) == 1);
+        }
+        const CliRun damaged = runCli({QStringLiteral("join"), QStringLiteral("-y"), target,
+                                       m_out + QStringLiteral("/data.000")});
+        QCOMPARE(damaged.exitCode, 1);
+        QVERIFY2(damaged.err.contains(QStringLiteral("チェックサムが一致しません。")) && damaged.err.contains(QStringLiteral("data.002")),
+                 qPrintable(damaged.err));
+        QVERIFY(readFile(target) == content);
     }
 };
 

@@ -88,6 +88,43 @@ private Q_SLOTS:
         QCOMPARE(sums.wholeDigest(), sha(bytes));
     }
 
+    // A hole of a sparse source comes as a count of zeros, never as bytes: summed as zeros in
+    // every way of summing, between data, across the pieces' ends and over more than a ring.
+    void holesAreSummedAsZeros_data()
+    {
+        QTest::addColumn<bool>("oneWorker");
+        QTest::addColumn<StreamChecksums::CopySums>("copySums");
+        QTest::newRow("both at once") << true << StreamChecksums::CopySums::WhenBehind;
+        QTest::newRow("the copy sums every file") << true << StreamChecksums::CopySums::Always;
+        QTest::newRow("a worker each") << false << StreamChecksums::CopySums::Never;
+    }
+    void holesAreSummedAsZeros()
+    {
+        QFETCH(bool, oneWorker);
+        QFETCH(StreamChecksums::CopySums, copySums);
+        const int pieceSize = 3000001;
+        StreamChecksums sums{qint64(pieceSize), Sha256Pair::canInterleave(),
+                             oneWorker ? StreamChecksums::Workers::One : StreamChecksums::Workers::Two, copySums};
+        QByteArray bytes;
+        const QList<int> runs = {5000, -(2 * pieceSize + 17), 70000, -12 * 1024 * 1024, 1, -3};
+        for (const int run : runs) {
+            if (run > 0) {
+                const QByteArray data = pattern(run);
+                feed(sums, data, 4096);
+                bytes += data;
+            } else {
+                sums.copiedZeros(-run);
+                bytes += QByteArray(-run, '\0');
+            }
+        }
+        sums.finish();
+        QStringList expected;
+        for (int at = 0; at < bytes.size(); at += pieceSize)
+            expected << sha(bytes.mid(at, pieceSize));
+        QCOMPARE(sums.fileDigests(), expected);
+        QCOMPARE(sums.wholeDigest(), sha(bytes));
+    }
+
     // A join's files by their sizes, empty ones too; each is reported as it ends, in order
     // whoever summed it, and the sum over all is known by the time the last one is.
     void filesOfAJoin_data()
