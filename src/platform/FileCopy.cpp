@@ -105,6 +105,11 @@ bool worthSkippingHoles(int inFd, int outFd, const FileStatus *source, qint64 *i
     struct stat out {};
     if (::fstat(outFd, &out) != 0 || !S_ISREG(out.st_mode))
         return false;
+    // Appending (standard output sent to a file with >>) writes at the end whatever the offset:
+    // the data after a skipped hole would land where the hole was.
+    const int flags = ::fcntl(outFd, F_GETFL);
+    if (flags < 0 || (flags & O_APPEND))
+        return false;
     *inOffset = ::lseek(inFd, 0, SEEK_CUR);
     *outOffset = ::lseek(outFd, 0, SEEK_CUR);
     return *inOffset >= 0 && *outOffset >= 0 && *outOffset == qint64(out.st_size);

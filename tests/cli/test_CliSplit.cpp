@@ -588,6 +588,21 @@ private Q_SLOTS:
         QVERIFY(readFile(target) == content);
         QVERIFY(allocatedBytes(target) <= allocatedBytes(plainTarget));
 
+        // To standard output appended to a file (>>), which writes at its end whatever the offset:
+        // no hole may be skipped there, with the check or without.
+        for (const QString &folder : {m_out, m_ref}) {
+            const QString appended = m_dir.filePath(QStringLiteral("appended"));
+            QVERIFY(writeFile(appended, QByteArray()));
+            QProcess process;
+            process.setStandardOutputFile(appended, QIODevice::Append);
+            process.start(QStringLiteral(ZORVIK_CLI_PATH),
+                          {QStringLiteral("join"), QStringLiteral("-"), folder + QStringLiteral("/data.000")});
+            process.closeWriteChannel();
+            QVERIFY(process.waitForFinished(120000));
+            QCOMPARE(process.exitCode(), 0);
+            QVERIFY2(readFile(appended) == content, qPrintable(folder));
+        }
+
         // One byte in a hole of piece 2: its zeros were summed, so the join finds it.
         {
             QFile piece(m_out + QStringLiteral("/data.002"));
