@@ -29,24 +29,22 @@ void forEachRun(const char *block, qint64 count, Take take)
 
 } // namespace
 
-// On a single core the three threads take turns, and both sums at once in one pass cost least.
-// With a second core the sum of the whole, one chain that nothing can shorten, gets a worker
-// of its own and so goes at the pace of one sum; the pieces' sums go beside it on the other.
+// Up to two cores, one worker summing both chains at once in the processor's lanes costs least:
+// a worker for each chain, tried on two cores, took more CPU and no less time, since the copy
+// itself wants a core.
 StreamChecksums::Workers StreamChecksums::defaultWorkers()
 {
-    return Sha256Pair::canInterleave() && QThread::idealThreadCount() < 2 ? Workers::One : Workers::Two;
+    return Sha256Pair::canInterleave() && QThread::idealThreadCount() < 3 ? Workers::One : Workers::Two;
 }
 
-// A worker for each sum takes the library's, the quickest single chain: the processor's lanes
-// gain only where one thread sums both at once.
 StreamChecksums::StreamChecksums(qint64 pieceSize, bool interleave, Workers workers, CopySums copySums)
     : m_pieceSize(pieceSize), m_workerCount(workers), m_copySums(copySums),
-      m_sums(interleave && workers == Workers::One)
+      m_sums(interleave)
 {}
 
 StreamChecksums::StreamChecksums(const QList<qint64> &fileSizes, bool interleave, Workers workers, CopySums copySums)
     : m_fileSizes(fileSizes), m_workerCount(workers), m_copySums(copySums),
-      m_sums(interleave && workers == Workers::One)
+      m_sums(interleave)
 {}
 
 StreamChecksums::~StreamChecksums()
