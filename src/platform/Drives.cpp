@@ -16,7 +16,7 @@ namespace platform {
 
 namespace {
 
-DriveService *g_service = nullptr;
+DriveService *g_drives = nullptr;
 
 } // namespace
 
@@ -113,13 +113,13 @@ QList<MountEntry> SystemDrives::removableMedia()
 
 void setDriveService(DriveService *service)
 {
-    g_service = service;
+    g_drives = service;
 }
 
 DriveService &drives()
 {
     static SystemDrives system;
-    return g_service ? *g_service : system;
+    return g_drives ? *g_drives : system;
 }
 
 QString driveRoot(const QString &folder)

@@ -4,26 +4,26 @@
 namespace platform {
 
 namespace {
-FileDialogService *g_service = nullptr;
+FileDialogService *g_fileDialogs = nullptr;
 }
 
 void setFileDialogService(FileDialogService *service)
 {
-    g_service = service;
+    g_fileDialogs = service;
 }
 FileDialogService *fileDialogService()
 {
-    return g_service;
+    return g_fileDialogs;
 }
 
 QStringList getOpenFileNames(QWidget *parent, const OpenDialogRequest &request)
 {
-    return g_service && !nobodyAnswers() ? g_service->getOpenFileNames(parent, request) : QStringList();
+    return g_fileDialogs && !nobodyAnswers() ? g_fileDialogs->getOpenFileNames(parent, request) : QStringList();
 }
 
 QString getSaveFileName(QWidget *parent, const SaveDialogRequest &request)
 {
-    return g_service && !nobodyAnswers() ? g_service->getSaveFileName(parent, request) : QString();
+    return g_fileDialogs && !nobodyAnswers() ? g_fileDialogs->getSaveFileName(parent, request) : QString();
 }
 
 QStringList qtNameFilters(const QString &filter)

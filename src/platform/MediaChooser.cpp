@@ -4,22 +4,22 @@
 namespace platform {
 
 namespace {
-MediaChooserService *g_service = nullptr;
+MediaChooserService *g_mediaChooser = nullptr;
 }
 
 void setMediaChooserService(MediaChooserService *service)
 {
-    g_service = service;
+    g_mediaChooser = service;
 }
 
 MediaChooserService *mediaChooserService()
 {
-    return g_service;
+    return g_mediaChooser;
 }
 
 QString chooseMediaFolder(const QStringList &media, const QString &place)
 {
-    return g_service && !nobodyAnswers() ? g_service->chooseFolder(media, place) : QString();
+    return g_mediaChooser && !nobodyAnswers() ? g_mediaChooser->chooseFolder(media, place) : QString();
 }
 
 QString folderOnMedium(const QString &mediumRoot, const QString &place)

@@ -4,7 +4,7 @@
 namespace platform {
 
 namespace {
-MessageBoxService *g_service = nullptr;
+MessageBoxService *g_messageBoxes = nullptr;
 bool g_nobodyAnswers = false;
 } // namespace
 
@@ -20,12 +20,12 @@ bool nobodyAnswers()
 
 void setMessageBoxService(MessageBoxService *service)
 {
-    g_service = service;
+    g_messageBoxes = service;
 }
 
 MessageBoxService *messageBoxService()
 {
-    return g_service;
+    return g_messageBoxes;
 }
 
 int cancelAnswerFor(unsigned flags)
@@ -42,16 +42,16 @@ int cancelAnswerFor(unsigned flags)
 
 int messageBox(const QString &text, const QString &caption, unsigned flags)
 {
-    if (!g_service || g_nobodyAnswers)
+    if (!g_messageBoxes || g_nobodyAnswers)
         return cancelAnswerFor(flags);
-    return g_service->show(text, caption, flags);
+    return g_messageBoxes->show(text, caption, flags);
 }
 
 int failureBox(const Failure &failure, const QString &text, const QString &caption, unsigned flags)
 {
-    if (!g_service || g_nobodyAnswers)
+    if (!g_messageBoxes || g_nobodyAnswers)
         return cancelAnswerFor(flags);
-    return g_service->showFailure(failure, text, caption, flags);
+    return g_messageBoxes->showFailure(failure, text, caption, flags);
 }
 
 } // namespace platform
