@@ -11,10 +11,10 @@
 #include "components/SHBFFEX.h"
 #include "ImageList.h"
 #include "ListRowDelegate.h"
-#include "ListStrings.h"
-#include "NowCut.h"
-#include "NowPaste.h"
-#include "OwnerDrawPanel.h"
+#include "ListWidgetRows.h"
+#include "SplitProgressDialog.h"
+#include "JoinProgressDialog.h"
+#include "PaintedLabel.h"
 #include "platform/Thread.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
@@ -256,7 +256,7 @@ static void setPanelMinimumWidth(QLabel *panel, int width)
 
 void TfrmMain::createStatusPanels()
 {
-    auto *glyphPanel = new OwnerDrawPanel(texts::JoinPage, ui->StatusBar);
+    auto *glyphPanel = new PaintedLabel(texts::JoinPage, ui->StatusBar);
     glyphPanel->setPainter(
         [this](QPainter &canvas, QLabel *panel, const QRect &rect) { StatusBarDrawPanel(canvas, panel, rect); });
     glyphPanel->setFixedWidth(32);

@@ -23,10 +23,10 @@ class JoinVerifier;
 class StreamChecksums;
 class TDragListBox;
 class ImageList;
-class ListBoxStrings;
+class ListWidgetRows;
 class TSHBrowseForFolderEx;
-class TdlgNowCut;
-class TdlgNowPaste;
+class SplitProgressDialog;
+class JoinProgressDialog;
 
 namespace platform {
 class FolderLock;
@@ -158,10 +158,10 @@ private:
     platform::SaveDialogRequest dlgSaveBat;
     TSHBrowseForFolderEx *dlgFolder = nullptr; // a child of the window
     // On the screen while its page runs; gone when the page is idle.
-    std::unique_ptr<TdlgNowCut> dlgNowCut;
-    std::unique_ptr<TdlgNowPaste> dlgNowPaste;
+    std::unique_ptr<SplitProgressDialog> dlgNowCut;
+    std::unique_ptr<JoinProgressDialog> dlgNowPaste;
     // The join worker's view of the join list, for the run in progress only.
-    std::unique_ptr<ListBoxStrings> m_pasteSources;
+    std::unique_ptr<ListWidgetRows> m_pasteSources;
     // The sums of the run in progress: the split's pieces when its checksum file is asked for,
     // and the join's files when a checksum file is in use.
     std::unique_ptr<StreamChecksums> m_cutSums;

@@ -1,10 +1,10 @@
 #include "Main.h"
 
-#include "About.h"
+#include "AboutDialog.h"
 
 void TfrmMain::AboutClick()
 {
     // A new dialog each time, so the system, user and memory figures are read afresh.
-    TfrmAbout frmAbout(this);
-    frmAbout.exec();
+    AboutDialog about(this);
+    about.exec();
 }

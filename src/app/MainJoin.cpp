@@ -5,8 +5,8 @@
 #include "common/Texts.h"
 #include "ui_Main.h"
 
-#include "ListStrings.h"
-#include "NowPaste.h"
+#include "ListWidgetRows.h"
+#include "JoinProgressDialog.h"
 
 #include "common/FailureText.h"
 #include "common/FileNames.h"
@@ -200,7 +200,7 @@ void TfrmMain::btnPasteClick()
     m_pasteFolders = std::move(lock);
 
     auto thread = std::make_unique<TPasteThread>();
-    m_pasteSources = std::make_unique<ListBoxStrings>(list);
+    m_pasteSources = std::make_unique<ListWidgetRows>(list);
     thread->FDestFile = target;
     thread->FSourceFiles = m_pasteSources.get();
     m_pasteVerifier.reset();
@@ -217,7 +217,7 @@ void TfrmMain::btnPasteClick()
         thread->setCopyObserver(m_pasteVerifier->observer());
     }
     thread->OnTerminate = [this](platform::TThread *sender) { PasteThreadTerminate(sender); };
-    dlgNowPaste = std::make_unique<TdlgNowPaste>(thread.get(), this);
+    dlgNowPaste = std::make_unique<JoinProgressDialog>(thread.get(), this);
     thread->FProgressForm = dlgNowPaste.get();
 
     dlgNowPaste->Show();

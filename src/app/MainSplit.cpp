@@ -1,7 +1,7 @@
 #include "Main.h"
 #include "ui_Main.h"
 
-#include "NowCut.h"
+#include "SplitProgressDialog.h"
 #include "common/BatchFile.h"
 #include "common/FailureText.h"
 #include "common/StreamChecksums.h"
@@ -87,7 +87,7 @@ void TfrmMain::btnCutClick()
         m_cutSums = std::make_unique<StreamChecksums>(qint64(FSplitSize));
         cutThread->setCopyObserver(m_cutSums.get());
     }
-    dlgNowCut = std::make_unique<TdlgNowCut>(cutThread.get(), this);
+    dlgNowCut = std::make_unique<SplitProgressDialog>(cutThread.get(), this);
     cutThread->FProgressForm = dlgNowCut.get();
 
     dlgNowCut->Show();

@@ -1,7 +1,7 @@
 #include "Main.h"
 #include "ui_Main.h"
 
-#include "FileSize.h"
+#include "PieceSizeDialog.h"
 
 #include "common/FailureText.h"
 #include "common/FileNames.h"
@@ -80,12 +80,12 @@ void TfrmMain::mnu720Click()
 
 void TfrmMain::mnu000Click()
 {
-    TdlgFileSize dlgFileSize(this);
+    PieceSizeDialog dlgFileSize(this);
 
     // Shown in the smallest unit whose number fits the box; what is below that unit is dropped.
     qint64 number = FSplitSize;
     int rank = 0;
-    while (number > TdlgFileSize::MaxNumber && rank < 2) {
+    while (number > PieceSizeDialog::MaxNumber && rank < 2) {
         number /= 1024;
         ++rank;
     }

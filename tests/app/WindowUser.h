@@ -3,7 +3,7 @@
 // The main window's tests drive it as its user does: through its buttons, menus and dialogs,
 // and read what it shows. These helpers are the steps they share.
 
-#include "app/FileSize.h"
+#include "app/PieceSizeDialog.h"
 #include "app/Main.h"
 #include "Scripted.h"
 
@@ -98,7 +98,7 @@ struct SizeDialogAnswer {
 inline void answerSizeDialog(SizeDialogAnswer *answer)
 {
     QTimer::singleShot(0, &answer->guard, [answer] {
-        auto *dialog = qobject_cast<TdlgFileSize *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<PieceSizeDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         auto *units = child<QComboBox>(*dialog, "cmbRank");
@@ -133,7 +133,7 @@ inline void chooseSplitSize(TfrmMain &frm, qint64 size)
             return;
         }
     }
-    const int largest[] = {TdlgFileSize::MaxNumber, TdlgFileSize::MaxNumber, TdlgFileSize::MaxMegabytes};
+    const int largest[] = {PieceSizeDialog::MaxNumber, PieceSizeDialog::MaxNumber, PieceSizeDialog::MaxMegabytes};
     int rank = 0;
     while (rank < 3 && (size % (qint64(1) << (10 * rank)) != 0 || (size >> (10 * rank)) > largest[rank]))
         ++rank;

@@ -1,5 +1,5 @@
 #include "app/Main.h"
-#include "app/NowPaste.h"
+#include "app/JoinProgressDialog.h"
 #include "common/FileQueries.h"
 #include "common/NumberText.h"
 #include "components/DragList.h"
@@ -446,7 +446,7 @@ private Q_SLOTS:
         ScriptedFileDialogs dialogs;
         dialogs.nextSave(path(target));
         boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK, [this] {
-            QVERIFY2(!frm->findChild<TdlgNowPaste *>(), "the progress dialog is gone before the result shows");
+            QVERIFY2(!frm->findChild<JoinProgressDialog *>(), "the progress dialog is gone before the result shows");
         });
 
         run("btnPaste");
@@ -505,7 +505,7 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QVERIFY2(dialogs.verify(&why), qPrintable(why)); // no save dialog unless scripted
-        QVERIFY(!frm->findChild<TdlgNowPaste *>());
+        QVERIFY(!frm->findChild<JoinProgressDialog *>());
         QVERIFY(commandsEnabled(true));
         QCOMPARE(itemsOf(lstPaste), paths(listed));
         QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(total));
@@ -542,7 +542,7 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QVERIFY2(dialogs.verify(&why), qPrintable(why));
-        QVERIFY(!frm->findChild<TdlgNowPaste *>());
+        QVERIFY(!frm->findChild<JoinProgressDialog *>());
         QVERIFY(commandsEnabled(true));
         QCOMPARE(itemsOf(lstPaste), QStringList{path("b.dat")});
         QVERIFY(!QFileInfo::exists(path("folder/new")));
@@ -568,7 +568,7 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QVERIFY2(dialogs.verify(&why), qPrintable(why)); // no save dialog
-        QVERIFY(!frm->findChild<TdlgNowPaste *>());
+        QVERIFY(!frm->findChild<JoinProgressDialog *>());
         QVERIFY(commandsEnabled(true));
         QCOMPARE(itemsOf(lstPaste), paths({"b.dat", "c.txt"}));
 
@@ -648,7 +648,7 @@ private Q_SLOTS:
         run("btnPaste");
 
         QVERIFY(commandsEnabled(false));
-        auto *progress = frm->findChild<TdlgNowPaste *>();
+        auto *progress = frm->findChild<JoinProgressDialog *>();
         QVERIFY(progress);
         QVERIFY(progress->isVisible());
         QVERIFY(!progress->isModal());
@@ -679,7 +679,7 @@ private Q_SLOTS:
 
         run("btnPaste");
         // Pressed before any event gets through, so the worker cannot have finished yet.
-        auto *progress = frm->findChild<TdlgNowPaste *>();
+        auto *progress = frm->findChild<JoinProgressDialog *>();
         QVERIFY(progress);
         child<QPushButton>(*progress, "btnAbort")->click();
         QCOMPARE(child<QLabel>(*progress, "lblMessage")->text(), QStringLiteral("ファイルの結合を中断しています..."));
@@ -690,7 +690,7 @@ private Q_SLOTS:
         QCOMPARE(contentOf(path("b.dat")), QByteArray("0123456789"));
         QCOMPARE(itemsOf(lstPaste), paths({"a.bin", "c.txt"}));
         QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(3005));
-        QVERIFY(!frm->findChild<TdlgNowPaste *>());
+        QVERIFY(!frm->findChild<JoinProgressDialog *>());
         QVERIFY(commandsEnabled(true));
         QVERIFY(takesDrag(lstPaste, path("b.dat")));
     }
@@ -855,7 +855,7 @@ private Q_SLOTS:
         ScriptedFileDialogs dialogs;
         dialogs.nextSave(path("a.bin"));
         boxes.expect("エラー", NoTempFolder, MB_ICONERROR, IDOK, [this] {
-            auto *progress = frm->findChild<TdlgNowPaste *>();
+            auto *progress = frm->findChild<JoinProgressDialog *>();
             QVERIFY2(progress && !progress->isVisible(), "the progress dialog steps aside");
         });
         boxes.expect("注意", NotDone, MB_ICONWARNING, IDOK);
@@ -869,7 +869,7 @@ private Q_SLOTS:
         QCOMPARE(itemsOf(lstPaste), paths({"c.txt", "b.dat"}));
         QCOMPARE(totalText(), totalTextFor(15));
         QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(15));
-        QVERIFY(!frm->findChild<TdlgNowPaste *>());
+        QVERIFY(!frm->findChild<JoinProgressDialog *>());
         QVERIFY(commandsEnabled(true));
     }
 };

@@ -1,4 +1,4 @@
-#include "app/FileSize.h"
+#include "app/PieceSizeDialog.h"
 #include "app/Main.h"
 
 #include "components/DragList.h"
@@ -260,7 +260,7 @@ private Q_SLOTS:
     // unit; Enter confirms from the number box, Esc cancels.
     void sizeDialogTextAndKeyboard()
     {
-        TdlgFileSize dlg;
+        PieceSizeDialog dlg;
         QCOMPARE(child<QLabel>(dlg, "Label1")->text(),
                  QStringLiteral(
                      "分割するサイズを指定してください。\r\r   参考:\r     1,024バイト = 1KB\r     1,024KB = 1MB"));

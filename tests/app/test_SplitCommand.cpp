@@ -1,5 +1,5 @@
 #include "app/Main.h"
-#include "app/NowCut.h"
+#include "app/SplitProgressDialog.h"
 
 #include "common/BatchFile.h"
 #include "components/DragList.h"
@@ -188,7 +188,7 @@ class TestSplitCommand : public QObject {
         return true;
     }
 
-    TdlgNowCut *progressDialog() { return m_frm->findChild<TdlgNowCut *>(); }
+    SplitProgressDialog *progressDialog() { return m_frm->findChild<SplitProgressDialog *>(); }
 
     QStringList destFiles() const { return QDir(m_dest).entryList(QDir::Files, QDir::Name); }
 
@@ -417,7 +417,7 @@ private Q_SLOTS:
         if (afterwards == 4)
             dialogs.nextSave(saveAgain.isEmpty() ? QString() : m_dir->filePath(saveAgain));
 
-        QPointer<TdlgNowCut> progress;
+        QPointer<SplitProgressDialog> progress;
         ScriptedMessageBox boxes;
         boxes.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, answer, [&] {
             QVERIFY2(!progress && !progressDialog(), "the progress dialog is freed before the question");

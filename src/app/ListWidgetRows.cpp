@@ -1,17 +1,17 @@
-#include "ListStrings.h"
+#include "ListWidgetRows.h"
 
 #include "platform/Thread.h"
 
 #include <QListWidget>
 
-int ListBoxStrings::count() const
+int ListWidgetRows::count() const
 {
     int count = 0;
     platform::runOnThreadOf(m_list, [&] { count = m_list->count(); });
     return count;
 }
 
-QString ListBoxStrings::at(int index) const
+QString ListWidgetRows::at(int index) const
 {
     QString text;
     platform::runOnThreadOf(m_list, [&] {
@@ -21,7 +21,7 @@ QString ListBoxStrings::at(int index) const
     return text;
 }
 
-void ListBoxStrings::clear()
+void ListWidgetRows::clear()
 {
     platform::runOnThreadOf(m_list, [&] { m_list->clear(); });
 }

@@ -12,19 +12,19 @@ class QPainter;
 class QTimer;
 
 namespace Ui {
-class TfrmAbout;
+class AboutDialog;
 }
 
 // The "バージョン情報" window: name and version on a shaded band, the system, the user, the
 // memory (refreshed every second), the notice, and the two links to the maker.
-class TfrmAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmAbout(QWidget *parent = nullptr);
-    ~TfrmAbout() override;
+    explicit AboutDialog(QWidget *parent = nullptr);
+    ~AboutDialog() override;
 
-    // The shaded band as PaintBox1Paint draws it on a screen of the given colour depth.
+    // The shaded band behind the name, as drawn on a screen of the given colour depth.
     static void paintBand(QPainter &canvas, const QSize &size, int bitsPerPixel);
     // "#,##0KB / #,##0KB": available and total physical memory in KB, grouped as the locale does.
     static QString memoryLine(const platform::MemoryStatus &status, const QLocale &locale);
@@ -35,18 +35,20 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private Q_SLOTS:
-    void Timer1Timer();
+    void refreshMemory();
 
 private:
-    void FormCreate();
-    void PaintBox1Paint(QPainter &canvas);
-    void InternetClick(QLabel *sender);
-    void InternetMouseDown(QLabel *sender);
-    void InternetMouseUp(QLabel *sender);
+    void showNameAndNotice();
+    void showSystem();
+    void showLinks();
+    void paintNameBand(QPainter &canvas);
+    void openLink(QLabel *link);
+    void showLinkPressed(QLabel *link);
+    void showLinkReleased(QLabel *link);
     void centerOnScreen();
     void placeCopyright();
 
-    std::unique_ptr<Ui::TfrmAbout> ui;
-    QTimer *Timer1 = nullptr; // a child of the dialog
+    std::unique_ptr<Ui::AboutDialog> ui;
+    QTimer *m_memoryTimer = nullptr; // a child of the dialog
     QLabel *m_pressedLink = nullptr;
 };

@@ -6,9 +6,10 @@
 
 class QPainter;
 
-// Status panel 0 shows no text of its own: the window paints the page glyph into it. The text
-// is still kept, since it tells which glyph to paint.
-class OwnerDrawPanel : public QLabel {
+// A label that shows no text of its own: its owner paints into it (the status bar's first panel,
+// where the window draws the page glyph). The text is still kept, since it tells the owner what
+// to paint.
+class PaintedLabel : public QLabel {
 public:
     using QLabel::QLabel;
     using Paint = std::function<void(QPainter &, QLabel *, const QRect &)>;

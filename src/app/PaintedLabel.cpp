@@ -1,8 +1,8 @@
-#include "OwnerDrawPanel.h"
+#include "PaintedLabel.h"
 
 #include <QPainter>
 
-void OwnerDrawPanel::paintEvent(QPaintEvent *)
+void PaintedLabel::paintEvent(QPaintEvent *)
 {
     QPainter canvas(this);
     canvas.setPen(Qt::NoPen);

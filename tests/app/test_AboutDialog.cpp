@@ -1,4 +1,4 @@
-#include "app/About.h"
+#include "app/AboutDialog.h"
 #include "app/Main.h"
 #include "app/PaintBox.h"
 #include "app/TextLabel.h"
@@ -63,7 +63,7 @@ bool writeMeminfo(const QString &file, quint64 availableKb, quint64 totalKb)
 
 } // namespace
 
-class TestAbout : public QObject {
+class TestAboutDialog : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -71,7 +71,7 @@ private Q_SLOTS:
 
     void nameBandAndFixedSize()
     {
-        TfrmAbout dlg;
+        AboutDialog dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("バージョン情報"));
         QCOMPARE(dlg.minimumSize(), QSize(349, 259));
         QCOMPARE(dlg.maximumSize(), QSize(349, 259));
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QFETCH(int, level);
         if (QGuiApplication::primaryScreen()->depth() <= 8)
             QSKIP("the test screen has 256 colours or fewer, where the band is not drawn");
-        TfrmAbout dlg;
+        AboutDialog dlg;
         auto *box = dlg.findChild<PaintBox *>("PaintBox1");
         QVERIFY(box);
         QCOMPARE(box->size(), QSize(189, 33));
@@ -126,7 +126,7 @@ private Q_SLOTS:
         picture.fill(Qt::green);
         {
             QPainter canvas(&picture);
-            TfrmAbout::paintBand(canvas, picture.size(), depth);
+            AboutDialog::paintBand(canvas, picture.size(), depth);
         }
         QCOMPARE(picture.pixelColor(94, 10), shaded ? QColor(222, 222, 222) : QColor(Qt::green));
         QCOMPARE(picture.pixelColor(0, 10), shaded ? QColor(128, 128, 128) : QColor(Qt::green));
@@ -157,7 +157,7 @@ private Q_SLOTS:
         MemoryStatus status;
         status.availPhys = available;
         status.totalPhys = total;
-        QCOMPARE(TfrmAbout::memoryLine(status, QLocale(locale)), line);
+        QCOMPARE(AboutDialog::memoryLine(status, QLocale(locale)), line);
     }
 
     void meminfoFigures_data()
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(writeMeminfo(file, 1500, 8000));
         setMemInfoFile(file);
 
-        TfrmAbout dlg;
+        AboutDialog dlg;
         dlg.show();
         auto *memory = dlg.findChild<QLabel *>("lblMemory");
         const QString grouped = QLocale().groupSeparator();
@@ -260,7 +260,7 @@ private Q_SLOTS:
 
     void systemLinesFitTheirPlace()
     {
-        TfrmAbout dlg;
+        AboutDialog dlg;
         for (const char *name : {"lblPlatform", "lblCSDVersion", "lblUserName", "lblMemory"}) {
             auto *label = dlg.findChild<TextLabel *>(name);
             QVERIFY(label);
@@ -274,7 +274,7 @@ private Q_SLOTS:
     // MIT licence, without warranty. Every line must fit the label, or its end would be cut.
     void noticeStatesTheLicence()
     {
-        TfrmAbout dlg;
+        AboutDialog dlg;
         auto *notice = dlg.findChild<TextLabel *>("Label8");
         QVERIFY(notice);
         const QString text = notice->text();
@@ -316,7 +316,7 @@ private Q_SLOTS:
         if (!launches)
             boxes.expect("エラー", "標準のブラウザが設定してありません。", MB_ICONERROR, IDOK);
 
-        TfrmAbout dlg;
+        AboutDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto *label = dlg.findChild<QLabel *>(link);
@@ -370,7 +370,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         if (!launches)
             boxes.expect("エラー", "標準のブラウザが設定してありません。", MB_ICONERROR, IDOK);
-        TfrmAbout dlg;
+        AboutDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto *label = dlg.findChild<QLabel *>("lblURL");
@@ -405,7 +405,7 @@ private Q_SLOTS:
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, releasedInside);
         FakeShell shell(true);
-        TfrmAbout dlg;
+        AboutDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto *label = dlg.findChild<QLabel *>("lblURL");
@@ -429,7 +429,7 @@ private Q_SLOTS:
     void enterAndEscapeClose()
     {
         QFETCH(int, key);
-        TfrmAbout dlg;
+        AboutDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(QApplication::focusWidget(), dlg.findChild<QPushButton *>("OKButton"));
@@ -444,13 +444,13 @@ private Q_SLOTS:
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
 
-        QList<QPointer<TfrmAbout>> seen;
+        QList<QPointer<AboutDialog>> seen;
         for (int round = 0; round < 2; ++round) {
             QTimer poll;
             QElapsedTimer waited;
             waited.start();
             connect(&poll, &QTimer::timeout, this, [&] {
-                auto *dlg = qobject_cast<TfrmAbout *>(QApplication::activeModalWidget());
+                auto *dlg = qobject_cast<AboutDialog *>(QApplication::activeModalWidget());
                 if (dlg && dlg->isVisible()) {
                     poll.stop();
                     seen << dlg;
@@ -470,9 +470,9 @@ private Q_SLOTS:
         // Each dialog is gone once the command returns.
         QVERIFY(seen[0].isNull());
         QVERIFY(seen[1].isNull());
-        QVERIFY(frm.findChildren<TfrmAbout *>().isEmpty());
+        QVERIFY(frm.findChildren<AboutDialog *>().isEmpty());
     }
 };
 
-QTEST_MAIN(TestAbout)
-#include "test_About.moc"
+QTEST_MAIN(TestAboutDialog)
+#include "test_AboutDialog.moc"

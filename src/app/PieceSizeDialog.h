@@ -5,17 +5,17 @@
 #include <memory>
 
 namespace Ui {
-class TdlgFileSize;
+class PieceSizeDialog;
 }
 
-// The custom split size: a whole number and its unit (bytes, KB, MB). The main window fills
-// it in and reads it back; the dialog itself only keeps the number within what fits.
-class TdlgFileSize : public QDialog {
+// The custom split size: a whole number and its unit (bytes, KB, MB). The split page fills it
+// in and reads it back; the dialog itself only keeps the number within what fits.
+class PieceSizeDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TdlgFileSize(QWidget *parent = nullptr);
-    ~TdlgFileSize() override;
+    explicit PieceSizeDialog(QWidget *parent = nullptr);
+    ~PieceSizeDialog() override;
 
     static const int MaxNumber = 32767;
     // 2048 MB and more would not fit a piece size, so in MB the number stops at 2047.
@@ -30,8 +30,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private Q_SLOTS:
-    void cmbRankChange(int rank);
+    void limitNumberToUnit(int unit);
 
 private:
-    std::unique_ptr<Ui::TdlgFileSize> ui;
+    std::unique_ptr<Ui::PieceSizeDialog> ui;
 };

@@ -1,15 +1,15 @@
-#include "About.h"
+#include "AboutDialog.h"
 
 #include "common/Texts.h"
-#include "ui_About.h"
+#include "ui_AboutDialog.h"
 
+#include "OpenAddress.h"
 #include "PaintBox.h"
 #include "TextLabel.h"
 
 #include "components/ProgramLook.h"
 #include "common/Version.h"
 #include "platform/MessageBox.h"
-#include "platform/Shell.h"
 #include "platform/WinConsts.h"
 
 #include <QApplication>
@@ -31,30 +31,33 @@ void setTextColor(QLabel *label, const QColor &color)
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAbout>())
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::AboutDialog>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(349, 259);
 
-    ui->PaintBox1->setPainter([this](QPainter &canvas) { PaintBox1Paint(canvas); });
+    ui->PaintBox1->setPainter([this](QPainter &canvas) { paintNameBand(canvas); });
     // The OK button is both the default and the cancel button: Enter and Esc both close.
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
     for (QLabel *link : {ui->lblMailto, ui->lblURL})
         link->installEventFilter(this);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TfrmAbout::Timer1Timer);
+    m_memoryTimer = new QTimer(this);
+    m_memoryTimer->setInterval(1000);
+    connect(m_memoryTimer, &QTimer::timeout, this, &AboutDialog::refreshMemory);
 
-    FormCreate();
-    Timer1->start();
+    showNameAndNotice();
+    showSystem();
+    showLinks();
+    ui->OKButton->setFocus();
+    m_memoryTimer->start();
 }
 
-TfrmAbout::~TfrmAbout() = default;
+AboutDialog::~AboutDialog() = default;
 
-void TfrmAbout::FormCreate()
+void AboutDialog::showNameAndNotice()
 {
     const QFont font = programFont();
     setFont(font);
@@ -73,6 +76,14 @@ void TfrmAbout::FormCreate()
     ui->Label8->setText(texts::AboutNotice);
     placeCopyright();
 
+    QIcon icon = QApplication::windowIcon();
+    if (icon.isNull())
+        icon = programIcon();
+    ui->imgBitmap->setPixmap(icon.pixmap(ui->imgBitmap->size(), devicePixelRatio()));
+}
+
+void AboutDialog::showSystem()
+{
     // Platform: the kernel and its version, then the distribution as it names itself.
     ui->lblPlatform->setText(texts::AboutPlatform);
     ui->lblCSDVersion->clear();
@@ -97,12 +108,10 @@ void TfrmAbout::FormCreate()
 
     ui->lblUserName->setText(platform::GetUserName());
     ui->lblMemory->setText(memoryLine());
+}
 
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = programIcon();
-    ui->imgBitmap->setPixmap(icon.pixmap(ui->imgBitmap->size(), devicePixelRatio()));
-
+void AboutDialog::showLinks()
+{
     struct Link {
         TextLabel *label;
         QString caption;
@@ -110,7 +119,7 @@ void TfrmAbout::FormCreate()
     };
     for (const Link &link : {Link{ui->lblMailto, texts::AboutMailto, texts::AboutMailtoHint},
                              Link{ui->lblURL, texts::AboutUrl, texts::AboutUrlHint}}) {
-        QFont underlined = font;
+        QFont underlined = programFont();
         underlined.setUnderline(true);
         link.label->setFont(underlined);
         link.label->setText(link.caption);
@@ -122,10 +131,9 @@ void TfrmAbout::FormCreate()
         const int width = link.label->textWidth() + 1;
         link.label->setGeometry(place.center().x() - width / 2, place.y(), width, place.height());
     }
-    ui->OKButton->setFocus();
 }
 
-void TfrmAbout::placeCopyright()
+void AboutDialog::placeCopyright()
 {
     // Spaces open a gap after the first word just wide enough for the sign, which then sits in it
     // on the same baseline as the words around it.
@@ -145,7 +153,7 @@ void TfrmAbout::placeCopyright()
 
 // ---------------------------------------------------------------------------------------------
 
-void TfrmAbout::paintBand(QPainter &canvas, const QSize &size, int bitsPerPixel)
+void AboutDialog::paintBand(QPainter &canvas, const QSize &size, int bitsPerPixel)
 {
     // With a palette of 256 colours or fewer the steps would band badly; the panel shows plain.
     if (bitsPerPixel <= 8)
@@ -162,7 +170,7 @@ void TfrmAbout::paintBand(QPainter &canvas, const QSize &size, int bitsPerPixel)
     }
 }
 
-void TfrmAbout::PaintBox1Paint(QPainter &canvas)
+void AboutDialog::paintNameBand(QPainter &canvas)
 {
     QScreen *display = ui->PaintBox1->screen();
     if (!display)
@@ -172,7 +180,7 @@ void TfrmAbout::PaintBox1Paint(QPainter &canvas)
 
 // ---------------------------------------------------------------------------------------------
 
-QString TfrmAbout::memoryLine(const platform::MemoryStatus &status, const QLocale &locale)
+QString AboutDialog::memoryLine(const platform::MemoryStatus &status, const QLocale &locale)
 {
     // "#,##0" always groups, also in locales (like C) that leave grouping off by default.
     QLocale grouped = locale;
@@ -181,44 +189,40 @@ QString TfrmAbout::memoryLine(const platform::MemoryStatus &status, const QLocal
         + grouped.toString(qulonglong(status.totalPhys / 1024)) + QStringLiteral("KB");
 }
 
-QString TfrmAbout::memoryLine()
+QString AboutDialog::memoryLine()
 {
     platform::MemoryStatus status;
     platform::GlobalMemoryStatus(&status);
     return memoryLine(status, QLocale());
 }
 
-void TfrmAbout::Timer1Timer()
+void AboutDialog::refreshMemory()
 {
     ui->lblMemory->setText(memoryLine());
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void TfrmAbout::InternetClick(QLabel *sender)
+void AboutDialog::openLink(QLabel *link)
 {
-    const QString address = sender->text();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool launched = platform::shellOpen(address);
-    QApplication::restoreOverrideCursor();
-    if (!launched) {
+    if (!openAddress(link->text())) {
         platform::messageBox(texts::NoBrowser, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
         return;
     }
     accept();
 }
 
-void TfrmAbout::InternetMouseDown(QLabel *sender)
+void AboutDialog::showLinkPressed(QLabel *link)
 {
-    setTextColor(sender, Qt::red);
+    setTextColor(link, Qt::red);
 }
 
-void TfrmAbout::InternetMouseUp(QLabel *sender)
+void AboutDialog::showLinkReleased(QLabel *link)
 {
-    setTextColor(sender, Qt::blue);
+    setTextColor(link, Qt::blue);
 }
 
-bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
+bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
 {
     auto *link = qobject_cast<QLabel *>(watched);
     if (!link || (link != ui->lblMailto && link != ui->lblURL))
@@ -228,16 +232,16 @@ bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         m_pressedLink = link;
-        InternetMouseDown(link);
+        showLinkPressed(link);
         return true;
     case QEvent::MouseButtonRelease: {
-        InternetMouseUp(link);
+        showLinkReleased(link);
         const auto *mouse = static_cast<QMouseEvent *>(event);
         // A click is a press and a release on the same link; letting go elsewhere launches nothing.
         const bool click = m_pressedLink == link && link->rect().contains(mouse->position().toPoint());
         m_pressedLink = nullptr;
         if (click)
-            InternetClick(link);
+            openLink(link);
         return true;
     }
     default:
@@ -247,13 +251,13 @@ bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 
-void TfrmAbout::showEvent(QShowEvent *event)
+void AboutDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centerOnScreen();
 }
 
-void TfrmAbout::centerOnScreen()
+void AboutDialog::centerOnScreen()
 {
     QScreen *display = parentWidget() ? parentWidget()->screen() : nullptr;
     if (!display)

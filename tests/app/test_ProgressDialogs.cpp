@@ -1,5 +1,5 @@
-#include "app/NowCut.h"
-#include "app/NowPaste.h"
+#include "app/SplitProgressDialog.h"
+#include "app/JoinProgressDialog.h"
 
 #include "platform/Thread.h"
 
@@ -34,7 +34,7 @@ Dialog make(platform::TThread *thread)
 
 Dialog make(const QString &kind, platform::TThread *thread)
 {
-    return kind == QLatin1String("split") ? make<TdlgNowCut>(thread) : make<TdlgNowPaste>(thread);
+    return kind == QLatin1String("split") ? make<SplitProgressDialog>(thread) : make<JoinProgressDialog>(thread);
 }
 
 void addKinds()
@@ -55,7 +55,7 @@ void addKinds()
 
 } // namespace
 
-class TestNowDialogs : public QObject {
+class TestProgressDialogs : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -144,5 +144,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNowDialogs)
-#include "test_NowDialogs.moc"
+QTEST_MAIN(TestProgressDialogs)
+#include "test_ProgressDialogs.moc"

@@ -14,9 +14,9 @@ class TThread;
 
 // What the split and the join progress dialogs have in common. Each stands on the screen,
 // modeless, while its worker runs; its one button asks the worker to stop after the piece or file
-// in progress. Nothing else closes it: the completion handler deletes it when the worker is
-// done, and the worker hides it while one of its message boxes is up.
-class NowWorkingDialog : public QDialog, public platform::ProgressForm {
+// in progress. Nothing else closes it: its page deletes it when the worker is done, and the
+// worker hides it while one of its message boxes is up.
+class ProgressDialog : public QDialog, public platform::ProgressForm {
     Q_OBJECT
 
 public:
@@ -28,25 +28,24 @@ public:
     void stopWorker();
 
 protected:
-    // thread: the worker this dialog stops; not owned, and it outlives the dialog.
-    NowWorkingDialog(platform::TThread *thread, QWidget *parent);
+    // worker: the worker this dialog stops; not owned, and it outlives the dialog.
+    ProgressDialog(platform::TThread *worker, QWidget *parent);
     // Called by the subclass once its layout is set up.
-    void attach(QLabel *message, QPushButton *abort, const QString &abortText);
+    void attach(QLabel *message, QPushButton *abortButton, const QString &abortingText);
 
+    // The close box and Alt+F4 neither close the dialog nor stop the worker; only the button does.
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // Esc: the same as the abort button, never a way to close the dialog.
     void reject() override;
 
 private Q_SLOTS:
-    void btnAbortClick();
+    void abort();
 
 private:
-    void FormClose(QCloseEvent *event);
-
-    QLabel *lblMessage = nullptr;
-    QPushButton *btnAbort = nullptr;
-    platform::TThread *FThread = nullptr;
-    QString m_abortText;
+    QLabel *m_message = nullptr;
+    QPushButton *m_abortButton = nullptr;
+    platform::TThread *m_worker = nullptr;
+    QString m_abortingText;
     bool m_placed = false;
 };

@@ -1,5 +1,5 @@
-#include "FileSize.h"
-#include "ui_FileSize.h"
+#include "PieceSizeDialog.h"
+#include "ui_PieceSizeDialog.h"
 
 #include "common/Texts.h"
 #include "components/ProgramLook.h"
@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QScreen>
 
-TdlgFileSize::TdlgFileSize(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TdlgFileSize>())
+PieceSizeDialog::PieceSizeDialog(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::PieceSizeDialog>())
 {
     ui->setupUi(this);
     setFont(programFont());
@@ -20,38 +20,38 @@ TdlgFileSize::TdlgFileSize(QWidget *parent) : QDialog(parent), ui(std::make_uniq
         edit->setObjectName(QStringLiteral("edtCutSize"));
     ui->upCutSize->setRange(1, MaxNumber);
     ui->upCutSize->setValue(1);
-    connect(ui->cmbRank, &QComboBox::currentIndexChanged, this, &TdlgFileSize::cmbRankChange);
+    connect(ui->cmbRank, &QComboBox::currentIndexChanged, this, &PieceSizeDialog::limitNumberToUnit);
     setFixedSize(280, 197);
     // The dialog opens on the first control of its tab order, the OK button, so Enter right away
     // keeps the size shown. Qt would otherwise start in the number box.
     ui->OKBtn->setFocus();
 }
 
-TdlgFileSize::~TdlgFileSize() = default;
+PieceSizeDialog::~PieceSizeDialog() = default;
 
-void TdlgFileSize::setSize(int number, int unit)
+void PieceSizeDialog::setSize(int number, int unit)
 {
     // The unit first: it sets how far the number may go.
     ui->cmbRank->setCurrentIndex(unit);
     ui->upCutSize->setValue(number);
 }
 
-int TdlgFileSize::number() const
+int PieceSizeDialog::number() const
 {
     return ui->upCutSize->value();
 }
 
-int TdlgFileSize::unit() const
+int PieceSizeDialog::unit() const
 {
     return ui->cmbRank->currentIndex();
 }
 
-void TdlgFileSize::cmbRankChange(int rank)
+void PieceSizeDialog::limitNumberToUnit(int unit)
 {
-    ui->upCutSize->setMaximum(rank == 2 ? MaxMegabytes : MaxNumber);
+    ui->upCutSize->setMaximum(unit == 2 ? MaxMegabytes : MaxNumber);
 }
 
-void TdlgFileSize::showEvent(QShowEvent *event)
+void PieceSizeDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {

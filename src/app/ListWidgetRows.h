@@ -9,9 +9,9 @@ class QListWidget;
 // there for its answer; on the widget's own thread it is served at once.
 //
 // The list must outlive every call made through this object. It is not owned.
-class ListBoxStrings : public platform::StringRows {
+class ListWidgetRows : public platform::StringRows {
 public:
-    explicit ListBoxStrings(QListWidget *list) : m_list(list) {}
+    explicit ListWidgetRows(QListWidget *list) : m_list(list) {}
 
     int count() const override;
     QString at(int index) const override; // empty for an index outside the list
