@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "MainWindow.h"
 
 #include "common/Texts.h"
 #include "common/Version.h"
@@ -128,12 +128,12 @@ int runWindow(int argc, char **argv)
 
     int result = 0;
     {
-        TfrmMain frmMain;
-        MediaFolderChooser mediaChooser(&frmMain);
-        platform::catchStopSignals(&frmMain, [&frmMain] { frmMain.endSession(); });
-        frmMain.show();
+        MainWindow window;
+        MediaFolderChooser mediaChooser(&window);
+        platform::catchStopSignals(&window, [&window] { window.endSession(); });
+        window.show();
         // Files from "Open with" or a terminal; without any the window starts as it always did.
-        frmMain.openCommandLineFiles(files);
+        window.openCommandLineFiles(files);
         // Told to end while a box of the files was up: the event loop is not even started, since
         // a quit asked for before it runs would be lost.
         if (!platform::nobodyAnswers())

@@ -3,13 +3,15 @@
 // The main window's tests drive it as its user does: through its buttons, menus and dialogs,
 // and read what it shows. These helpers are the steps they share.
 
+#include "app/MainWindow.h"
 #include "app/PieceSizeDialog.h"
-#include "app/Main.h"
+#include "components/SHBFFEX.h"
 #include "Scripted.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
@@ -18,6 +20,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTest>
+
+#include <functional>
 
 // A control of a window by its name. A missing one ends the run at once: every later step
 // would only fail in a less telling way.
@@ -37,27 +41,27 @@ T *child(const QObject &parent, const char *name)
 }
 
 // Status bar panels: 0 shows the page glyph, 1 the size or count, 2 the source or total.
-inline QLabel *statusPanel(const TfrmMain &frm, int index)
+inline QLabel *statusPanel(const MainWindow &frm, int index)
 {
     return child<QLabel>(frm, QStringLiteral("StatusPanel%1").arg(index));
 }
 
 // The split source as the status bar names it while the split page is shown.
-inline QString shownSource(const TfrmMain &frm)
+inline QString shownSource(const MainWindow &frm)
 {
     const QString prefix = QStringLiteral("元ファイル : ");
     const QString text = statusPanel(frm, 2)->text();
     return text.startsWith(prefix) ? text.mid(prefix.size()) : QStringLiteral("<not the split page: %1>").arg(text);
 }
 
-inline void showPage(TfrmMain &frm, const char *page)
+inline void showPage(MainWindow &frm, const char *page)
 {
     child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, page));
 }
 
 // The join list's total as the user sees it after switching to the other page and back: the
 // switch draws the status bar afresh from what the window holds.
-inline QString redrawnJoinTotal(TfrmMain &frm)
+inline QString redrawnJoinTotal(MainWindow &frm)
 {
     showPage(frm, "tabCut");
     showPage(frm, "tabPast");
@@ -66,7 +70,7 @@ inline QString redrawnJoinTotal(TfrmMain &frm)
 
 // Chooses the split source through the open command. The file dialog answers only while this
 // runs: a test scripts its own dialogs after calling it.
-inline void openSource(TfrmMain &frm, const QString &file)
+inline void openSource(MainWindow &frm, const QString &file)
 {
     ScriptedFileDialogs dialogs;
     dialogs.nextOpen({file});
@@ -75,7 +79,7 @@ inline void openSource(TfrmMain &frm, const QString &file)
 
 // Lists files on the join page through its add command. The file dialog answers only while
 // this runs: a test scripts its own dialogs after calling it.
-inline void addToJoinList(TfrmMain &frm, const QStringList &files)
+inline void addToJoinList(MainWindow &frm, const QStringList &files)
 {
     ScriptedFileDialogs dialogs;
     dialogs.nextOpen(files);
@@ -121,7 +125,7 @@ inline void answerSizeDialog(SizeDialogAnswer *answer)
 
 // Sets the split size as a user does: a preset from the menu, any other size through the size
 // dialog, in the unit that holds it exactly.
-inline void chooseSplitSize(TfrmMain &frm, qint64 size)
+inline void chooseSplitSize(MainWindow &frm, qint64 size)
 {
     const struct {
         qint64 size;
@@ -145,3 +149,46 @@ inline void chooseSplitSize(TfrmMain &frm, qint64 size)
     answerSizeDialog(&answer);
     child<QAction>(frm, "mnu000")->trigger();
 }
+
+// Has the split command's folder chooser start on folder, so that its OK takes it.
+inline void presetSplitFolder(MainWindow &frm, const QString &folder)
+{
+    auto *chooser = child<TSHBrowseForFolderEx>(frm, "dlgFolder");
+    chooser->SelectFolder = sfManual;
+    chooser->SelectFolderName = folder;
+}
+
+// Answers the folder chooser through its own window when it comes up: OK on what it selected,
+// or Cancel. Before the answer, beforeAnswer may change the world (remove the folder, ...).
+class FolderAnswer : public QObject {
+public:
+    explicit FolderAnswer(bool ok, std::function<void()> beforeAnswer = {})
+        : m_ok(ok), m_before(std::move(beforeAnswer))
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start();
+    }
+
+    bool shown = false;
+    QString caption;
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("dlgBrowseForFolder"))
+            return;
+        m_poll.stop();
+        shown = true;
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblCaption")))
+            caption = label->text();
+        if (m_before)
+            m_before();
+        dialog->findChild<QPushButton *>(m_ok ? QStringLiteral("btnOK") : QStringLiteral("btnCancel"))->click();
+    }
+
+    bool m_ok;
+    std::function<void()> m_before;
+    QTimer m_poll;
+};

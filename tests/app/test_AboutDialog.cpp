@@ -1,5 +1,5 @@
 #include "app/AboutDialog.h"
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "app/PaintBox.h"
 #include "app/TextLabel.h"
 #include "platform/Shell.h"
@@ -440,7 +440,7 @@ private Q_SLOTS:
     void aboutCommandOpensAFreshDialogEachTime()
     {
         FakeShell shell(true);
-        TfrmMain frm;
+        MainWindow frm;
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
 

@@ -1,4 +1,4 @@
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "common/FileNames.h"
 #include "common/NumberText.h"
 #include "components/DragList.h"
@@ -74,7 +74,7 @@ class TestDrops : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    TfrmMain *frm = nullptr;
+    MainWindow *frm = nullptr;
     TDragListBox *lstCut = nullptr;
     TDragListBox *lstPaste = nullptr;
 
@@ -132,7 +132,7 @@ private Q_SLOTS:
 
     void init()
     {
-        frm = new TfrmMain;
+        frm = new MainWindow;
         frm->show();
         QVERIFY(QTest::qWaitForWindowExposed(frm));
         lstCut = frm->findChild<TDragListBox *>("lstCut");

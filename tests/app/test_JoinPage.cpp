@@ -1,4 +1,4 @@
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "app/JoinProgressDialog.h"
 #include "common/FileQueries.h"
 #include "common/NumberText.h"
@@ -100,7 +100,7 @@ class TestJoinPage : public QObject {
     Q_OBJECT
 
     QTemporaryDir *dir = nullptr;
-    TfrmMain *frm = nullptr;
+    MainWindow *frm = nullptr;
     TDragListBox *lstPaste = nullptr;
 
     QString path(const QString &name) const { return dir->filePath(name); }
@@ -182,7 +182,7 @@ private Q_SLOTS:
         writeFile(path("empty"), QByteArray());
         QVERIFY(QDir(dir->path()).mkdir("folder"));
 
-        frm = new TfrmMain;
+        frm = new MainWindow;
         frm->show();
         QVERIFY(QTest::qWaitForWindowExposed(frm));
         frm->findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);

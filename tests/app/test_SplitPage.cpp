@@ -1,4 +1,4 @@
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "app/SplitProgressDialog.h"
 
 #include "common/BatchFile.h"
@@ -54,41 +54,6 @@ const QString CannotClose = QStringLiteral("処理を行っている間は終了
 
 const unsigned ErrorFlags = MB_ICONERROR | MB_OK;
 
-// Answers the folder chooser through its own window when it comes up: OK on what it selected,
-// or Cancel. Before the answer, beforeAnswer may change the world (remove the folder, ...).
-class FolderAnswer : public QObject {
-public:
-    explicit FolderAnswer(bool ok, std::function<void()> beforeAnswer = {})
-        : m_ok(ok), m_before(std::move(beforeAnswer))
-    {
-        m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
-        m_poll.start();
-    }
-
-    bool shown = false;
-    QString caption;
-
-private:
-    void poll()
-    {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String("dlgBrowseForFolder"))
-            return;
-        m_poll.stop();
-        shown = true;
-        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblCaption")))
-            caption = label->text();
-        if (m_before)
-            m_before();
-        dialog->findChild<QPushButton *>(m_ok ? QStringLiteral("btnOK") : QStringLiteral("btnCancel"))->click();
-    }
-
-    bool m_ok;
-    std::function<void()> m_before;
-    QTimer m_poll;
-};
-
 // A drag of local files onto the list, delivered as the desktop would; false when the list
 // refused the drag.
 bool dropFiles(TDragListBox *list, const QStringList &paths)
@@ -120,15 +85,15 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class TestSplitCommand : public QObject {
+class TestSplitPage : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TfrmMain> m_frm;
+    std::unique_ptr<MainWindow> m_frm;
     QString m_source, m_dest;
     QByteArray m_content;
 
-    TfrmMain &frm() { return *m_frm; }
+    MainWindow &frm() { return *m_frm; }
     template <typename T>
     T *child(const char *name)
     {
@@ -165,12 +130,7 @@ class TestSplitCommand : public QObject {
         m_source = path;
     }
 
-    void presetFolder(const QString &folder)
-    {
-        auto *chooser = child<TSHBrowseForFolderEx>("dlgFolder");
-        chooser->SelectFolder = sfManual;
-        chooser->SelectFolderName = folder;
-    }
+    void presetFolder(const QString &folder) { presetSplitFolder(frm(), folder); }
 
     // A removable disk under media/, named by label.
     QString mediaDisk(const char *label) const
@@ -205,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(m_dir->isValid());
         m_dest = QDir::cleanPath(m_dir->filePath("out"));
         QVERIFY(QDir().mkpath(m_dest));
-        m_frm = std::make_unique<TfrmMain>();
+        m_frm = std::make_unique<MainWindow>();
         m_frm->show();
         m_content.clear();
         for (int i = 0; i < 250; ++i)
@@ -767,5 +727,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSplitCommand)
-#include "test_SplitCommand.moc"
+QTEST_MAIN(TestSplitPage)
+#include "test_SplitPage.moc"

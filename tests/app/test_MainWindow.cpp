@@ -1,11 +1,12 @@
 #include "app/PieceSizeDialog.h"
-#include "app/Main.h"
+#include "app/MainWindow.h"
 
 #include "components/DragList.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBox.h"
+#include "platform/Shell.h"
 #include "platform/WinConsts.h"
 #include "Scripted.h"
 #include "TestFiles.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,8 +35,8 @@ using namespace platform;
 
 namespace {
 
-const QString SplitPage = QStringLiteral("分割");
-const QString JoinPage = QStringLiteral("結合");
+const QString SplitPageTitle = QStringLiteral("分割");
+const QString JoinPageTitle = QStringLiteral("結合");
 
 QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
 {
@@ -66,11 +66,8 @@ QStringList listItems(const QListWidget *list)
 
 } // namespace
 
-class TestMain : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
-
-public Q_SLOTS:
-    void openUrl(const QUrl &url) { m_openedUrls << url; }
 
 private:
     QList<QUrl> m_openedUrls;
@@ -78,14 +75,14 @@ private:
 private Q_SLOTS:
     void startsOnSplitPageAndSwitchesWithMenuAndStatus()
     {
-        TfrmMain frm;
+        MainWindow frm;
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
 
         QCOMPARE(child<QTabWidget>(frm, "PageControl")->currentWidget(), child<QWidget>(frm, "tabCut"));
         QCOMPARE(frm.menuWidget(), child<QMenuBar>(frm, "mmCut"));
         QVERIFY(child<QMenuBar>(frm, "mmPaste")->isHidden());
-        QCOMPARE(statusPanel(frm, 0)->text(), SplitPage);
+        QCOMPARE(statusPanel(frm, 0)->text(), SplitPageTitle);
         QCOMPARE(statusPanel(frm, 1)->text(), QStringLiteral("分割サイズ : 2HD(1.44MB)"));
         QCOMPARE(statusPanel(frm, 1)->width(), 150);
         QCOMPARE(statusPanel(frm, 2)->text(), QStringLiteral("元ファイル : "));
@@ -95,14 +92,14 @@ private Q_SLOTS:
         child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, "tabPast"));
         QCOMPARE(frm.menuWidget(), child<QMenuBar>(frm, "mmPaste"));
         QVERIFY(child<QMenuBar>(frm, "mmCut")->isHidden());
-        QCOMPARE(statusPanel(frm, 0)->text(), JoinPage);
+        QCOMPARE(statusPanel(frm, 0)->text(), JoinPageTitle);
         QCOMPARE(statusPanel(frm, 1)->text(), QStringLiteral("0 ファイル"));
         QCOMPARE(statusPanel(frm, 2)->text(), QStringLiteral("ファイルサイズ : 0バイト"));
         QTRY_COMPARE(statusPanel(frm, 1)->width(), 80);
 
         child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, "tabCut"));
         QCOMPARE(frm.menuWidget(), child<QMenuBar>(frm, "mmCut"));
-        QCOMPARE(statusPanel(frm, 0)->text(), SplitPage);
+        QCOMPARE(statusPanel(frm, 0)->text(), SplitPageTitle);
         QCOMPARE(statusPanel(frm, 1)->text(), QStringLiteral("分割サイズ : 2HD(1.44MB)"));
         QTRY_COMPARE(statusPanel(frm, 1)->width(), 150);
     }
@@ -127,7 +124,7 @@ private Q_SLOTS:
         QFETCH(int, files);
         QFETCH(QString, text);
         QFETCH(int, minimum);
-        TfrmMain frm;
+        MainWindow frm;
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
         ScriptedMessageBox boxes;
@@ -149,7 +146,7 @@ private Q_SLOTS:
     // Both pages bind Ctrl+G; only the shown menu's command may run.
     void sharedShortcutRunsTheActivePagesCommand()
     {
-        TfrmMain frm;
+        MainWindow frm;
         QVERIFY(showActive(frm));
         QSignalSpy split(child<QAction>(frm, "mnuCut"), &QAction::triggered);
         QSignalSpy join(child<QAction>(frm, "mnuPaste"), &QAction::triggered);
@@ -189,7 +186,7 @@ private Q_SLOTS:
         QFETCH(QString, splitCommand);
         QFETCH(QString, joinCommand);
 
-        TfrmMain frm;
+        MainWindow frm;
         QVERIFY(showActive(frm));
         QHash<QString, int> fired;
         for (QAction *item : frm.findChildren<QAction *>()) {
@@ -215,7 +212,7 @@ private Q_SLOTS:
     // Both pages have a button on Alt+S; the hidden page's one must not answer.
     void buttonAccessKeysBelongToTheShownPage()
     {
-        TfrmMain frm;
+        MainWindow frm;
         QVERIFY(showActive(frm));
         QSignalSpy size(child<QPushButton>(frm, "btnCutSize"), &QPushButton::clicked);
         QSignalSpy sort(child<QPushButton>(frm, "btnSort"), &QPushButton::clicked);
@@ -244,7 +241,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, page);
         QFETCH(QStringList, chain);
-        TfrmMain frm;
+        MainWindow frm;
         QVERIFY(showActive(frm));
         child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, qPrintable(page)));
         child<QWidget>(frm, qPrintable(chain.first()))->setFocus();
@@ -285,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
     }
 
-    void makeCutList_data()
+    void splitPlan_data()
     {
         QTest::addColumn<qint64>("sourceSize");
         QTest::addColumn<int>("splitSize");
@@ -301,7 +298,7 @@ private Q_SLOTS:
         QTest::newRow("over 4 GiB in 1.44 MB pieces")
             << qint64(5) * 1024 * 1024 * 1024 << 1457664 << 3684 << "report.3683" << false;
     }
-    void makeCutList()
+    void splitPlan()
     {
         QFETCH(qint64, sourceSize);
         QFETCH(int, splitSize);
@@ -312,7 +309,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString source = makeFile(dir, QStringLiteral("report.doc"), sourceSize);
         QVERIFY(!source.isEmpty());
-        TfrmMain frm;
+        MainWindow frm;
         ScriptedMessageBox boxes;
         chooseSplitSize(frm, splitSize);
         auto *lstCut = child<QListWidget>(frm, "lstCut");
@@ -339,7 +336,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString source = makeFile(dir, QStringLiteral("report.doc"), 70000);
-        TfrmMain frm;
+        MainWindow frm;
         ScriptedMessageBox boxes;
         chooseSplitSize(frm, 1);
         ScriptedFileDialogs dialogs;
@@ -369,7 +366,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString good = makeFile(dir, QStringLiteral("data.tar.gz"), 1457664 + 1);
         const QString empty = makeFile(dir, QStringLiteral("empty.bin"), 0);
-        TfrmMain frm;
+        MainWindow frm;
         ScriptedFileDialogs dialogs;
         ScriptedMessageBox boxes;
 
@@ -421,7 +418,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(QString, mark);
 
-        TfrmMain frm;
+        MainWindow frm;
         ScriptedMessageBox boxes;
         chooseSplitSize(frm, 1000);
         QCOMPARE(statusPanel(frm, 1)->text(), QStringLiteral("分割サイズ : 1,000バイト"));
@@ -439,7 +436,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString source = makeFile(dir, QStringLiteral("movie.avi"), 2000000);
-        TfrmMain frm;
+        MainWindow frm;
         ScriptedMessageBox boxes;
         openSource(frm, source);
         QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 2);
@@ -507,7 +504,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
 
         QTemporaryDir dir;
-        TfrmMain frm;
+        MainWindow frm;
         ScriptedMessageBox boxes;
         openSource(frm, makeFile(dir, QStringLiteral("disk.img"), 4 * 1024 * 1024));
         chooseSplitSize(frm, startSize);
@@ -535,7 +532,7 @@ private Q_SLOTS:
 
     void sizeButtonPopsMenuUnderItselfWithCurrentMarks()
     {
-        TfrmMain frm;
+        MainWindow frm;
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
         child<QAction>(frm, "mnu720")->trigger();
@@ -558,15 +555,32 @@ private Q_SLOTS:
         QTest::newRow("join running") << false << true;
         QTest::newRow("both idle") << false << false;
     }
+    // A page runs from its command until its completion has been handled, which waits for the
+    // window's event loop: the command has returned and the page still runs.
     void closeIsRefusedWhileAPageRuns()
     {
         QFETCH(bool, splitRuns);
         QFETCH(bool, joinRuns);
-        TfrmMain frm;
+        QTemporaryDir dir;
+        const QString file = makeFile(dir, QStringLiteral("report.doc"), 10);
+        MainWindow frm;
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
-        child<QPushButton>(frm, "btnCut")->setEnabled(!splitRuns);
-        child<QPushButton>(frm, "btnPaste")->setEnabled(!joinRuns);
+        FakeDrive drive;
+        drive.setFreeBytes(1 << 20);
+        if (splitRuns) {
+            openSource(frm, file);
+            presetSplitFolder(frm, dir.path());
+            FolderAnswer picker(true);
+            child<QPushButton>(frm, "btnCut")->click();
+            QVERIFY(picker.shown);
+        }
+        if (joinRuns) {
+            addToJoinList(frm, {file});
+            ScriptedFileDialogs dialogs;
+            dialogs.nextSave(dir.filePath(QStringLiteral("joined")));
+            child<QPushButton>(frm, "btnPaste")->click();
+        }
         const bool refused = splitRuns || joinRuns;
 
         ScriptedMessageBox boxes;
@@ -576,6 +590,19 @@ private Q_SLOTS:
         child<QAction>(frm, "Exit2")->trigger();
 
         QCOMPARE(frm.isVisible(), refused);
+        // The run goes on to its end as if nothing was asked.
+        if (splitRuns)
+            boxes.expect(QStringLiteral("確認"),
+                         QStringLiteral("ファイルの分割か完了しました。\r\n"
+                                        "分割したファイルを結合するためにバッチファイルを作成しますか。"),
+                         MB_YESNO | MB_ICONINFORMATION, IDNO);
+        if (joinRuns)
+            boxes.expect(QStringLiteral("確認"), QStringLiteral("ファイルの結合か完了しました。"), MB_ICONINFORMATION,
+                         IDOK);
+        auto idle = [&frm] {
+            return child<QPushButton>(frm, "btnCut")->isEnabled() && child<QPushButton>(frm, "btnPaste")->isEnabled();
+        };
+        QVERIFY(QTest::qWaitFor(idle, 20000));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
     }
@@ -602,7 +629,7 @@ private Q_SLOTS:
             setFileDialogService(nullptr);
             setMessageBoxService(nullptr);
         });
-        TfrmMain frm;
+        MainWindow frm;
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
 
@@ -632,7 +659,7 @@ private Q_SLOTS:
 
     void windowCannotShrinkBelowItsMinimum()
     {
-        TfrmMain frm;
+        MainWindow frm;
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
         QCOMPARE(frm.geometry().size() - QSize(0, frm.menuWidget()->height()), QSize(474, 378));
@@ -643,7 +670,7 @@ private Q_SLOTS:
     void rowsAre14HighWithTextAfterTheGlyph()
     {
         QTemporaryDir dir;
-        TfrmMain frm;
+        MainWindow frm;
         ScriptedMessageBox boxes;
         openSource(frm, makeFile(dir, QStringLiteral("report.doc"), 10));
         auto *lstPaste = child<TDragListBox>(frm, "lstPaste");
@@ -685,19 +712,23 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("share/zorvik")));
         const QString installed = makeFile(dir, QStringLiteral("share/zorvik/zorvik.html"), 10);
-        QCOMPARE(TfrmMain::findHelpFile(dir.filePath(QStringLiteral("bin"))), installed);
+        QCOMPARE(MainWindow::findHelpFile(dir.filePath(QStringLiteral("bin"))), installed);
         const QString beside = makeFile(dir, QStringLiteral("bin/zorvik.html"), 10);
-        QCOMPARE(TfrmMain::findHelpFile(dir.filePath(QStringLiteral("bin"))), beside);
+        QCOMPARE(MainWindow::findHelpFile(dir.filePath(QStringLiteral("bin"))), beside);
 
         // The window looks beside the program that runs it: this test.
         const QString programDir = QCoreApplication::applicationDirPath();
-        if (!TfrmMain::findHelpFile(programDir).isEmpty())
+        if (!MainWindow::findHelpFile(programDir).isEmpty())
             QSKIP("a help page is already installed where the window looks for one");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
-        auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+        // The page opens through the desktop's launcher, as the About dialog's links do.
+        setShellOpener([this](const QString &address) {
+            m_openedUrls << QUrl(address);
+            return true;
+        });
+        auto unset = qScopeGuard([] { setShellOpener({}); });
         m_openedUrls.clear();
         {
-            TfrmMain frm;
+            MainWindow frm;
             child<QAction>(frm, "SearchforHelpOn2")->trigger();
             child<QAction>(frm, "SearchforHelpOn1")->trigger();
         }
@@ -706,11 +737,11 @@ private Q_SLOTS:
         const QString page = QDir(programDir).filePath(QStringLiteral("zorvik.html"));
         auto removePage = qScopeGuard([&page] { QFile::remove(page); });
         QVERIFY(writeFile(page, "<html></html>"));
-        TfrmMain frm;
+        MainWindow frm;
         child<QAction>(frm, "SearchforHelpOn1")->trigger();
         QCOMPARE(m_openedUrls, QList<QUrl>({QUrl::fromLocalFile(page)}));
     }
 };
 
-QTEST_MAIN(TestMain)
-#include "test_Main.moc"
+QTEST_MAIN(TestMainWindow)
+#include "test_MainWindow.moc"

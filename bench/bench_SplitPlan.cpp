@@ -1,6 +1,6 @@
 // The main window's plan at its limit: 32767 piece names into the split list, and the first
 // paint of the window with that list. Run by bench/compare; not part of the test suite.
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "components/DragList.h"
 
 #include <QApplication>
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class BenchMakeCutList : public QObject {
+class BenchSplitPlan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -23,9 +23,9 @@ private Q_SLOTS:
         QVERIFY(f.resize(qint64(32767) * 1457664));
     }
 
-    void makeCutList32767()
+    void splitPlan32767()
     {
-        TfrmMain window;
+        MainWindow window;
         auto *list = window.findChild<TDragListBox *>(QStringLiteral("lstCut"));
         QVERIFY(list);
         QBENCHMARK {
@@ -38,7 +38,7 @@ private Q_SLOTS:
     void firstPaintOf32767()
     {
         QBENCHMARK {
-            TfrmMain window;
+            MainWindow window;
             window.openCommandLineFiles({QFile::encodeName(m_source)});
             window.show();
             // grab() paints the whole window now, as its first expose would.
@@ -52,5 +52,5 @@ private:
     QString m_source;
 };
 
-QTEST_MAIN(BenchMakeCutList)
-#include "bench_MakeCutList.moc"
+QTEST_MAIN(BenchSplitPlan)
+#include "bench_SplitPlan.moc"

@@ -1,0 +1,166 @@
+#include "JoinPage.h"
+#include "ui_MainWindow.h"
+
+#include "JoinProgressDialog.h"
+#include "ListWidgetRows.h"
+#include "NameChecks.h"
+
+#include "common/FailureText.h"
+#include "common/FileNames.h"
+#include "common/FileQueries.h"
+#include "common/JoinRules.h"
+#include "common/OutputTarget.h"
+#include "common/PieceOrder.h"
+#include "common/RunExclusion.h"
+#include "common/Texts.h"
+#include "components/DragList.h"
+#include "platform/Files.h"
+#include "platform/FolderLock.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/WinConsts.h"
+#include "workers/PasteThread.h"
+
+#include <memory>
+
+void JoinPage::join()
+{
+    const QStringList files = listedFiles();
+    if (files.isEmpty())
+        return;
+    // From before the files and their checksum file are looked at until the target is written: a
+    // split writing into their folders meanwhile would hand us pieces of two splits.
+    auto lock = std::make_unique<platform::FolderLock>();
+    JoinCheck check;
+    if (!checkFiles(files, lock.get(), &check))
+        return;
+    // A checksum file in use has said already which order holds.
+    if (check.checksumFile.isEmpty() && !confirmOrder(files))
+        return;
+    const QString target = chooseTarget();
+    if (!target.isEmpty())
+        start(target, files, check, std::move(lock));
+}
+
+// The folders are free, every file is there, and a checksum file beside the first holds the
+// join to what it lists, as in the terminal: a rule broken is said before the user picks a
+// target that would not be written.
+bool JoinPage::checkFiles(const QStringList &files, platform::FolderLock *lock, JoinCheck *check)
+{
+    // The window cannot wait for another run without freezing, so it says so.
+    if (lock->tryLock(foldersReadByJoin(files, QString()), platform::FolderLock::Mode::Shared)
+        == platform::FolderLock::Result::Busy) {
+        showFailureBox(folderInUse(lock->busyFolder()), BoxLayout::OwnLines);
+        return false;
+    }
+    for (const QString &file : files) {
+        if (!platform::isRegularFile(file)) {
+            platform::messageBox(texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+            return false;
+        }
+    }
+    platform::Failure refusal = findJoinFiles(files, QString(), false, check);
+    if (!refusal.failed())
+        refusal = checkJoinAgainstChecksums(check);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::FileBesideWhat);
+        return false;
+    }
+    return true;
+}
+
+// The names arrived in number order; pieces out of it now were moved by the user, or came in two
+// batches. Whether that order is meant only the user knows: the terminal's --as-given, asked.
+bool JoinPage::confirmOrder(const QStringList &files)
+{
+    int earlier = 0;
+    int later = 0;
+    if (!findPiecesOutOfOrder(files, &earlier, &later))
+        return true;
+    return platform::messageBox(
+               texts::PiecesOutOfOrder.arg(extractFileName(files.at(earlier)), extractFileName(files.at(later)))
+                   + QStringLiteral("\r\n") + texts::JoinAsListed,
+               texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO | platform::MB_DEFBUTTON2)
+        == platform::IDYES;
+}
+
+// The file the join writes; empty when cancelled or refused.
+QString JoinPage::chooseTarget()
+{
+    m_targetRequest.fileName.clear();
+    const QString target = platform::getSaveFileName(m_window, m_targetRequest);
+    if (target.isEmpty())
+        return QString();
+    m_targetRequest.fileName = target;
+    if (refuseLookAlike({target}))
+        return QString();
+    // A target the worker could only refuse at its end (a FIFO, a device, a folder) is refused
+    // now, before the whole join is built for nothing.
+    const platform::Failure refusal = whyNotWritable(target);
+    if (refusal.failed()) {
+        showFailureBox(refusal, BoxLayout::OwnLines);
+        return QString();
+    }
+    return target;
+}
+
+void JoinPage::start(const QString &target, const QStringList &files, const JoinCheck &check,
+                     std::unique_ptr<platform::FolderLock> lock)
+{
+    m_run = std::make_unique<Run>();
+    updateCommands();
+    m_run->folderLocks = std::move(lock);
+
+    auto worker = std::make_unique<TPasteThread>();
+    m_run->sources = std::make_unique<ListWidgetRows>(ui->lstPaste);
+    worker->FDestFile = target;
+    worker->FSourceFiles = m_run->sources.get();
+    if (!check.checksumFile.isEmpty()) {
+        QList<qint64> sizes;
+        for (const QString &file : files)
+            sizes << FileSizeOf(file);
+        m_run->verifier = std::make_unique<JoinVerifier>(check, sizes);
+        worker->setExpectedSizes(sizes);
+        // On the worker's thread: a file that does not match stops the join before the target
+        // is replaced, as the abort button does.
+        TPasteThread *stopped = worker.get();
+        m_run->verifier->onMismatch = [stopped] { stopped->Terminate(); };
+        worker->setCopyObserver(m_run->verifier->observer());
+    }
+    worker->OnTerminate = [this](platform::TThread *sender) { joinFinished(sender); };
+    m_run->progress = std::make_unique<JoinProgressDialog>(worker.get(), m_window);
+    worker->FProgressForm = m_run->progress.get();
+
+    m_run->progress->Show();
+    // From here the worker owns itself: it is freed on the main thread once its completion
+    // handler has run.
+    worker.release()->Resume();
+}
+
+void JoinPage::joinFinished(platform::TThread *sender)
+{
+    // The dialog goes first: nothing may press its abort button once the worker is done.
+    m_run->progress.reset();
+
+    auto *worker = static_cast<TPasteThread *>(sender);
+    const JoinVerifier *verifier = m_run->verifier.get();
+    if (verifier && verifier->failed()) {
+        showFailureBox(verifier->mismatch(), BoxLayout::FileBesideWhat);
+    } else if (worker->FSucceeded) {
+        // A list that checks the pieces but not the whole must not read as a full check.
+        const QString done = verifier && verifier->check().checksPiecesOnly() ? texts::JoinDone + QStringLiteral("\r\n")
+                + texts::WholeNotChecked.arg(platform::shownName(verifier->check().checksumFile))
+                                                                              : texts::JoinDone;
+        platform::messageBox(done, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
+        m_totalSize = 0;
+        worker->FSourceFiles->clear();
+        Q_EMIT statusChanged();
+    } else {
+        platform::messageBox(texts::JoinNotDone, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
+    }
+    // The worker is done with the list; the reader over it was made for this run only.
+    worker->FSourceFiles = nullptr;
+    m_run.reset();
+    updateCommands();
+    Q_EMIT finished();
+}

@@ -1,0 +1,54 @@
+#include "NameChecks.h"
+
+#include "common/Texts.h"
+#include "components/DragList.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/WinConsts.h"
+
+bool isExistingFile(const QString &name)
+{
+    return !name.isEmpty() && platform::isRegularFile(name);
+}
+
+bool refuseLookAlike(const QStringList &names)
+{
+    for (const QString &name : names) {
+        QString shown;
+        if (platform::hasLookAlike(name, &shown)) {
+            showUndecodableName(shown);
+            return true;
+        }
+    }
+    return false;
+}
+
+void showUndecodableName(const QString &shown)
+{
+    platform::messageBox(texts::NameLine.arg(shown) + platform::undecodableNameReason(), texts::CaptionError,
+                         platform::MB_ICONERROR | platform::MB_OK);
+}
+
+QStringList usableDroppedFiles(const TDragListBox &list, bool *refused)
+{
+    *refused = false;
+    const QStringList undecodableAtDrop = list.undecodableFiles();
+    for (const QString &shown : undecodableAtDrop) {
+        if (!shown.isEmpty()) {
+            showUndecodableName(shown);
+            *refused = true;
+            break;
+        }
+    }
+    // Read after the box, as the list holds them now.
+    const QStringList names = list.DroppedFiles();
+    const QStringList undecodable = list.undecodableFiles();
+    QStringList usable;
+    for (int index = 0; index < names.size(); ++index) {
+        const bool exact = index >= undecodable.size() || undecodable.at(index).isEmpty();
+        if (exact && isExistingFile(names.at(index)))
+            usable << names.at(index);
+    }
+    return usable;
+}
