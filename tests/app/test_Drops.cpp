@@ -343,8 +343,19 @@ private Q_SLOTS:
         QString text;
         QRect box;
         QRect screen;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        bool boxCameUp = false;
+        // Dropped with the test, so that the answer never reaches a test that has ended.
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            // Inside the loop of what was opened. It is closed whatever it is, so the call below
+            // returns and the test says what went wrong instead of hanging.
+            boxCameUp = QTest::qWaitFor(
+                [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr; });
+            if (!boxCameUp) {
+                if (QWidget *open = QApplication::activeModalWidget())
+                    open->close();
+                return;
+            }
             auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             text = shown->text();
             box = shown->frameGeometry();
@@ -353,6 +364,7 @@ private Q_SLOTS:
                                            : shown->buttons().first()->click();
         });
         frm->openCommandLineFiles(given);
+        QVERIFY2(boxCameUp, "the box of the missing files came up");
         QVERIFY2(screen.contains(box), qPrintable(QStringLiteral("%1x%2").arg(box.width()).arg(box.height())));
         const QStringList lines = text.split(QLatin1Char('\n'));
         QCOMPARE(lines.first(), QStringLiteral("指定したファイルが見つかりません。"));

@@ -634,11 +634,16 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
 
         QStringList leftOpen;
-        QTimer::singleShot(0, &frm, [&] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
+        bool opened = false;
+        // Dropped with the test, so that neither answer reaches a test that has ended.
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            // Inside the loop of what was opened. The session ends here whether it came up or not,
+            // so the command below returns and the test says what went wrong instead of hanging.
+            opened = QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; });
             frm.endSession();
             // Whatever is still up after a while is what the old window would wait on forever.
-            QTimer::singleShot(3000, [&] {
+            QTimer::singleShot(3000, &guard, [&] {
                 while (QWidget *open = QApplication::activeModalWidget()) {
                     leftOpen << open->metaObject()->className();
                     open->close();
@@ -651,6 +656,7 @@ private Q_SLOTS:
             frm.openCommandLineFiles({QByteArray("/no/such/file"), QByteArray("/no/such/either")});
         else
             child<QAction>(frm, qPrintable(opener))->trigger();
+        QVERIFY2(opened, "the dialog or box came up");
         QCOMPARE(leftOpen, QStringList());
         QTRY_VERIFY(!frm.isVisible());
         // And nothing new waits either.
