@@ -14,7 +14,7 @@
 #include "common/StreamChecksums.h"
 #include "common/Texts.h"
 #include "components/DragList.h"
-#include "components/SHBFFEX.h"
+#include "components/FolderChooser.h"
 #include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
@@ -39,10 +39,10 @@ SplitPage::SplitPage(QWidget *window, Ui::MainWindow *windowUi) : QObject(window
     m_batchRequest.filter = texts::BatchFilesFilter;
     m_batchRequest.defaultExt = QStringLiteral("bat");
     m_batchRequest.overwritePrompt = true;
-    m_folderChooser = new TSHBrowseForFolderEx(window);
+    m_folderChooser = new FolderChooser(window);
     m_folderChooser->setObjectName(QStringLiteral("dlgFolder"));
-    m_folderChooser->Caption = texts::DestFolderCaption;
-    m_folderChooser->ShowStyle = ssCenterScreen;
+    m_folderChooser->setCaption(texts::DestFolderCaption);
+    m_folderChooser->setShowStyle(FolderChooser::ShowStyle::CenterOnWorkArea);
 
     connect(ui->btnCutOpen, &QPushButton::clicked, this, &SplitPage::chooseSource);
     connect(ui->mnuCutOpen, &QAction::triggered, this, &SplitPage::chooseSource);

@@ -18,7 +18,7 @@ class QMenuBar;
 class QWidget;
 class SplitProgressDialog;
 class StreamChecksums;
-class TSHBrowseForFolderEx;
+class FolderChooser;
 
 namespace platform {
 class FolderLock;
@@ -110,7 +110,7 @@ private:
     // The dialogs' settings; each keeps what the user chose last, as the dialogs did.
     platform::OpenDialogRequest m_openRequest;
     platform::SaveDialogRequest m_batchRequest;
-    TSHBrowseForFolderEx *m_folderChooser = nullptr; // a child of the window
+    FolderChooser *m_folderChooser = nullptr; // a child of the window
 
     // Nothing of it is saved.
     QString m_sourceFile;

@@ -14,7 +14,7 @@
 #include "common/StreamChecksums.h"
 #include "common/Texts.h"
 #include "components/DragList.h"
-#include "components/SHBFFEX.h"
+#include "components/FolderChooser.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
@@ -29,7 +29,7 @@ void SplitPage::split()
 {
     if (m_sourceFile.isEmpty() || !checkSource())
         return;
-    const QString folder = m_folderChooser->Execute() ? m_folderChooser->FolderPath() : QString();
+    const QString folder = m_folderChooser->exec() ? m_folderChooser->folderPath() : QString();
     if (folder.isEmpty() || refuseLookAlike({folder}))
         return;
     bool removable = false;

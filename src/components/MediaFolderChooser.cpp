@@ -1,6 +1,6 @@
 #include "MediaFolderChooser.h"
 
-#include "SHBFFEX.h"
+#include "FolderChooser.h"
 
 #include "common/FileQueries.h"
 #include "common/Texts.h"
@@ -19,13 +19,13 @@ QString MediaFolderChooser::chooseFolder(const QStringList &media, const QString
 {
     if (media.isEmpty())
         return QString();
-    TSHBrowseForFolderEx picker(m_owner);
-    picker.Caption = texts::NextDiskFolderCaption;
-    picker.ShowStyle = ssCenterScreen;
-    picker.Options = TSHBrowseOptions{sboReturnOnlyFSDirs, sboStatusTextAndShowPath};
+    FolderChooser chooser(m_owner);
+    chooser.setCaption(texts::NextDiskFolderCaption);
+    chooser.setShowStyle(FolderChooser::ShowStyle::CenterOnWorkArea);
+    chooser.setOptions(FolderChooser::Option::ReturnOnlyFolders | FolderChooser::Option::StatusTextAndShowPath);
     // The split's folder on the new disk where that disk has it already, else the disk itself.
     const QString samePlace = platform::folderOnMedium(media.first(), place);
-    picker.SelectFolder = sfManual;
-    picker.SelectFolderName = FolderExists(samePlace) ? samePlace : media.first();
-    return picker.Execute() ? picker.FolderPath() : QString();
+    chooser.setInitialFolder(FolderChooser::SpecialFolder::Manual);
+    chooser.setInitialFolderPath(FolderExists(samePlace) ? samePlace : media.first());
+    return chooser.exec() ? chooser.folderPath() : QString();
 }

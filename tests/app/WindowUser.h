@@ -5,7 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PieceSizeDialog.h"
-#include "components/SHBFFEX.h"
+#include "components/FolderChooser.h"
 #include "Scripted.h"
 
 #include <QAction>
@@ -153,9 +153,9 @@ inline void chooseSplitSize(MainWindow &frm, qint64 size)
 // Has the split command's folder chooser start on folder, so that its OK takes it.
 inline void presetSplitFolder(MainWindow &frm, const QString &folder)
 {
-    auto *chooser = child<TSHBrowseForFolderEx>(frm, "dlgFolder");
-    chooser->SelectFolder = sfManual;
-    chooser->SelectFolderName = folder;
+    auto *chooser = child<FolderChooser>(frm, "dlgFolder");
+    chooser->setInitialFolder(FolderChooser::SpecialFolder::Manual);
+    chooser->setInitialFolderPath(folder);
 }
 
 // Answers the folder chooser through its own window when it comes up: OK on what it selected,

@@ -3,7 +3,7 @@
 
 #include "common/BatchFile.h"
 #include "components/DragList.h"
-#include "components/SHBFFEX.h"
+#include "components/FolderChooser.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "platform/WinConsts.h"

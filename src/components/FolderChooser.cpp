@@ -1,6 +1,6 @@
-#include "SHBFFEX.h"
+#include "FolderChooser.h"
 
-#include "BrowseDialog.h"
+#include "FolderChooserDialog.h"
 #include "FolderModel.h"
 
 #include "platform/MessageBox.h"
@@ -11,11 +11,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
-
-// Both enumerations follow the special-place table entry for entry.
-static_assert(int(platform::SpecialPlace::Templates) == sfTemplates
-                  && int(platform::SpecialPlace::Templates) == rfTemplates,
-              "the special places and the chooser's enumerations must stay in step");
 
 namespace {
 
@@ -105,7 +100,7 @@ protected:
 
 } // namespace
 
-void CenterOnWorkArea(QWidget *window)
+void centerOnWorkArea(QWidget *window)
 {
     if (!window || !QGuiApplication::primaryScreen())
         return;
@@ -123,50 +118,55 @@ void CenterOnWorkArea(QWidget *window)
     new PlaceWhenFramed(window);
 }
 
-void MoveToOwnerClient(QWidget *owner, QWidget *window)
+void moveToOwnerClientArea(QWidget *owner, QWidget *window)
 {
     if (owner && window)
         window->move(owner->mapToGlobal(QPoint(0, 0)));
 }
 
-TSHBrowseForFolderEx::TSHBrowseForFolderEx(QObject *owner) : QObject(owner) {}
+FolderChooser::FolderChooser(QObject *owner) : QObject(owner) {}
 
-TSHBrowseForFolderEx::~TSHBrowseForFolderEx() = default;
+FolderChooser::~FolderChooser() = default;
 
-std::unique_ptr<FolderItem> TSHBrowseForFolderEx::GetSelectionIDList() const
+std::unique_ptr<FolderItem> FolderChooser::itemOfInitialFolder() const
 {
-    return itemOf(
-        platform::placeOf(platform::SpecialPlace(SelectFolder), SelectFolderName, platform::userPlaceFolders()));
+    return itemOf(platform::placeOf(m_initialFolder, m_initialFolderPath, platform::userPlaceFolders()));
 }
 
-std::unique_ptr<FolderItem> TSHBrowseForFolderEx::GetRootIDList() const
+std::unique_ptr<FolderItem> FolderChooser::itemOfRootFolder() const
 {
-    return itemOf(platform::placeOf(platform::SpecialPlace(RootFolder), RootFolderName, platform::userPlaceFolders()));
+    return itemOf(platform::placeOf(m_rootFolder, m_rootFolderPath, platform::userPlaceFolders()));
 }
 
-bool TSHBrowseForFolderEx::Execute()
+bool FolderChooser::exec()
 {
     bool result = false;
-    FFolderPath.clear();
-    FDisplayName.clear();
+    m_folderPath.clear();
+    m_displayName.clear();
     // The session is ending: nobody will choose, so the picker does not come up at all.
     if (platform::nobodyAnswers())
         return false;
 
-    FSelectionIDList = GetSelectionIDList();
-    auto forgetSelection = qScopeGuard([this] { FSelectionIDList.reset(); });
-    const std::unique_ptr<FolderItem> root = GetRootIDList();
+    const std::unique_ptr<FolderItem> initial = itemOfInitialFolder();
+    const std::unique_ptr<FolderItem> root = itemOfRootFolder();
     if (!root)
         return false;
 
-    FShowPathInStatus = Options.contains(sboStatusTextAndShowPath);
-    const bool statusLine = FShowPathInStatus || Options.contains(sboStatusText);
+    const bool showPathInStatus = m_options.testFlag(Option::StatusTextAndShowPath);
+    const bool statusLine = showPathInStatus || m_options.testFlag(Option::StatusText);
 
     QWidget *ownerWidget = qobject_cast<QWidget *>(parent());
     QWidget *appWindow = ownerWidget ? ownerWidget->window() : QApplication::activeWindow();
     {
-        BrowseDialog dialog(this, *root, statusLine, appWindow);
+        FolderChooserDialog dialog(*root, m_caption, statusLine, m_options.testFlag(Option::ReturnOnlyFolders),
+                                   appWindow);
         dialog.setWindowModality(Qt::ApplicationModal);
+        connect(&dialog, &FolderChooserDialog::shown, this,
+                [this, &dialog, item = initial.get()] { windowShown(dialog, item); });
+        connect(&dialog, &FolderChooserDialog::selectionChanged, this,
+                [this, &dialog, showPathInStatus](const QString &path) {
+                    selectionChanged(dialog, path, showPathInStatus);
+                });
         auto restore = qScopeGuard([appWindow] {
             if (appWindow) {
                 appWindow->raise();
@@ -175,53 +175,50 @@ bool TSHBrowseForFolderEx::Execute()
         });
         if (dialog.exec() == QDialog::Accepted) {
             result = true;
-            FDisplayName = dialog.chosenName();
-            FFolderPath = dialog.chosenPath();
+            m_displayName = dialog.chosenName();
+            m_folderPath = dialog.chosenPath();
         }
     }
     return result;
 }
 
-void TSHBrowseForFolderEx::DoSelectionChanged(QWidget *Wnd, const QString &Path, QString &ShowText,
-                                              TOKButtonState &OKButtonState)
+void FolderChooser::handleSelectionChange(QWidget *window, const QString &path, QString &statusText,
+                                          OkButtonState &okButton)
 {
-    if (OnSelectionChanged)
-        OnSelectionChanged(this, Wnd, Path, ShowText, OKButtonState);
+    if (m_selectionHandler)
+        m_selectionHandler(this, window, path, statusText, okButton);
 }
 
-void TSHBrowseForFolderEx::BrowseCallback(BrowseDialog *dialog, BrowseMessage message, const FolderItem *item)
+void FolderChooser::windowShown(FolderChooserDialog &dialog, const FolderItem *initial)
 {
-    QString path;
-    QString showText;
-    TOKButtonState okState = obsNone;
-
-    if (message == BFFM_INITIALIZED) {
-        if (FSelectionIDList)
-            dialog->selectItem(*FSelectionIDList);
-        switch (ShowStyle) {
-        case ssCenterScreen:
-            CenterOnWorkArea(dialog);
-            break;
-        case ssClient: {
-            // Only a form that is on the screen has a client area to go to.
-            QWidget *owner = qobject_cast<QWidget *>(parent());
-            if (owner && owner->isWindow() && owner->isVisible())
-                MoveToOwnerClient(owner, dialog);
-            break;
-        }
-        case ssNone:
-            break;
-        }
-    } else if (message == BFFM_SELCHANGED && item) {
-        path = item->path;
-        DoSelectionChanged(dialog, path, showText, okState);
+    if (initial)
+        dialog.selectItem(*initial);
+    switch (m_showStyle) {
+    case ShowStyle::CenterOnWorkArea:
+        centerOnWorkArea(&dialog);
+        break;
+    case ShowStyle::OwnerClientArea: {
+        // Only a window that is on the screen has a client area to go to.
+        QWidget *owner = qobject_cast<QWidget *>(parent());
+        if (owner && owner->isWindow() && owner->isVisible())
+            moveToOwnerClientArea(owner, &dialog);
+        break;
     }
+    case ShowStyle::AsOpened:
+        break;
+    }
+    // Nothing is selected yet, so the status line starts empty and the OK button as it is.
+    dialog.setStatusText(QString());
+}
 
-    if (FShowPathInStatus)
-        showText = path;
-    dialog->setStatusText(showText);
-    if (okState == obsEnable)
-        dialog->enableOK(true);
-    else if (okState == obsDisable)
-        dialog->enableOK(false);
+void FolderChooser::selectionChanged(FolderChooserDialog &dialog, const QString &path, bool showPathInStatus)
+{
+    QString statusText;
+    OkButtonState okButton = OkButtonState::Unchanged;
+    handleSelectionChange(&dialog, path, statusText, okButton);
+    if (showPathInStatus)
+        statusText = path;
+    dialog.setStatusText(statusText);
+    if (okButton != OkButtonState::Unchanged)
+        dialog.setOkEnabled(okButton == OkButtonState::Enabled);
 }

@@ -1,8 +1,7 @@
-#include "BrowseDialog.h"
+#include "FolderChooserDialog.h"
 
 #include "FolderModel.h"
 #include "ProgramLook.h"
-#include "SHBFFEX.h"
 
 #include "common/Texts.h"
 
@@ -46,18 +45,19 @@ public:
     bool editing() const { return state() == EditingState; }
 };
 
-BrowseDialog::BrowseDialog(TSHBrowseForFolderEx *owner, const FolderItem &root, bool statusLine, QWidget *parent)
-    : QDialog(parent), m_owner(owner), m_model(new FolderModel(root, this))
+FolderChooserDialog::FolderChooserDialog(const FolderItem &root, const QString &caption, bool statusLine,
+                                         bool onlyFolders, QWidget *parent)
+    : QDialog(parent), m_model(new FolderModel(root, this)), m_onlyFolders(onlyFolders)
 {
     setObjectName(QStringLiteral("dlgBrowseForFolder"));
     setWindowTitle(texts::BrowseTitle);
     setSizeGripEnabled(true);
     setFont(programFont());
 
-    m_caption = new QLabel(owner->Caption, this);
+    m_caption = new QLabel(caption, this);
     m_caption->setObjectName(QStringLiteral("lblCaption"));
     m_caption->setWordWrap(true);
-    m_caption->setVisible(!owner->Caption.isEmpty());
+    m_caption->setVisible(!caption.isEmpty());
 
     m_status = new StatusLine(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
@@ -72,23 +72,32 @@ BrowseDialog::BrowseDialog(TSHBrowseForFolderEx *owner, const FolderItem &root, 
     m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &BrowseDialog::currentChanged);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &FolderChooserDialog::currentChanged);
 
     m_newFolder = new QPushButton(texts::NewFolderButton, this);
     m_newFolder->setObjectName(QStringLiteral("btnNewFolder"));
     m_newFolder->setAutoDefault(false);
-    connect(m_newFolder, &QPushButton::clicked, this, &BrowseDialog::newFolder);
+    connect(m_newFolder, &QPushButton::clicked, this, &FolderChooserDialog::newFolder);
 
     m_ok = new QPushButton(texts::ButtonOk, this);
     m_ok->setObjectName(QStringLiteral("btnOK"));
     m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &BrowseDialog::confirm);
+    connect(m_ok, &QPushButton::clicked, this, &FolderChooserDialog::confirm);
 
     m_cancel = new QPushButton(texts::ButtonCancel, this);
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    layOutControls();
+    m_tree->setRootIsDecorated(true);
+    m_tree->expand(m_model->rootIndex());
+    m_tree->setFocus();
+    resize(400, 440);
+}
+
+void FolderChooserDialog::layOutControls()
+{
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(11, 11, 11, 11);
     layout->setSpacing(8);
@@ -101,38 +110,33 @@ BrowseDialog::BrowseDialog(TSHBrowseForFolderEx *owner, const FolderItem &root, 
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
-
-    m_tree->setRootIsDecorated(true);
-    m_tree->expand(m_model->rootIndex());
-    m_tree->setFocus();
-    resize(400, 440);
 }
 
-void BrowseDialog::setStatusText(const QString &text)
+void FolderChooserDialog::setStatusText(const QString &text)
 {
     m_status->setText(text);
 }
 
-void BrowseDialog::enableOK(bool enable)
+void FolderChooserDialog::setOkEnabled(bool enabled)
 {
-    m_ok->setEnabled(enable);
+    m_ok->setEnabled(enabled);
 }
 
-void BrowseDialog::selectItem(const FolderItem &item)
+void FolderChooserDialog::selectItem(const FolderItem &item)
 {
     if (FolderModel::Node *node = m_model->locate(item))
         m_initial = m_model->indexOf(node);
 }
 
-void BrowseDialog::showEvent(QShowEvent *event)
+void FolderChooserDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_shown || event->spontaneous())
         return;
     m_shown = true;
-    // The owner picks the initial item and places the window first; the item's selection is
+    // The listener picks the initial item and places the window first; the item's selection is
     // announced after that, as the first change of selection.
-    m_owner->BrowseCallback(this, TSHBrowseForFolderEx::BFFM_INITIALIZED, nullptr);
+    Q_EMIT shown();
     QModelIndex start = m_initial.isValid() ? QModelIndex(m_initial) : m_model->rootIndex();
     for (QModelIndex up = start.parent(); up.isValid(); up = up.parent())
         m_tree->expand(up);
@@ -143,7 +147,7 @@ void BrowseDialog::showEvent(QShowEvent *event)
     m_tree->horizontalScrollBar()->setValue(0);
 }
 
-void BrowseDialog::keyPressEvent(QKeyEvent *event)
+void FolderChooserDialog::keyPressEvent(QKeyEvent *event)
 {
     // Enter or Esc while renaming a new folder ends the renaming, not the dialog.
     if (m_tree->editing()
@@ -152,19 +156,18 @@ void BrowseDialog::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void BrowseDialog::currentChanged(const QModelIndex &current)
+void FolderChooserDialog::currentChanged(const QModelIndex &current)
 {
     if (!current.isValid())
         return;
     const FolderModel::Node *n = m_model->nodeOf(current);
     m_newFolder->setEnabled(!n->path.isEmpty() && n->kind != FolderItem::Drives);
     // An item without a file-system path cannot be the answer when only folders may be.
-    m_ok->setEnabled(!m_owner->Options.contains(sboReturnOnlyFSDirs) || !n->path.isEmpty());
-    const FolderItem item{n->kind, n->path};
-    m_owner->BrowseCallback(this, TSHBrowseForFolderEx::BFFM_SELCHANGED, &item);
+    m_ok->setEnabled(!m_onlyFolders || !n->path.isEmpty());
+    Q_EMIT selectionChanged(n->path);
 }
 
-void BrowseDialog::confirm()
+void FolderChooserDialog::confirm()
 {
     const QModelIndex current = m_tree->currentIndex();
     if (!current.isValid() || !m_ok->isEnabled())
@@ -177,7 +180,7 @@ void BrowseDialog::confirm()
     accept();
 }
 
-void BrowseDialog::newFolder()
+void FolderChooserDialog::newFolder()
 {
     const QModelIndex current = m_tree->currentIndex();
     FolderModel::Node *parent = m_model->nodeOf(current);
@@ -193,4 +196,4 @@ void BrowseDialog::newFolder()
     m_tree->edit(index);
 }
 
-#include "BrowseDialog.moc"
+#include "FolderChooserDialog.moc"

@@ -1,4 +1,4 @@
-#include "components/SHBFFEX.h"
+#include "components/FolderChooser.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,14 +21,19 @@
 
 namespace {
 
-// Runs action on the chooser's window once it is up and returns what Execute returned. The
+using Style = FolderChooser::ShowStyle;
+using Folder = FolderChooser::SpecialFolder;
+using Option = FolderChooser::Option;
+using OkButton = FolderChooser::OkButtonState;
+
+// Runs action on the chooser's window once it is up and returns what exec returned. The
 // action must close the window; one that does not is closed after a while and fails the test.
 struct Run {
     bool result = false;
     bool shown = false;
 };
 
-Run ExecuteWith(TSHBrowseForFolderEx &chooser, const std::function<void(QDialog *)> &action)
+Run execWith(FolderChooser &chooser, const std::function<void(QDialog *)> &action)
 {
     Run run;
     QTimer poll;
@@ -46,30 +51,30 @@ Run ExecuteWith(TSHBrowseForFolderEx &chooser, const std::function<void(QDialog 
         }
     });
     poll.start();
-    run.result = chooser.Execute();
+    run.result = chooser.exec();
     return run;
 }
 
 template <typename T>
-T *Child(QDialog *dialog, const char *name)
+T *child(QDialog *dialog, const char *name)
 {
-    T *child = dialog->findChild<T *>(QLatin1String(name));
-    if (!child)
+    T *found = dialog->findChild<T *>(QLatin1String(name));
+    if (!found)
         qWarning("no %s in the chooser", name);
-    return child;
+    return found;
 }
 
-void ClickOK(QDialog *dialog)
+void clickOk(QDialog *dialog)
 {
-    Child<QPushButton>(dialog, "btnOK")->click();
+    child<QPushButton>(dialog, "btnOK")->click();
 }
-void ClickCancel(QDialog *dialog)
+void clickCancel(QDialog *dialog)
 {
-    Child<QPushButton>(dialog, "btnCancel")->click();
+    child<QPushButton>(dialog, "btnCancel")->click();
 }
 
 // The frame a window manager put around a window that is on the screen; none before.
-QMargins FrameOf(const QWidget *window)
+QMargins frameOf(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
     if (!handle || !handle->isExposed())
@@ -85,7 +90,7 @@ struct FirstFramedPosition : QObject {
     {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!at && widget && widget->isWindow() && widget->objectName() == QLatin1String("dlgBrowseForFolder")
-            && !FrameOf(widget).isNull())
+            && !frameOf(widget).isNull())
             at = widget->windowHandle()->framePosition();
         return false;
     }
@@ -93,7 +98,7 @@ struct FirstFramedPosition : QObject {
 
 } // namespace
 
-class TestSHBFFEX : public QObject {
+class TestFolderChooser : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_root;
@@ -151,9 +156,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("style");
         QTest::addColumn<bool>("ownerShown");
-        QTest::newRow("centred on the work area") << int(ssCenterScreen) << true;
-        QTest::newRow("on the owner's client area") << int(ssClient) << true;
-        QTest::newRow("owner not on the screen: left where it opens") << int(ssClient) << false;
+        QTest::newRow("centred on the work area") << int(Style::CenterOnWorkArea) << true;
+        QTest::newRow("on the owner's client area") << int(Style::OwnerClientArea) << true;
+        QTest::newRow("owner not on the screen: left where it opens") << int(Style::OwnerClientArea) << false;
     }
     void placement()
     {
@@ -163,35 +168,35 @@ private Q_SLOTS:
         owner.setGeometry(137, 91, 500, 400);
         if (ownerShown)
             owner.show();
-        TSHBrowseForFolderEx chooser(&owner);
+        FolderChooser chooser(&owner);
 
         // Where the window opens when nobody moves it.
-        chooser.ShowStyle = ssNone;
+        chooser.setShowStyle(Style::AsOpened);
         QPoint unmoved;
-        ExecuteWith(chooser, [&](QDialog *d) {
+        execWith(chooser, [&](QDialog *d) {
             unmoved = d->pos();
-            ClickCancel(d);
+            clickCancel(d);
         });
 
-        chooser.ShowStyle = TShowStyle(style);
+        chooser.setShowStyle(Style(style));
         QPoint at, expected;
-        ExecuteWith(chooser, [&](QDialog *d) {
+        execWith(chooser, [&](QDialog *d) {
             at = d->pos();
-            if (style == ssCenterScreen)
+            if (Style(style) == Style::CenterOnWorkArea)
                 expected = ::centerOnWorkAreaPos(QGuiApplication::primaryScreen()->availableGeometry(),
                                                  d->frameGeometry().size());
             else if (ownerShown)
                 expected = owner.mapToGlobal(QPoint(0, 0));
             else
                 expected = unmoved;
-            ClickCancel(d);
+            clickCancel(d);
         });
         QCOMPARE(at, expected);
-        if (style == ssClient && ownerShown)
+        if (Style(style) == Style::OwnerClientArea && ownerShown)
             QVERIFY(at != unmoved);
     }
 
-    // Offscreen no window gets a frame; ctest runs these as test_SHBFFEX_framed, on an X screen
+    // Offscreen no window gets a frame; ctest runs these as test_FolderChooser_framed, on an X screen
     // with a window manager that frames windows only once they are on the screen.
     void placementCountsTheFrame_data()
     {
@@ -202,22 +207,22 @@ private Q_SLOTS:
     void placementCountsTheFrame()
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs a window manager on an X screen: see test_SHBFFEX_framed");
+            QSKIP("needs a window manager on an X screen: see test_FolderChooser_framed");
         QFETCH(bool, framedOwner);
         QMainWindow owner;
         owner.setGeometry(137, 91, 500, 400);
         if (framedOwner) {
             owner.show();
-            QTRY_VERIFY(!FrameOf(&owner).isNull());
+            QTRY_VERIFY(!frameOf(&owner).isNull());
         }
-        TSHBrowseForFolderEx chooser(framedOwner ? &owner : nullptr);
-        chooser.ShowStyle = ssCenterScreen;
+        FolderChooser chooser(framedOwner ? &owner : nullptr);
+        chooser.setShowStyle(Style::CenterOnWorkArea);
 
         FirstFramedPosition firstSeen;
         qApp->installEventFilter(&firstSeen);
-        ExecuteWith(chooser, [&](QDialog *d) {
+        execWith(chooser, [&](QDialog *d) {
             QWindow *window = d->windowHandle();
-            QTRY_VERIFY(!FrameOf(d).isNull());
+            QTRY_VERIFY(!frameOf(d).isNull());
             const QPoint expected = ::centerOnWorkAreaPos(QGuiApplication::primaryScreen()->availableGeometry(),
                                                           window->frameGeometry().size());
             QTRY_COMPARE(window->framePosition(), expected);
@@ -231,11 +236,11 @@ private Q_SLOTS:
             QTRY_COMPARE(window->framePosition(), moved);
             QTest::qWait(200);
             QCOMPARE(window->framePosition(), moved);
-            ClickCancel(d);
+            clickCancel(d);
         });
     }
 
-    void selectionHook_data()
+    void selectionHandler_data()
     {
         QTest::addColumn<int>("select");
         QTest::addColumn<QList<int>>("options");
@@ -245,23 +250,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status"); // "<path>": the selected folder's path
         QTest::addColumn<bool>("okEnabled");
 
-        const QList<int> onlyFs{sboReturnOnlyFSDirs};
+        const int onlyFolders = int(Option::ReturnOnlyFolders);
+        const int statusText = int(Option::StatusText);
+        const int showPath = int(Option::StatusTextAndShowPath);
+        const QList<int> onlyFs{onlyFolders};
         QTest::newRow("the handler's text in the status line")
-            << int(sfManual) << QList<int>{sboReturnOnlyFSDirs, sboStatusText} << "選択中" << int(obsNone) << true
-            << "選択中" << true;
+            << int(Folder::Manual) << QList<int>{onlyFolders, statusText} << "選択中" << int(OkButton::Unchanged)
+            << true << "選択中" << true;
         QTest::newRow("the path replaces the handler's text; its OK state still applies")
-            << int(sfManual) << QList<int>{sboReturnOnlyFSDirs, sboStatusTextAndShowPath} << "選択中" << int(obsDisable)
-            << true << "<path>" << false;
+            << int(Folder::Manual) << QList<int>{onlyFolders, showPath} << "選択中" << int(OkButton::Disabled) << true
+            << "<path>" << false;
         QTest::newRow("no status line without a status option")
-            << int(sfManual) << onlyFs << "選択中" << int(obsNone) << false << "" << true;
+            << int(Folder::Manual) << onlyFs << "選択中" << int(OkButton::Unchanged) << false << "" << true;
         QTest::newRow("an item without a path cannot be confirmed")
-            << int(sfDrives) << onlyFs << "" << int(obsNone) << false << "" << false;
+            << int(Folder::Drives) << onlyFs << "" << int(OkButton::Unchanged) << false << "" << false;
         QTest::newRow("unless the handler enables OK")
-            << int(sfDrives) << onlyFs << "" << int(obsEnable) << false << "" << true;
+            << int(Folder::Drives) << onlyFs << "" << int(OkButton::Enabled) << false << "" << true;
         QTest::newRow("any item when not only folders are asked for")
-            << int(sfDrives) << QList<int>{sboStatusTextAndShowPath} << "x" << int(obsNone) << true << "" << true;
+            << int(Folder::Drives) << QList<int>{showPath} << "x" << int(OkButton::Unchanged) << true << "" << true;
     }
-    void selectionHook()
+    void selectionHandler()
     {
         QFETCH(int, select);
         QFETCH(QList<int>, options);
@@ -271,60 +279,61 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(bool, okEnabled);
 
-        TSHBrowseForFolderEx chooser;
-        chooser.SelectFolder = TSelectFolder(select);
-        chooser.SelectFolderName = m_dir + "/pick";
-        chooser.Options = {};
+        FolderChooser chooser;
+        chooser.setInitialFolder(Folder(select));
+        chooser.setInitialFolderPath(m_dir + "/pick");
+        FolderChooser::Options chosen;
         for (int o : options)
-            chooser.Options << TSHBrowseOption(o);
-        const QString path = select == sfManual ? m_dir + "/pick" : QString();
+            chosen |= Option(o);
+        chooser.setOptions(chosen);
+        const QString path = Folder(select) == Folder::Manual ? m_dir + "/pick" : QString();
 
         QStringList paths;
         QWidget *window = nullptr;
         QObject *sender = nullptr;
-        chooser.OnSelectionChanged = [&](QObject *Sender, QWidget *Wnd, const QString &Path, QString &ShowText,
-                                         TOKButtonState &OKButtonState) {
-            sender = Sender;
-            window = Wnd;
-            paths << Path;
-            ShowText = handlerText;
-            OKButtonState = TOKButtonState(handlerState);
-        };
+        chooser.setSelectionHandler([&](FolderChooser *from, QWidget *shownIn, const QString &selected,
+                                        QString &statusText, OkButton &okButton) {
+            sender = from;
+            window = shownIn;
+            paths << selected;
+            statusText = handlerText;
+            okButton = OkButton(handlerState);
+        });
 
-        ExecuteWith(chooser, [&](QDialog *d) {
+        execWith(chooser, [&](QDialog *d) {
             QCOMPARE(paths, QStringList{path});
             QCOMPARE(sender, &chooser);
             QCOMPARE(window, d);
-            auto *line = Child<QLabel>(d, "lblStatus");
+            auto *line = child<QLabel>(d, "lblStatus");
             QCOMPARE(line->isVisible(), statusShown);
             if (statusShown)
                 QCOMPARE(line->text(), status == "<path>" ? path : status);
-            QCOMPARE(Child<QPushButton>(d, "btnOK")->isEnabled(), okEnabled);
-            ClickCancel(d);
+            QCOMPARE(child<QPushButton>(d, "btnOK")->isEnabled(), okEnabled);
+            clickCancel(d);
         });
     }
 
-    void hookOnEveryChange()
+    void handlerOnEveryChange()
     {
-        TSHBrowseForFolderEx chooser;
-        chooser.SelectFolder = sfManual;
-        chooser.SelectFolderName = m_dir;
-        chooser.Options = {sboReturnOnlyFSDirs, sboStatusTextAndShowPath};
+        FolderChooser chooser;
+        chooser.setInitialFolder(Folder::Manual);
+        chooser.setInitialFolderPath(m_dir);
+        chooser.setOptions(Option::ReturnOnlyFolders | Option::StatusTextAndShowPath);
         QLabel *line = nullptr;
-        QStringList calls; // path, and what the status line showed when the hook came
-        chooser.OnSelectionChanged = [&](QObject *, QWidget *Wnd, const QString &Path, QString &, TOKButtonState &) {
-            line = Wnd->findChild<QLabel *>("lblStatus");
-            calls << Path + " | " + line->text();
-        };
-        ExecuteWith(chooser, [&](QDialog *d) {
+        QStringList calls; // path, and what the status line showed when the handler came
+        chooser.setSelectionHandler([&](FolderChooser *, QWidget *window, const QString &path, QString &, OkButton &) {
+            line = window->findChild<QLabel *>("lblStatus");
+            calls << path + " | " + line->text();
+        });
+        execWith(chooser, [&](QDialog *d) {
             // Opened on the folder, expanded: the arrow key goes to its first subfolder.
-            QTest::keyClick(Child<QTreeView>(d, "tvFolders"), Qt::Key_Down);
-            QTest::keyClick(Child<QTreeView>(d, "tvFolders"), Qt::Key_Down);
+            QTest::keyClick(child<QTreeView>(d, "tvFolders"), Qt::Key_Down);
+            QTest::keyClick(child<QTreeView>(d, "tvFolders"), Qt::Key_Down);
             QCOMPARE(calls, (QStringList{m_dir + " | ", m_dir + "/a | " + m_dir, m_dir + "/b | " + m_dir + "/a"}));
             QCOMPARE(line->text(), m_dir + "/b");
             QTest::keyClick(d, Qt::Key_Return);
         });
-        QCOMPARE(chooser.FolderPath(), m_dir + "/b");
+        QCOMPARE(chooser.folderPath(), m_dir + "/b");
     }
 
     void initialSelection_data()
@@ -333,31 +342,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name"); // relative to the test's root
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("displayName");
-        QTest::newRow("a folder by name") << int(sfManual) << "work/pick"
+        QTest::newRow("a folder by name") << int(Folder::Manual) << "work/pick"
                                           << "work/pick"
                                           << "pick";
-        QTest::newRow("a file by name: the desktop") << int(sfManual) << "work/file.txt"
+        QTest::newRow("a file by name: the desktop") << int(Folder::Manual) << "work/file.txt"
                                                      << "home/Desktop"
                                                      << "デスクトップ";
-        QTest::newRow("nothing by that name: the desktop") << int(sfManual) << "work/none"
+        QTest::newRow("nothing by that name: the desktop") << int(Folder::Manual) << "work/none"
                                                            << "home/Desktop"
                                                            << "デスクトップ";
-        QTest::newRow("no name: the desktop") << int(sfManual) << ""
+        QTest::newRow("no name: the desktop") << int(Folder::Manual) << ""
                                               << "home/Desktop"
                                               << "デスクトップ";
-        QTest::newRow("a folder under home, through ホーム") << int(sfManual) << "home/docs"
+        QTest::newRow("a folder under home, through ホーム") << int(Folder::Manual) << "home/docs"
                                                              << "home/docs"
                                                              << "docs";
-        QTest::newRow("a hidden folder is still reached") << int(sfManual) << "home/.hidden/deep"
+        QTest::newRow("a hidden folder is still reached") << int(Folder::Manual) << "home/.hidden/deep"
                                                           << "home/.hidden/deep"
                                                           << "deep";
-        QTest::newRow("templates") << int(sfTemplates) << ""
+        QTest::newRow("templates") << int(Folder::Templates) << ""
                                    << "home/Templates"
                                    << "Templates";
-        QTest::newRow("desktop folder: the root item that stands for it") << int(sfDesktopDir) << ""
+        QTest::newRow("desktop folder: the root item that stands for it") << int(Folder::DesktopDir) << ""
                                                                           << "home/Desktop"
                                                                           << "デスクトップ";
-        QTest::newRow("a place missing here: the root") << int(sfStartup) << ""
+        QTest::newRow("a place missing here: the root") << int(Folder::Startup) << ""
                                                         << "home/Desktop"
                                                         << "デスクトップ";
     }
@@ -367,14 +376,14 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, path);
         QFETCH(QString, displayName);
-        TSHBrowseForFolderEx chooser;
-        chooser.SelectFolder = TSelectFolder(select);
+        FolderChooser chooser;
+        chooser.setInitialFolder(Folder(select));
         if (!name.isEmpty())
-            chooser.SelectFolderName = m_root.filePath(name);
-        const Run run = ExecuteWith(chooser, ClickOK);
+            chooser.setInitialFolderPath(m_root.filePath(name));
+        const Run run = execWith(chooser, clickOk);
         QVERIFY(run.result);
-        QCOMPARE(chooser.FolderPath(), QDir::cleanPath(m_root.filePath(path)));
-        QCOMPARE(chooser.DisplayName(), displayName);
+        QCOMPARE(chooser.folderPath(), QDir::cleanPath(m_root.filePath(path)));
+        QCOMPARE(chooser.displayName(), displayName);
     }
 
     void rootFolder_data()
@@ -383,16 +392,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rootName");
         QTest::addColumn<int>("select");
         QTest::addColumn<QString>("topItem");
-        QTest::addColumn<QString>("path"); // empty: Execute returns false without a window
+        QTest::addColumn<QString>("path"); // empty: exec returns false without a window
         QTest::newRow("a folder as root; a selection outside it starts on it")
-            << int(rfManual) << "work" << int(sfDesktop) << "work"
+            << int(Folder::Manual) << "work" << int(Folder::Desktop) << "work"
             << "work";
         QTest::newRow("a file as root: the desktop, volumes reachable")
-            << int(rfManual) << "work/file.txt" << int(sfManual) << "デスクトップ"
+            << int(Folder::Manual) << "work/file.txt" << int(Folder::Manual) << "デスクトップ"
             << "work/pick";
-        QTest::newRow("the volumes as root") << int(rfDrives) << "" << int(sfManual) << "コンピュータ"
+        QTest::newRow("the volumes as root") << int(Folder::Drives) << "" << int(Folder::Manual) << "コンピュータ"
                                              << "work/pick";
-        QTest::newRow("a root missing here: no window") << int(rfStartup) << "" << int(sfManual) << ""
+        QTest::newRow("a root missing here: no window") << int(Folder::Startup) << "" << int(Folder::Manual) << ""
                                                         << "";
     }
     void rootFolder()
@@ -402,71 +411,71 @@ private Q_SLOTS:
         QFETCH(int, select);
         QFETCH(QString, topItem);
         QFETCH(QString, path);
-        TSHBrowseForFolderEx chooser;
-        chooser.RootFolder = TRootFolder(root);
-        chooser.RootFolderName = rootName.isEmpty() ? QString() : m_root.filePath(rootName);
-        chooser.SelectFolder = TSelectFolder(select);
-        chooser.SelectFolderName = m_dir + "/pick";
+        FolderChooser chooser;
+        chooser.setRootFolder(Folder(root));
+        chooser.setRootFolderPath(rootName.isEmpty() ? QString() : m_root.filePath(rootName));
+        chooser.setInitialFolder(Folder(select));
+        chooser.setInitialFolderPath(m_dir + "/pick");
         QString top;
-        const Run run = ExecuteWith(chooser, [&](QDialog *d) {
-            auto *tree = Child<QTreeView>(d, "tvFolders");
+        const Run run = execWith(chooser, [&](QDialog *d) {
+            auto *tree = child<QTreeView>(d, "tvFolders");
             QCOMPARE(tree->model()->rowCount(), 1);
             top = tree->model()->index(0, 0).data().toString();
-            ClickOK(d);
+            clickOk(d);
         });
         QCOMPARE(run.shown, !path.isEmpty());
         QCOMPARE(run.result, !path.isEmpty());
         QCOMPARE(top, topItem);
-        QCOMPARE(chooser.FolderPath(), path.isEmpty() ? QString() : m_root.filePath(path));
+        QCOMPARE(chooser.folderPath(), path.isEmpty() ? QString() : m_root.filePath(path));
     }
 
     void noDesktopFolderMeansHome()
     {
         QVERIFY(QDir().rename(m_desktop, m_desktop + ".away"));
         auto restore = qScopeGuard([&] { QDir().rename(m_desktop + ".away", m_desktop); });
-        TSHBrowseForFolderEx chooser;
-        chooser.SelectFolder = sfDesktop;
-        QVERIFY(ExecuteWith(chooser, ClickOK).result);
-        QCOMPARE(chooser.FolderPath(), m_home);
-        QCOMPARE(chooser.DisplayName(), QStringLiteral("ホーム"));
+        FolderChooser chooser;
+        chooser.setInitialFolder(Folder::Desktop);
+        QVERIFY(execWith(chooser, clickOk).result);
+        QCOMPARE(chooser.folderPath(), m_home);
+        QCOMPARE(chooser.displayName(), QStringLiteral("ホーム"));
     }
 
     void confirmedItemWithoutPath()
     {
-        TSHBrowseForFolderEx chooser;
-        chooser.Options = {};
-        const Run run = ExecuteWith(chooser, ClickOK);
+        FolderChooser chooser;
+        chooser.setOptions({});
+        const Run run = execWith(chooser, clickOk);
         QVERIFY(run.result);
-        QCOMPARE(chooser.DisplayName(), QStringLiteral("コンピュータ"));
-        QCOMPARE(chooser.FolderPath(), QString());
+        QCOMPARE(chooser.displayName(), QStringLiteral("コンピュータ"));
+        QCOMPARE(chooser.folderPath(), QString());
     }
 
     void cancelClearsEarlierResult()
     {
-        TSHBrowseForFolderEx chooser;
-        chooser.SelectFolder = sfManual;
-        chooser.SelectFolderName = m_dir;
-        QVERIFY(ExecuteWith(chooser, ClickOK).result);
-        QCOMPARE(chooser.FolderPath(), m_dir);
+        FolderChooser chooser;
+        chooser.setInitialFolder(Folder::Manual);
+        chooser.setInitialFolderPath(m_dir);
+        QVERIFY(execWith(chooser, clickOk).result);
+        QCOMPARE(chooser.folderPath(), m_dir);
 
-        const Run run = ExecuteWith(chooser, [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+        const Run run = execWith(chooser, [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
         QVERIFY(run.shown);
         QVERIFY(!run.result);
-        QCOMPARE(chooser.FolderPath(), QString());
-        QCOMPARE(chooser.DisplayName(), QString());
+        QCOMPARE(chooser.folderPath(), QString());
+        QCOMPARE(chooser.displayName(), QString());
     }
 
     void newFolder()
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("新しいフォルダ"));
-        TSHBrowseForFolderEx chooser;
-        chooser.SelectFolder = sfManual;
-        chooser.SelectFolderName = dir.path();
-        ExecuteWith(chooser, [&](QDialog *d) {
-            Child<QPushButton>(d, "btnNewFolder")->click();
+        FolderChooser chooser;
+        chooser.setInitialFolder(Folder::Manual);
+        chooser.setInitialFolderPath(dir.path());
+        execWith(chooser, [&](QDialog *d) {
+            child<QPushButton>(d, "btnNewFolder")->click();
             QVERIFY(QFileInfo(dir.filePath("新しいフォルダ (2)")).isDir());
-            auto *editor = Child<QTreeView>(d, "tvFolders")->findChild<QLineEdit *>();
+            auto *editor = child<QTreeView>(d, "tvFolders")->findChild<QLineEdit *>();
             QVERIFY(editor);
             QCOMPARE(editor->text(), QStringLiteral("新しいフォルダ (2)"));
             editor->setText(QStringLiteral("写真")); // typing kanji goes through an input method
@@ -474,10 +483,10 @@ private Q_SLOTS:
             QTRY_VERIFY(QFileInfo(dir.filePath("写真")).isDir());
             QVERIFY2(d->isVisible(), "Enter ends the renaming, not the chooser");
             QVERIFY(!QFileInfo::exists(dir.filePath("新しいフォルダ (2)")));
-            ClickOK(d);
+            clickOk(d);
         });
-        QCOMPARE(chooser.FolderPath(), dir.filePath("写真"));
-        QCOMPARE(chooser.DisplayName(), QStringLiteral("写真"));
+        QCOMPARE(chooser.folderPath(), dir.filePath("写真"));
+        QCOMPARE(chooser.displayName(), QStringLiteral("写真"));
     }
 
     // Folders are listed in the join page's numeric order, in the C locale too, where a
@@ -488,17 +497,17 @@ private Q_SLOTS:
         auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
         for (const char *name : {"disk10", "disk9", "写真１０", "写真２", "写真9"})
             make(QStringLiteral("numbered/") + QString::fromUtf8(name));
-        TSHBrowseForFolderEx chooser;
-        chooser.RootFolder = rfManual;
-        chooser.RootFolderName = m_root.filePath("numbered");
-        ExecuteWith(chooser, [](QDialog *d) {
-            auto *tree = Child<QTreeView>(d, "tvFolders");
+        FolderChooser chooser;
+        chooser.setRootFolder(Folder::Manual);
+        chooser.setRootFolderPath(m_root.filePath("numbered"));
+        execWith(chooser, [](QDialog *d) {
+            auto *tree = child<QTreeView>(d, "tvFolders");
             const QModelIndex root = tree->model()->index(0, 0);
             QStringList names;
             for (int row = 0; row < tree->model()->rowCount(root); ++row)
                 names << tree->model()->index(row, 0, root).data().toString();
             QCOMPARE(names, QStringList({"disk9", "disk10", "写真２", "写真9", "写真１０"}));
-            ClickCancel(d);
+            clickCancel(d);
         });
     }
 
@@ -506,24 +515,24 @@ private Q_SLOTS:
     void newFolderInUnlistedFolder()
     {
         make("unlisted/closed/inside");
-        TSHBrowseForFolderEx chooser;
-        chooser.RootFolder = rfManual;
-        chooser.RootFolderName = m_root.filePath("unlisted");
-        ExecuteWith(chooser, [](QDialog *d) {
-            auto *tree = Child<QTreeView>(d, "tvFolders");
+        FolderChooser chooser;
+        chooser.setRootFolder(Folder::Manual);
+        chooser.setRootFolderPath(m_root.filePath("unlisted"));
+        execWith(chooser, [](QDialog *d) {
+            auto *tree = child<QTreeView>(d, "tvFolders");
             const QModelIndex closed = tree->model()->index(0, 0, tree->model()->index(0, 0));
             QCOMPARE(closed.data().toString(), QStringLiteral("closed"));
             tree->setCurrentIndex(closed);
-            Child<QPushButton>(d, "btnNewFolder")->click();
+            child<QPushButton>(d, "btnNewFolder")->click();
             QTest::keyClick(tree->findChild<QLineEdit *>(), Qt::Key_Escape);
             QStringList names;
             for (int row = 0; row < tree->model()->rowCount(closed); ++row)
                 names << tree->model()->index(row, 0, closed).data().toString();
             QCOMPARE(names, QStringList({"inside", "新しいフォルダ"}));
-            ClickCancel(d);
+            clickCancel(d);
         });
     }
 };
 
-QTEST_MAIN(TestSHBFFEX)
-#include "test_SHBFFEX.moc"
+QTEST_MAIN(TestFolderChooser)
+#include "test_FolderChooser.moc"
