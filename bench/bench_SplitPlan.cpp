@@ -1,7 +1,7 @@
 // The main window's plan at its limit: 32767 piece names into the split list, and the first
 // paint of the window with that list. Run by bench/compare; not part of the test suite.
 #include "app/MainWindow.h"
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,7 +26,7 @@ private Q_SLOTS:
     void splitPlan32767()
     {
         MainWindow window;
-        auto *list = window.findChild<TDragListBox *>(QStringLiteral("lstCut"));
+        auto *list = window.findChild<FileDropList *>(QStringLiteral("lstCut"));
         QVERIFY(list);
         QBENCHMARK {
             // The file opened as "Open with" hands it over: the window plans it at once.

@@ -11,7 +11,7 @@
 #include "common/NumberText.h"
 #include "common/PieceOrder.h"
 #include "common/Texts.h"
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 #include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
 #include "platform/WinConsts.h"
@@ -72,7 +72,7 @@ JoinPage::JoinPage(QWidget *window, Ui::MainWindow *windowUi) : QObject(window),
     connect(ui->mnuSort, &QAction::triggered, this, &JoinPage::sort);
     connect(ui->btnPaste, &QPushButton::clicked, this, &JoinPage::join);
     connect(ui->mnuPaste, &QAction::triggered, this, &JoinPage::join);
-    ui->lstPaste->OnDropFiles = [this](TDragListBox *, int, int, bool) { takeDrop(); };
+    connect(ui->lstPaste, &FileDropList::filesDropped, this, &JoinPage::takeDrop);
 }
 
 // Out of line, where the types the run holds are complete.

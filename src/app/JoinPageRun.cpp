@@ -13,7 +13,7 @@
 #include "common/PieceOrder.h"
 #include "common/RunExclusion.h"
 #include "common/Texts.h"
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "platform/MessageBox.h"

@@ -14,7 +14,7 @@
 #include "common/FileQueries.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 #include "components/ProgramLook.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -76,7 +76,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(std::make_uniq
     m_joinPage = new JoinPage(this, ui.get());
     showPageMenu();
     createStatusPanels();
-    for (TDragListBox *list : {ui->lstCut, ui->lstPaste}) {
+    for (FileDropList *list : {ui->lstCut, ui->lstPaste}) {
         list->setItemDelegate(new ListRowDelegate(
             list, [this, list](int index, QPainter &canvas, const QRect &rect) { drawRow(list, index, canvas, rect); },
             [this] { return m_rowHeight; }));
@@ -202,7 +202,7 @@ void MainWindow::setUpRows()
     ui->lstPaste->doItemsLayout();
 }
 
-void MainWindow::drawRow(const TDragListBox *list, int index, QPainter &canvas, const QRect &rect)
+void MainWindow::drawRow(const FileDropList *list, int index, QPainter &canvas, const QRect &rect)
 {
     canvas.fillRect(rect, canvas.brush());
     m_glyphs->draw(canvas, rect.left() + 2, rect.top() + (m_rowHeight - m_glyphs->height()) / 2, GlyphDocument);

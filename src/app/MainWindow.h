@@ -12,7 +12,7 @@ class QPainter;
 class ImageList;
 class JoinPage;
 class SplitPage;
-class TDragListBox;
+class FileDropList;
 
 namespace Ui {
 class MainWindow;
@@ -67,7 +67,7 @@ private:
     void createStatusPanels();
     void drawStatusGlyph(QPainter &canvas, QLabel *panel, const QRect &rect);
     void setUpRows();
-    void drawRow(const TDragListBox *list, int index, QPainter &canvas, const QRect &rect);
+    void drawRow(const FileDropList *list, int index, QPainter &canvas, const QRect &rect);
     void keepMinimumSize();
     // How many names a box may list and still fit on the window's screen.
     int namesThatFitInABox() const;

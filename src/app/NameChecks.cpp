@@ -1,7 +1,7 @@
 #include "NameChecks.h"
 
 #include "common/Texts.h"
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -30,7 +30,7 @@ void showUndecodableName(const QString &shown)
                          platform::MB_ICONERROR | platform::MB_OK);
 }
 
-QStringList usableDroppedFiles(const TDragListBox &list, bool *refused)
+QStringList usableDroppedFiles(const FileDropList &list, bool *refused)
 {
     *refused = false;
     const QStringList undecodableAtDrop = list.undecodableFiles();
@@ -42,7 +42,7 @@ QStringList usableDroppedFiles(const TDragListBox &list, bool *refused)
         }
     }
     // Read after the box, as the list holds them now.
-    const QStringList names = list.DroppedFiles();
+    const QStringList names = list.droppedFiles();
     const QStringList undecodable = list.undecodableFiles();
     QStringList usable;
     for (int index = 0; index < names.size(); ++index) {

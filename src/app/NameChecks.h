@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class TDragListBox;
+class FileDropList;
 
 // What both pages and the window check in the names they are given, before they act on one.
 
@@ -19,4 +19,4 @@ void showUndecodableName(const QString &shown);
 // The files of the list's last drop that a page may take: existing files named by their exact
 // bytes, in drop order. A name whose bytes are not UTF-8 is skipped, since the text the drop gave
 // for it is a look-alike; the first one is told of in an error box, and *refused says so.
-QStringList usableDroppedFiles(const TDragListBox &list, bool *refused);
+QStringList usableDroppedFiles(const FileDropList &list, bool *refused);

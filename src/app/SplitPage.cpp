@@ -13,7 +13,7 @@
 #include "common/SplitRequest.h"
 #include "common/StreamChecksums.h"
 #include "common/Texts.h"
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 #include "components/FolderChooser.h"
 #include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
@@ -59,7 +59,7 @@ SplitPage::SplitPage(QWidget *window, Ui::MainWindow *windowUi) : QObject(window
     }
     for (QAction *item : {ui->mnu000, ui->pop000})
         connect(item, &QAction::triggered, this, &SplitPage::chooseCustomSize);
-    ui->lstCut->OnDropFiles = [this](TDragListBox *, int, int, bool) { takeDrop(); };
+    connect(ui->lstCut, &FileDropList::filesDropped, this, &SplitPage::takeDrop);
 }
 
 // Out of line, where the types the run holds are complete.

@@ -13,7 +13,7 @@
 #include "common/SplitRequest.h"
 #include "common/StreamChecksums.h"
 #include "common/Texts.h"
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 #include "components/FolderChooser.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"

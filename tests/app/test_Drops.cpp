@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 #include "common/FileNames.h"
 #include "common/NumberText.h"
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 #include "platform/Paths.h"
 #include "platform/QtMessageBox.h"
 #include "platform/WinConsts.h"
@@ -39,7 +39,7 @@ const QString PasteError = QStringLiteral("ドロップしたオブジェクト�
 // Delivers a drag of local files onto the list as the desktop would (enter, move, drop) and
 // lets the list's handler run. Returns whether the list took the drag at all.
 // uriList: the text/uri-list a file manager sends, one address per line.
-bool dropUriList(TDragListBox *list, const QByteArray &uriList)
+bool dropUriList(FileDropList *list, const QByteArray &uriList)
 {
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), uriList);
@@ -60,7 +60,7 @@ bool dropUriList(TDragListBox *list, const QByteArray &uriList)
     return drop.isAccepted();
 }
 
-bool dropFiles(TDragListBox *list, const QStringList &paths)
+bool dropFiles(FileDropList *list, const QStringList &paths)
 {
     QByteArray uriList;
     for (const QString &p : paths)
@@ -75,8 +75,8 @@ class TestDrops : public QObject {
 
     QTemporaryDir dir;
     MainWindow *frm = nullptr;
-    TDragListBox *lstCut = nullptr;
-    TDragListBox *lstPaste = nullptr;
+    FileDropList *lstCut = nullptr;
+    FileDropList *lstPaste = nullptr;
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
@@ -135,8 +135,8 @@ private Q_SLOTS:
         frm = new MainWindow;
         frm->show();
         QVERIFY(QTest::qWaitForWindowExposed(frm));
-        lstCut = frm->findChild<TDragListBox *>("lstCut");
-        lstPaste = frm->findChild<TDragListBox *>("lstPaste");
+        lstCut = frm->findChild<FileDropList *>("lstCut");
+        lstPaste = frm->findChild<FileDropList *>("lstPaste");
         QVERIFY(lstCut && lstPaste);
     }
     void cleanup()
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QVERIFY2(!frm->isMinimized(), "the window comes back to the front after a drop");
-        QCOMPARE(lstCut->DroppedFiles(), names);
+        QCOMPARE(lstCut->droppedFiles(), names);
         const QString expected = source.isEmpty() ? path("c.txt") : resolve(source);
         QCOMPARE(shownSource(*frm), expected);
         QCOMPARE(itemsOf(lstCut), QStringList{pieceNameFor(expected, 0)});
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         // Every dropped name stays readable, the rejected ones too, until the next drop.
-        QCOMPARE(lstPaste->DroppedFiles(), names);
+        QCOMPARE(lstPaste->droppedFiles(), names);
         QCOMPARE(itemsOf(lstPaste), QStringList{path("b.dat")} + resolveAll(appended));
         const QString total =
             QStringLiteral("ファイルサイズ : ") + IntToStrComma(10 + added) + QStringLiteral("バイト");
@@ -391,13 +391,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, joinPage);
         ScriptedMessageBox boxes; // no box at all: a busy page simply does not take the drag
-        TDragListBox *list = joinPage ? lstPaste : lstCut;
-        TDragListBox *other = joinPage ? lstCut : lstPaste;
+        FileDropList *list = joinPage ? lstPaste : lstCut;
+        FileDropList *other = joinPage ? lstCut : lstPaste;
 
         // What a running split or join does to its page's list.
         list->setAcceptingDrops(false);
         QVERIFY(!dropFiles(list, {path("a.bin")}));
-        QCOMPARE(list->DroppedFiles(), QStringList());
+        QCOMPARE(list->droppedFiles(), QStringList());
         QCOMPARE(shownSource(*frm), QString());
         QCOMPARE(lstPaste->count(), 0);
         // The other page is independent and keeps taking files.

@@ -2,7 +2,7 @@
 #include "app/JoinProgressDialog.h"
 #include "common/FileQueries.h"
 #include "common/NumberText.h"
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 #include "platform/FolderLock.h"
 #include "platform/Paths.h"
 #include "platform/WinConsts.h"
@@ -78,7 +78,7 @@ QList<int> selectedRowsOf(const QListWidget *list)
 }
 
 // Whether the list would take a drag of this file from the desktop at all.
-bool takesDrag(TDragListBox *list, const QString &file)
+bool takesDrag(FileDropList *list, const QString &file)
 {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
@@ -101,7 +101,7 @@ class TestJoinPage : public QObject {
 
     QTemporaryDir *dir = nullptr;
     MainWindow *frm = nullptr;
-    TDragListBox *lstPaste = nullptr;
+    FileDropList *lstPaste = nullptr;
 
     QString path(const QString &name) const { return dir->filePath(name); }
     QStringList paths(const QStringList &names) const
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(frm));
         frm->findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
         QCOMPARE(statusPanel(*frm, 0)->text(), QStringLiteral("結合"));
-        lstPaste = frm->findChild<TDragListBox *>("lstPaste");
+        lstPaste = frm->findChild<FileDropList *>("lstPaste");
         QVERIFY(lstPaste);
     }
     void cleanup()

@@ -1,7 +1,7 @@
 #include "app/PieceSizeDialog.h"
 #include "app/MainWindow.h"
 
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/QtFileDialogs.h"
@@ -198,7 +198,7 @@ private Q_SLOTS:
         auto press = [&](const char *page) {
             child<QTabWidget>(frm, "PageControl")->setCurrentWidget(child<QWidget>(frm, page));
             fired.clear();
-            auto *list = child<TDragListBox>(frm, page == QByteArray("tabCut") ? "lstCut" : "lstPaste");
+            auto *list = child<FileDropList>(frm, page == QByteArray("tabCut") ? "lstCut" : "lstPaste");
             list->setFocus();
             QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         };
@@ -679,11 +679,11 @@ private Q_SLOTS:
         MainWindow frm;
         ScriptedMessageBox boxes;
         openSource(frm, makeFile(dir, QStringLiteral("report.doc"), 10));
-        auto *lstPaste = child<TDragListBox>(frm, "lstPaste");
+        auto *lstPaste = child<FileDropList>(frm, "lstPaste");
         lstPaste->addItem(QStringLiteral("/tmp/report.000"));
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
-        auto *lstCut = child<TDragListBox>(frm, "lstCut");
+        auto *lstCut = child<FileDropList>(frm, "lstCut");
         QCOMPARE(lstCut->visualItemRect(lstCut->item(0)).height(), 14);
         showPage(frm, "tabPast");
         QCOMPARE(lstPaste->visualItemRect(lstPaste->item(0)).height(), 14);

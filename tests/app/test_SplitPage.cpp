@@ -2,7 +2,7 @@
 #include "app/SplitProgressDialog.h"
 
 #include "common/BatchFile.h"
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 #include "components/FolderChooser.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
@@ -56,7 +56,7 @@ const unsigned ErrorFlags = MB_ICONERROR | MB_OK;
 
 // A drag of local files onto the list, delivered as the desktop would; false when the list
 // refused the drag.
-bool dropFiles(TDragListBox *list, const QStringList &paths)
+bool dropFiles(FileDropList *list, const QStringList &paths)
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -100,7 +100,7 @@ class TestSplitPage : public QObject {
         return m_frm->findChild<T *>(QLatin1String(name));
     }
     QPushButton *btnCut() { return child<QPushButton>("btnCut"); }
-    TDragListBox *lstCut() { return child<TDragListBox>("lstCut"); }
+    FileDropList *lstCut() { return child<FileDropList>("lstCut"); }
 
     // The six commands a running split locks.
     QList<bool> splitCommandsEnabled()

@@ -1,13 +1,14 @@
-#include "DragList.h"
+#include "FileDropList.h"
 
 #include "platform/Paths.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QUrl>
 
-TDragListBox::TDragListBox(QWidget *parent) : QListWidget(parent)
+FileDropList::FileDropList(QWidget *parent) : QListWidget(parent)
 {
     // Drag events arrive at the viewport; both must take drops or Qt passes them to the parent.
     setAcceptDrops(true);
@@ -16,7 +17,7 @@ TDragListBox::TDragListBox(QWidget *parent) : QListWidget(parent)
     setDragDropMode(QAbstractItemView::DropOnly);
 }
 
-QStringList TDragListBox::fileNamesOf(const QMimeData *data, QStringList *undecodable)
+QStringList FileDropList::fileNamesOf(const QMimeData *data, QStringList *undecodable)
 {
     QStringList names;
     if (undecodable)
@@ -38,7 +39,7 @@ QStringList TDragListBox::fileNamesOf(const QMimeData *data, QStringList *undeco
     return names;
 }
 
-bool TDragListBox::wants(const QMimeData *data) const
+bool FileDropList::wants(const QMimeData *data) const
 {
     if (!m_acceptingDrops || !data || !data->hasUrls())
         return false;
@@ -54,7 +55,12 @@ bool TDragListBox::wants(const QMimeData *data) const
     return false;
 }
 
-bool TDragListBox::acceptAsCopy(QDropEvent *event) const
+bool FileDropList::isHeard() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&FileDropList::filesDropped));
+}
+
+bool FileDropList::acceptAsCopy(QDropEvent *event) const
 {
     // Never take a drop as a move: the program that offered the files could delete its copies,
     // while we only read the names.
@@ -68,20 +74,20 @@ bool TDragListBox::acceptAsCopy(QDropEvent *event) const
     return true;
 }
 
-void TDragListBox::dragEnterEvent(QDragEnterEvent *event)
+void FileDropList::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!wants(event->mimeData()) || !acceptAsCopy(event))
         event->ignore();
 }
 
-void TDragListBox::dragMoveEvent(QDragMoveEvent *event)
+void FileDropList::dragMoveEvent(QDragMoveEvent *event)
 {
     // Asked again on every move, so a page that became busy during the drag refuses it at once.
     if (!wants(event->mimeData()) || !acceptAsCopy(event))
         event->ignore();
 }
 
-void TDragListBox::dropEvent(QDropEvent *event)
+void FileDropList::dropEvent(QDropEvent *event)
 {
     if (!wants(event->mimeData()) || !acceptAsCopy(event)) {
         event->ignore();
@@ -92,13 +98,14 @@ void TDragListBox::dropEvent(QDropEvent *event)
     m_undecodableFiles.clear();
     QStringList names;
     QStringList undecodable;
-    if (OnDropFiles || KeepFiles)
+    const bool heard = isHeard();
+    if (heard || m_keepFiles)
         names = fileNamesOf(event->mimeData(), &undecodable);
     m_droppedFiles = names;
     m_undecodableFiles = undecodable;
 
-    if (!OnDropFiles) {
-        if (!KeepFiles) {
+    if (!heard) {
+        if (!m_keepFiles) {
             m_droppedFiles.clear();
             m_undecodableFiles.clear();
         }
@@ -107,19 +114,16 @@ void TDragListBox::dropEvent(QDropEvent *event)
 
     const QPoint at = event->position().toPoint();
     const bool inClient = viewport()->rect().contains(at);
-    // The handler may show a message box. Running it from inside the drop would hold the other
-    // program's drag open until the box is answered, so it runs right after the drop has been
-    // finished. Each call puts back its own names, in case another drop came in between.
+    // A receiver may show a message box. Telling it from inside the drop would hold the other
+    // program's drag open until the box is answered, so the signal goes out right after the drop
+    // has been finished. Each one puts back its own names, in case another drop came in between.
     QMetaObject::invokeMethod(
         this,
         [this, names, undecodable, at, inClient] {
             m_droppedFiles = names;
             m_undecodableFiles = undecodable;
-            if (OnDropFiles) {
-                const auto handler = OnDropFiles;
-                handler(this, at.x(), at.y(), inClient);
-            }
-            if (!KeepFiles) {
+            Q_EMIT filesDropped(at, inClient);
+            if (!m_keepFiles) {
                 m_droppedFiles.clear();
                 m_undecodableFiles.clear();
             }

@@ -1,4 +1,4 @@
-#include "components/DragList.h"
+#include "components/FileDropList.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -10,7 +10,7 @@
 namespace {
 
 struct DropCall {
-    TDragListBox *sender = nullptr;
+    FileDropList *sender = nullptr;
     int x = -1, y = -1;
     bool inClient = false;
     QStringList namesSeen;
@@ -25,7 +25,7 @@ struct DragOutcome {
 
 // Drives one whole drag over the list's viewport the way the desktop delivers it: enter, move,
 // drop; then lets the handler run unless settle is false.
-DragOutcome dragOnto(TDragListBox &list, const QMimeData &data, QPoint at = {20, 10},
+DragOutcome dragOnto(FileDropList &list, const QMimeData &data, QPoint at = {20, 10},
                      Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction, bool settle = true)
 {
     DragOutcome out;
@@ -63,23 +63,23 @@ QMimeData *filesData(const QStringList &paths)
 
 } // namespace
 
-class TestDragList : public QObject {
+class TestFileDropList : public QObject {
     Q_OBJECT
 
-    TDragListBox *list = nullptr;
+    FileDropList *list = nullptr;
     QList<DropCall> calls;
 
-    void listen()
+    void listen() { connect(list, &FileDropList::filesDropped, this, &TestFileDropList::dropped); }
+    void dropped(const QPoint &position, bool inClient)
     {
-        list->OnDropFiles = [this](TDragListBox *sender, int x, int y, bool inClient) {
-            calls.append({sender, x, y, inClient, sender->DroppedFiles()});
-        };
+        auto *from = qobject_cast<FileDropList *>(sender());
+        calls.append({from, position.x(), position.y(), inClient, from ? from->droppedFiles() : QStringList()});
     }
 
 private Q_SLOTS:
     void init()
     {
-        list = new TDragListBox;
+        list = new FileDropList;
         list->resize(240, 160);
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list));
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(calls[0].inClient);
         const QStringList expected{"/tmp/b.bin", "/tmp/フォルダ/a b.txt", "/tmp/c"};
         QCOMPARE(calls[0].namesSeen, expected);
-        QCOMPARE(list->DroppedFiles(), expected);
+        QCOMPARE(list->droppedFiles(), expected);
     }
 
     void dropIsTakenAsACopyNeverAMove_data()
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(!out.moveAccepted);
         QVERIFY(!out.dropAccepted);
         QVERIFY(calls.isEmpty());
-        QCOMPARE(list->DroppedFiles(), QStringList{"/tmp/earlier"});
+        QCOMPARE(list->droppedFiles(), QStringList{"/tmp/earlier"});
     }
 
     void listClosedDuringADragRefusesTheDrop()
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!drop.isAccepted());
         QVERIFY(calls.isEmpty());
-        QVERIFY(list->DroppedFiles().isEmpty());
+        QVERIFY(list->droppedFiles().isEmpty());
     }
 
     void remoteEntriesAreLeftOutOfAMixedDrop()
@@ -200,7 +200,7 @@ private Q_SLOTS:
         data.setUrls({QUrl("https://example.org/a.bin"), QUrl::fromLocalFile("/tmp/local.bin")});
         QVERIFY(dragOnto(*list, data).dropAccepted);
         QCOMPARE(calls.size(), 1);
-        QCOMPARE(list->DroppedFiles(), QStringList{"/tmp/local.bin"});
+        QCOMPARE(list->droppedFiles(), QStringList{"/tmp/local.bin"});
     }
 
     void emptyFileListStillReachesTheHandler()
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(dragOnto(*list, empty).dropAccepted);
         QCOMPARE(calls.size(), 1);
         QVERIFY(calls[0].namesSeen.isEmpty());
-        QVERIFY(list->DroppedFiles().isEmpty());
+        QVERIFY(list->droppedFiles().isEmpty());
     }
 
     void keepFilesDecidesWhatStaysAfterTheHandler_data()
@@ -231,7 +231,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, keep);
         QFETCH(bool, withHandler);
-        list->KeepFiles = keep;
+        list->setKeepFiles(keep);
         if (withHandler)
             listen();
 
@@ -239,12 +239,12 @@ private Q_SLOTS:
         QVERIFY(dragOnto(*list, *first).dropAccepted);
         if (withHandler)
             QCOMPARE(calls.value(0).namesSeen, QStringList({"/tmp/1", "/tmp/2"}));
-        QCOMPARE(list->DroppedFiles(), keep ? QStringList({"/tmp/1", "/tmp/2"}) : QStringList());
+        QCOMPARE(list->droppedFiles(), keep ? QStringList({"/tmp/1", "/tmp/2"}) : QStringList());
 
         // The next drop starts from an empty list: nothing of the first one is left over.
         QScopedPointer<QMimeData> second(filesData({"/tmp/3"}));
         QVERIFY(dragOnto(*list, *second).dropAccepted);
-        QCOMPARE(list->DroppedFiles(), keep ? QStringList({"/tmp/3"}) : QStringList());
+        QCOMPARE(list->droppedFiles(), keep ? QStringList({"/tmp/3"}) : QStringList());
     }
 
     void twoDropsBeforeTheHandlerRunsEachSeeTheirOwnNames()
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(path.toUtf8().size() > 1000);
         QScopedPointer<QMimeData> data(filesData({path}));
         QVERIFY(dragOnto(*list, *data).dropAccepted);
-        QCOMPARE(list->DroppedFiles(), QStringList{path});
+        QCOMPARE(list->droppedFiles(), QStringList{path});
     }
 
     void stillADropTargetAfterSorting()
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(out.enterAccepted);
         QVERIFY(out.dropAccepted);
         QCOMPARE(calls.size(), 1);
-        QCOMPARE(list->DroppedFiles(), QStringList{"/tmp/after-sort"});
+        QCOMPARE(list->droppedFiles(), QStringList{"/tmp/after-sort"});
     }
 
     void handlerGoneWithTheListRunsNothing()
@@ -302,5 +302,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDragList)
-#include "test_DragList.moc"
+QTEST_MAIN(TestFileDropList)
+#include "test_FileDropList.moc"
