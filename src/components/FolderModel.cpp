@@ -13,6 +13,8 @@
 #include "platform/WinConsts.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -23,17 +25,17 @@ bool isFolder(const QString &path)
     return !platform::existingFolder(path).isEmpty();
 }
 
-// path/name, where path may be "/" itself.
-QString childPath(const QString &path, const QString &name)
+// The names of the folders from base down to path, both clean and absolute: none for base itself,
+// nothing at all when path is not inside base.
+std::optional<QStringList> namesBelow(const QString &base, const QString &path)
 {
-    return path.endsWith(QLatin1Char('/')) ? path + name : path + QLatin1Char('/') + name;
-}
-
-bool isAncestorOrSelf(const QString &base, const QString &path)
-{
-    if (base == QLatin1String("/"))
-        return path.startsWith(QLatin1Char('/'));
-    return path == base || path.startsWith(base + QLatin1Char('/'));
+    const QString relative = platform::relativePath(base, path);
+    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../"))
+        || platform::isAbsolutePath(relative))
+        return std::nullopt;
+    if (relative == QLatin1String("."))
+        return QStringList();
+    return relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
 QString folderName(const QString &path)
@@ -58,11 +60,12 @@ std::unique_ptr<Node> makeNode(const QString &path)
     return node;
 }
 
-void repath(Node *n, const QString &from, const QString &to)
+// A renamed folder takes its new path, and the folders listed in it theirs under it.
+void movePath(Node *n, const QString &to)
 {
-    n->path = to + n->path.mid(from.size());
+    n->path = to;
     for (auto &c : n->children)
-        repath(c.get(), from, to);
+        movePath(c.get(), platform::joinPath(to, extractFileName(c->path)));
 }
 
 std::vector<std::unique_ptr<Node>> subfolders(const QString &path)
@@ -73,7 +76,7 @@ std::vector<std::unique_ptr<Node>> subfolders(const QString &path)
     // mode in the C locale and has digits of other widths in no fixed order.
     sortNumerically(&names);
     for (const QString &name : names)
-        list.push_back(makeNode(childPath(path, name)));
+        list.push_back(makeNode(platform::joinPath(path, name)));
     return list;
 }
 
@@ -212,12 +215,12 @@ bool FolderModel::setData(const QModelIndex &index, const QVariant &value, int r
         showFailureBox(platform::Failure{texts::FolderNameRule}, BoxLayout::OwnLines);
         return false;
     }
-    const QString to = childPath(n->parent->path, name);
+    const QString to = platform::joinPath(n->parent->path, name);
     if (const int error = platform::renameNoReplace(n->path, to)) {
         showFailureBox(platform::Failure{texts::CannotRenameFolder, {}, error}, BoxLayout::OwnLines);
         return false;
     }
-    repath(n, n->path, to);
+    movePath(n, to);
     n->name = name;
     Q_EMIT dataChanged(index, index);
     return true;
@@ -237,37 +240,51 @@ Node *FolderModel::locate(const FolderItem &item)
         return childWhere(root, [](const Node *c) { return c->kind == FolderItem::Drives; });
     }
 
-    // Start from the deepest place whose folder holds the path: the root itself, the home
-    // folder, or a volume.
-    const QString path = platform::absolutePath(item.path);
-    std::vector<Node *> starts{root};
+    return locateFolder(platform::absolutePath(item.path));
+}
+
+std::vector<Node *> FolderModel::startingPoints()
+{
+    Node *root = m_top.children.front().get();
+    std::vector<Node *> starts;
+    if (root->kind != FolderItem::Drives)
+        starts.push_back(root);
+    Node *drives = root;
     if (root->kind == FolderItem::Desktop) {
         fetch(root);
         if (Node *home = childWhere(root, [](const Node *c) { return c->home; }))
             starts.push_back(home);
-        if (Node *drives = childWhere(root, [](const Node *c) { return c->kind == FolderItem::Drives; })) {
-            fetch(drives);
-            for (auto &v : drives->children)
-                starts.push_back(v.get());
-        }
-    } else if (root->kind == FolderItem::Drives) {
-        fetch(root);
-        starts.clear();
-        for (auto &v : root->children)
+        drives = childWhere(root, [](const Node *c) { return c->kind == FolderItem::Drives; });
+    }
+    if (drives && drives->kind == FolderItem::Drives) {
+        fetch(drives);
+        for (auto &v : drives->children)
             starts.push_back(v.get());
     }
+    return starts;
+}
+
+Node *FolderModel::locateFolder(const QString &path)
+{
+    // Start from the deepest place whose folder holds the path.
     Node *best = nullptr;
-    for (Node *s : starts)
-        if (!s->path.isEmpty() && isAncestorOrSelf(s->path, path) && (!best || s->path.size() > best->path.size()))
+    QStringList namesFromBest;
+    for (Node *s : startingPoints()) {
+        if (s->path.isEmpty())
+            continue;
+        const std::optional<QStringList> names = namesBelow(s->path, path);
+        if (names && (!best || names->size() < namesFromBest.size())) {
             best = s;
+            namesFromBest = *names;
+        }
+    }
     if (!best)
         return nullptr;
 
     Node *node = best;
-    const QString rest = path.mid(best->path.size());
-    for (const QString &part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    for (const QString &name : std::as_const(namesFromBest)) {
         fetch(node);
-        const QString nextPath = childPath(node->path, part);
+        const QString nextPath = platform::joinPath(node->path, name);
         Node *next =
             childWhere(node, [&](const Node *c) { return c->kind == FolderItem::Folder && c->path == nextPath; });
         if (!next) {
@@ -288,8 +305,8 @@ Node *FolderModel::createFolder(Node *parent)
     QString path;
     int error = EEXIST;
     for (int n = 1; n < 1000 && error == EEXIST; ++n) {
-        path = childPath(parent->path,
-                         n == 1 ? texts::NewFolderName : texts::NewFolderName + QStringLiteral(" (%1)").arg(n));
+        path = platform::joinPath(
+            parent->path, n == 1 ? texts::NewFolderName : texts::NewFolderName + QStringLiteral(" (%1)").arg(n));
         error = platform::makeFolder(path);
     }
     if (error) {

@@ -70,6 +70,10 @@ private:
         }
         return nullptr;
     }
+    // The nodes a folder is looked for under: the root itself, the home folder and the volumes.
+    std::vector<Node *> startingPoints();
+    // The node of the folder at path (clean and absolute), listing folders down to it.
+    Node *locateFolder(const QString &path);
     void fetch(Node *n);
     Node *insertFolder(Node *parent, const QString &path, bool created);
     std::vector<std::unique_ptr<Node>> list(const Node *n) const;
