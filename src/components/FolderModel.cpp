@@ -10,7 +10,6 @@
 #include "platform/Paths.h"
 #include "platform/Places.h"
 #include "platform/QtFileIcons.h"
-#include "platform/WinConsts.h"
 
 #include <algorithm>
 #include <optional>
