@@ -10,7 +10,6 @@
 #include "components/ProgramLook.h"
 #include "common/Version.h"
 #include "platform/MessageBox.h"
-#include "platform/WinConsts.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -106,7 +105,7 @@ void AboutDialog::showSystem()
         }
     }
 
-    ui->lblUserName->setText(platform::GetUserName());
+    ui->lblUserName->setText(platform::userName());
     ui->lblMemory->setText(memoryLine());
 }
 
@@ -185,14 +184,14 @@ QString AboutDialog::memoryLine(const platform::MemoryStatus &status, const QLoc
     // "#,##0" always groups, also in locales (like C) that leave grouping off by default.
     QLocale grouped = locale;
     grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return grouped.toString(qulonglong(status.availPhys / 1024)) + QStringLiteral("KB / ")
-        + grouped.toString(qulonglong(status.totalPhys / 1024)) + QStringLiteral("KB");
+    return grouped.toString(qulonglong(status.availableBytes / 1024)) + QStringLiteral("KB / ")
+        + grouped.toString(qulonglong(status.totalBytes / 1024)) + QStringLiteral("KB");
 }
 
 QString AboutDialog::memoryLine()
 {
     platform::MemoryStatus status;
-    platform::GlobalMemoryStatus(&status);
+    platform::memoryStatus(&status);
     return memoryLine(status, QLocale());
 }
 
@@ -206,7 +205,7 @@ void AboutDialog::refreshMemory()
 void AboutDialog::openLink(QLabel *link)
 {
     if (!openAddress(link->text())) {
-        platform::messageBox(texts::NoBrowser, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+        platform::messageBox(texts::NoBrowser, texts::CaptionError, platform::Buttons::Ok, platform::Icon::Error);
         return;
     }
     accept();

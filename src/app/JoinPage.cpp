@@ -14,7 +14,6 @@
 #include "components/FileDropList.h"
 #include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
-#include "platform/WinConsts.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -100,8 +99,8 @@ void JoinPage::createMenus()
 
 PageStatus JoinPage::status() const
 {
-    return PageStatus{texts::StatusFiles.arg(IntToStrComma(ui->lstPaste->count())), 80,
-                      texts::StatusJoinSize.arg(texts::Bytes.arg(IntToStrComma(m_totalSize)))};
+    return PageStatus{texts::StatusFiles.arg(groupDigits(ui->lstPaste->count())), 80,
+                      texts::StatusJoinSize.arg(texts::Bytes.arg(groupDigits(m_totalSize)))};
 }
 
 void JoinPage::stop()
@@ -134,7 +133,7 @@ QStringList JoinPage::listedFiles() const
 void JoinPage::addFiles(QStringList files)
 {
     for (const QString &name : std::as_const(files))
-        m_totalSize += FileSizeOf(name);
+        m_totalSize += fileSize(name);
     // A shell's glob (NAME.*) puts NAME.1000 before NAME.101.
     putPiecesInOrder(&files);
     ui->lstPaste->addItems(files);
@@ -154,7 +153,7 @@ void JoinPage::add()
     putPiecesInOrder(&added);
     ui->lstPaste->addItems(added);
     for (const QString &name : chosen)
-        m_totalSize += FileSizeOf(name);
+        m_totalSize += fileSize(name);
     Q_EMIT statusChanged();
 }
 
@@ -167,11 +166,11 @@ void JoinPage::takeDrop()
     bool refused = false;
     QStringList added = usableDroppedFiles(*ui->lstPaste, &refused);
     for (const QString &name : std::as_const(added))
-        m_totalSize += FileSizeOf(name);
+        m_totalSize += fileSize(name);
     if (added.isEmpty() && refused)
         return;
     if (added.isEmpty()) {
-        platform::messageBox(texts::DropNotJoinable, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+        platform::messageBox(texts::DropNotJoinable, texts::CaptionError, platform::Buttons::Ok, platform::Icon::Error);
         return;
     }
     // A file manager hands the names over in its own order (p.1000 before p.101).
@@ -186,7 +185,7 @@ void JoinPage::removeSelected()
     int index = 0;
     while (index < list->count()) {
         if (list->item(index)->isSelected()) {
-            m_totalSize -= FileSizeOf(list->item(index)->text());
+            m_totalSize -= fileSize(list->item(index)->text());
             delete list->takeItem(index);
         } else {
             ++index;

@@ -20,7 +20,7 @@ struct JoinCheck;
 
 namespace platform {
 class FolderLock;
-class TThread;
+class WorkerThread;
 } // namespace platform
 
 namespace Ui {
@@ -93,7 +93,7 @@ private:
     void start(const QString &target, const QStringList &files, const JoinCheck &check,
                std::unique_ptr<platform::FolderLock> lock);
     // The completion, on the main thread while the worker waits.
-    void joinFinished(platform::TThread *worker);
+    void joinFinished(platform::WorkerThread *worker);
 
     QWidget *m_window;
     Ui::MainWindow *ui;

@@ -18,8 +18,7 @@
 #include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "platform/WinConsts.h"
-#include "workers/PasteThread.h"
+#include "workers/JoinWorker.h"
 
 #include <memory>
 
@@ -55,7 +54,8 @@ bool JoinPage::checkFiles(const QStringList &files, platform::FolderLock *lock, 
     }
     for (const QString &file : files) {
         if (!platform::isRegularFile(file)) {
-            platform::messageBox(texts::JoinFileMissing, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+            platform::messageBox(texts::JoinFileMissing, texts::CaptionError, platform::Buttons::Ok,
+                                 platform::Icon::Error);
             return false;
         }
     }
@@ -80,8 +80,9 @@ bool JoinPage::confirmOrder(const QStringList &files)
     return platform::messageBox(
                texts::PiecesOutOfOrder.arg(extractFileName(files.at(earlier)), extractFileName(files.at(later)))
                    + QStringLiteral("\r\n") + texts::JoinAsListed,
-               texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO | platform::MB_DEFBUTTON2)
-        == platform::IDYES;
+               texts::CaptionConfirm, platform::Buttons::YesNo, platform::Icon::Question,
+               platform::DefaultButton::Second)
+        == platform::Answer::Yes;
 }
 
 // The file the join writes; empty when cancelled or refused.
@@ -111,55 +112,57 @@ void JoinPage::start(const QString &target, const QStringList &files, const Join
     updateCommands();
     m_run->folderLocks = std::move(lock);
 
-    auto worker = std::make_unique<TPasteThread>();
     m_run->sources = std::make_unique<ListWidgetRows>(ui->lstPaste);
-    worker->FDestFile = target;
-    worker->FSourceFiles = m_run->sources.get();
+    JoinJob job;
+    job.targetFile = target;
+    job.sources = m_run->sources.get();
     if (!check.checksumFile.isEmpty()) {
         QList<qint64> sizes;
         for (const QString &file : files)
-            sizes << FileSizeOf(file);
+            sizes << fileSize(file);
         m_run->verifier = std::make_unique<JoinVerifier>(check, sizes);
-        worker->setExpectedSizes(sizes);
+        job.expectedSizes = sizes;
+        job.copyObserver = m_run->verifier->observer();
+    }
+    auto worker = std::make_unique<JoinWorker>(job);
+    if (m_run->verifier) {
         // On the worker's thread: a file that does not match stops the join before the target
         // is replaced, as the abort button does.
-        TPasteThread *stopped = worker.get();
-        m_run->verifier->onMismatch = [stopped] { stopped->Terminate(); };
-        worker->setCopyObserver(m_run->verifier->observer());
+        JoinWorker *stopped = worker.get();
+        m_run->verifier->onMismatch = [stopped] { stopped->requestStop(); };
     }
-    worker->OnTerminate = [this](platform::TThread *sender) { joinFinished(sender); };
+    worker->setFinishedHandler([this](platform::WorkerThread *sender) { joinFinished(sender); });
     m_run->progress = std::make_unique<JoinProgressDialog>(worker.get(), m_window);
-    worker->FProgressForm = m_run->progress.get();
+    worker->setProgress(m_run->progress.get());
 
-    m_run->progress->Show();
+    m_run->progress->show();
     // From here the worker owns itself: it is freed on the main thread once its completion
     // handler has run.
-    worker.release()->Resume();
+    worker.release()->start();
 }
 
-void JoinPage::joinFinished(platform::TThread *sender)
+void JoinPage::joinFinished(platform::WorkerThread *sender)
 {
     // The dialog goes first: nothing may press its abort button once the worker is done.
     m_run->progress.reset();
 
-    auto *worker = static_cast<TPasteThread *>(sender);
+    auto *worker = static_cast<JoinWorker *>(sender);
     const JoinVerifier *verifier = m_run->verifier.get();
     if (verifier && verifier->failed()) {
         showFailureBox(verifier->mismatch(), BoxLayout::FileBesideWhat);
-    } else if (worker->FSucceeded) {
+    } else if (worker->result().succeeded) {
         // A list that checks the pieces but not the whole must not read as a full check.
         const QString done = verifier && verifier->check().checksPiecesOnly() ? texts::JoinDone + QStringLiteral("\r\n")
                 + texts::WholeNotChecked.arg(platform::shownName(verifier->check().checksumFile))
                                                                               : texts::JoinDone;
-        platform::messageBox(done, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
+        platform::messageBox(done, texts::CaptionConfirm, platform::Buttons::Ok, platform::Icon::Information);
         m_totalSize = 0;
-        worker->FSourceFiles->clear();
+        worker->job().sources->clear();
         Q_EMIT statusChanged();
     } else {
-        platform::messageBox(texts::JoinNotDone, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
+        platform::messageBox(texts::JoinNotDone, texts::CaptionWarning, platform::Buttons::Ok, platform::Icon::Warning);
     }
     // The worker is done with the list; the reader over it was made for this run only.
-    worker->FSourceFiles = nullptr;
     m_run.reset();
     updateCommands();
     Q_EMIT finished();

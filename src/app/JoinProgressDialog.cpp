@@ -3,7 +3,7 @@
 
 #include "common/Texts.h"
 
-JoinProgressDialog::JoinProgressDialog(platform::TThread *worker, QWidget *parent)
+JoinProgressDialog::JoinProgressDialog(platform::WorkerThread *worker, QWidget *parent)
     : ProgressDialog(worker, parent), ui(std::make_unique<Ui::JoinProgressDialog>())
 {
     ui->setupUi(this);

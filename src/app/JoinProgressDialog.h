@@ -14,7 +14,7 @@ class JoinProgressDialog : public ProgressDialog {
 
 public:
     // worker: the worker the abort button stops; not owned.
-    explicit JoinProgressDialog(platform::TThread *worker, QWidget *parent = nullptr);
+    explicit JoinProgressDialog(platform::WorkerThread *worker, QWidget *parent = nullptr);
     ~JoinProgressDialog() override;
 
 private:

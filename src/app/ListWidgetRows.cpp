@@ -1,6 +1,6 @@
 #include "ListWidgetRows.h"
 
-#include "platform/Thread.h"
+#include "platform/WorkerThread.h"
 
 #include <QListWidget>
 

@@ -19,7 +19,6 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "platform/WinConsts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -253,7 +252,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    platform::messageBox(texts::CannotCloseWhileWorking, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+    platform::messageBox(texts::CannotCloseWhileWorking, texts::CaptionError, platform::Buttons::Ok,
+                         platform::Icon::Error);
     event->ignore();
 }
 
@@ -331,7 +331,7 @@ void MainWindow::openCommandLineFiles(const QList<QByteArray> &files)
         showUndecodableName(undecodable);
     if (!missing.isEmpty())
         platform::messageBox(texts::SourceGone + QStringLiteral("\r\n") + namesForBox(missing, namesThatFitInABox()),
-                             texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+                             texts::CaptionError, platform::Buttons::Ok, platform::Icon::Error);
     if (files.size() == 1) {
         if (!usable.isEmpty())
             m_splitPage->openFile(usable.first());

@@ -5,7 +5,6 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "platform/WinConsts.h"
 
 bool isExistingFile(const QString &name)
 {
@@ -27,7 +26,7 @@ bool refuseLookAlike(const QStringList &names)
 void showUndecodableName(const QString &shown)
 {
     platform::messageBox(texts::NameLine.arg(shown) + platform::undecodableNameReason(), texts::CaptionError,
-                         platform::MB_ICONERROR | platform::MB_OK);
+                         platform::Buttons::Ok, platform::Icon::Error);
 }
 
 QStringList usableDroppedFiles(const FileDropList &list, bool *refused)

@@ -1,7 +1,7 @@
 #include "ProgressDialog.h"
 
 #include "components/ProgramLook.h"
-#include "platform/Thread.h"
+#include "platform/WorkerThread.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-ProgressDialog::ProgressDialog(platform::TThread *worker, QWidget *parent) : QDialog(parent), m_worker(worker) {}
+ProgressDialog::ProgressDialog(platform::WorkerThread *worker, QWidget *parent) : QDialog(parent), m_worker(worker) {}
 
 void ProgressDialog::attach(QLabel *message, QPushButton *abortButton, const QString &abortingText)
 {
@@ -26,12 +26,12 @@ void ProgressDialog::attach(QLabel *message, QPushButton *abortButton, const QSt
     m_abortButton->setFocus();
 }
 
-void ProgressDialog::Hide()
+void ProgressDialog::hideForQuestion()
 {
     hide();
 }
 
-void ProgressDialog::Show()
+void ProgressDialog::showAfterQuestion()
 {
     show();
 }
@@ -39,7 +39,7 @@ void ProgressDialog::Show()
 void ProgressDialog::stopWorker()
 {
     if (m_worker)
-        m_worker->Terminate();
+        m_worker->requestStop();
 }
 
 void ProgressDialog::abort()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/WorkerViews.h"
 
 #include <QDialog>
 #include <QString>
@@ -9,19 +9,19 @@ class QLabel;
 class QPushButton;
 
 namespace platform {
-class TThread;
+class WorkerThread;
 }
 
 // What the split and the join progress dialogs have in common. Each stands on the screen,
 // modeless, while its worker runs; its one button asks the worker to stop after the piece or file
 // in progress. Nothing else closes it: its page deletes it when the worker is done, and the
 // worker hides it while one of its message boxes is up.
-class ProgressDialog : public QDialog, public platform::ProgressForm {
+class ProgressDialog : public QDialog, public platform::ProgressView {
     Q_OBJECT
 
 public:
-    void Hide() override;
-    void Show() override;
+    void hideForQuestion() override;
+    void showAfterQuestion() override;
 
     // Asks the worker to stop after the piece or file in progress, without a word on the
     // dialog: the session is ending, nobody pressed the button.
@@ -29,7 +29,7 @@ public:
 
 protected:
     // worker: the worker this dialog stops; not owned, and it outlives the dialog.
-    ProgressDialog(platform::TThread *worker, QWidget *parent);
+    ProgressDialog(platform::WorkerThread *worker, QWidget *parent);
     // Called by the subclass once its layout is set up.
     void attach(QLabel *message, QPushButton *abortButton, const QString &abortingText);
 
@@ -45,7 +45,7 @@ private Q_SLOTS:
 private:
     QLabel *m_message = nullptr;
     QPushButton *m_abortButton = nullptr;
-    platform::TThread *m_worker = nullptr;
+    platform::WorkerThread *m_worker = nullptr;
     QString m_abortingText;
     bool m_placed = false;
 };

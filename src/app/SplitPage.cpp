@@ -17,7 +17,6 @@
 #include "components/FolderChooser.h"
 #include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
-#include "platform/WinConsts.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -103,7 +102,7 @@ void SplitPage::createMenus()
 
 PageStatus SplitPage::status() const
 {
-    QString size = texts::Bytes.arg(IntToStrComma(m_pieceSize));
+    QString size = texts::Bytes.arg(groupDigits(m_pieceSize));
     for (const SplitPreset &preset : splitPresets())
         if (preset.size == m_pieceSize)
             size = preset.label;
@@ -139,8 +138,8 @@ void SplitPage::chooseSource()
     m_openRequest.fileName = file;
     if (refuseLookAlike({file}))
         return;
-    if (FileSizeOf(file) == 0) {
-        platform::messageBox(texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
+    if (fileSize(file) == 0) {
+        platform::messageBox(texts::SourceEmpty, texts::CaptionWarning, platform::Buttons::Ok, platform::Icon::Warning);
         return;
     }
     setSource(file);
@@ -148,8 +147,8 @@ void SplitPage::chooseSource()
 
 void SplitPage::openFile(const QString &file)
 {
-    if (FileSizeOf(file) == 0) {
-        platform::messageBox(texts::SourceEmpty, texts::CaptionWarning, platform::MB_ICONWARNING | platform::MB_OK);
+    if (fileSize(file) == 0) {
+        platform::messageBox(texts::SourceEmpty, texts::CaptionWarning, platform::Buttons::Ok, platform::Icon::Warning);
         return;
     }
     m_openRequest.fileName = file;
@@ -179,7 +178,7 @@ void SplitPage::takeDrop()
 
     bool refused = false;
     for (const QString &file : usableDroppedFiles(*ui->lstCut, &refused)) {
-        if (FileSizeOf(file) != 0) {
+        if (fileSize(file) != 0) {
             setSource(file);
             return;
         }
@@ -187,7 +186,7 @@ void SplitPage::takeDrop()
     // The user has just been told why; a second box would say less.
     if (refused)
         return;
-    platform::messageBox(texts::DropNotSplittable, texts::CaptionError, platform::MB_ICONERROR | platform::MB_OK);
+    platform::messageBox(texts::DropNotSplittable, texts::CaptionError, platform::Buttons::Ok, platform::Icon::Error);
 }
 
 void SplitPage::markCurrentSize()
@@ -249,7 +248,7 @@ void SplitPage::makePlan()
 {
     if (m_pieceSize <= 0)
         return;
-    const qint64 size = FileSizeOf(m_sourceFile);
+    const qint64 size = fileSize(m_sourceFile);
     const qint64 count = pieceCount(size, m_pieceSize);
     ui->lstCut->clear();
     const platform::Failure refusal = checkPieceCount(size, m_pieceSize);

@@ -22,7 +22,7 @@ class FolderChooser;
 
 namespace platform {
 class FolderLock;
-class TThread;
+class WorkerThread;
 } // namespace platform
 
 namespace Ui {
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<platform::FolderLock> lockDestination(const QString &folder, bool *removable);
     void start(const QString &folder, bool removable, std::unique_ptr<platform::FolderLock> lock);
     // The completion, on the main thread while the worker waits.
-    void splitFinished(platform::TThread *worker);
+    void splitFinished(platform::WorkerThread *worker);
     void writeChecksums(const QString &folder, const QStringList &pieceNames, bool removable);
     void writeBatchFile(const QString &folder, const QStringList &pieceNames);
     QString chooseBatchFile(const QString &folder, const QStringList &pieceNames);

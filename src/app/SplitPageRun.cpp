@@ -20,8 +20,7 @@
 #include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "platform/WinConsts.h"
-#include "workers/CutThread.h"
+#include "workers/SplitWorker.h"
 
 #include <memory>
 
@@ -46,7 +45,7 @@ bool SplitPage::checkSource()
     // flood of pieces the user was just told would not come. The size is taken anew, since the
     // file may have changed since the plan was made.
     if (!refusal.failed())
-        refusal = checkPieceCount(FileSizeOf(m_sourceFile), m_pieceSize);
+        refusal = checkPieceCount(fileSize(m_sourceFile), m_pieceSize);
     if (refusal.failed()) {
         showFailureBox(refusal, BoxLayout::FixedText);
         return false;
@@ -62,7 +61,7 @@ bool SplitPage::checkSource()
 // The folder chosen takes the pieces, and nobody else uses it meanwhile; null when it may not.
 std::unique_ptr<platform::FolderLock> SplitPage::lockDestination(const QString &folder, bool *removable)
 {
-    const qint64 sourceSize = FileSizeOf(m_sourceFile);
+    const qint64 sourceSize = fileSize(m_sourceFile);
     platform::Failure refusal = checkSplitDestination(folder, sourceSize, removable);
     if (refusal.failed()) {
         showFailureBox(refusal, BoxLayout::FixedText);
@@ -91,51 +90,52 @@ void SplitPage::start(const QString &folder, bool removable, std::unique_ptr<pla
     m_run->folderLock = std::move(lock);
     updateCommands();
 
-    auto worker = std::make_unique<TCutThread>();
-    worker->FreeOnTerminate = true;
-    worker->OnTerminate = [this](platform::TThread *sender) { splitFinished(sender); };
-    worker->FSourceFile = m_sourceFile;
-    worker->FSplitSize = m_pieceSize;
-    worker->FDestFolder = folder;
-    worker->FRemovable = removable;
-    worker->setFolderLock(m_run->folderLock.get());
+    SplitJob job;
+    job.sourceFile = m_sourceFile;
+    job.pieceSize = m_pieceSize;
+    job.destinationFolder = folder;
+    job.removable = removable;
+    job.folderLock = m_run->folderLock.get();
     if (ui->mnuChecksum->isChecked()) {
         m_run->sums = std::make_unique<StreamChecksums>(qint64(m_pieceSize));
-        worker->setCopyObserver(m_run->sums.get());
+        job.copyObserver = m_run->sums.get();
     }
+    auto worker = std::make_unique<SplitWorker>(job);
+    worker->setFinishedHandler([this](platform::WorkerThread *sender) { splitFinished(sender); });
     m_run->progress = std::make_unique<SplitProgressDialog>(worker.get(), m_window);
-    worker->FProgressForm = m_run->progress.get();
+    worker->setProgress(m_run->progress.get());
 
-    m_run->progress->Show();
+    m_run->progress->show();
     // From here the worker owns itself: it is freed on the main thread once its completion
     // handler has run.
-    worker.release()->Resume();
+    worker.release()->start();
 }
 
-void SplitPage::splitFinished(platform::TThread *sender)
+void SplitPage::splitFinished(platform::WorkerThread *sender)
 {
     // The dialog goes first: nothing may press its abort button once the worker is done.
     m_run->progress.reset();
 
-    auto *worker = dynamic_cast<TCutThread *>(sender);
-    if (worker && worker->FAllWritten) {
+    auto *worker = dynamic_cast<SplitWorker *>(sender);
+    const SplitResult *result = worker ? &worker->result() : nullptr;
+    if (result && result->allWritten) {
         if (m_run->sums)
-            writeChecksums(worker->FDestFolder, worker->FPieceNames, worker->FRemovable);
-        const int answer = platform::messageBox(texts::SplitDoneAskBatch, texts::CaptionConfirm,
-                                                platform::MB_YESNO | platform::MB_ICONINFORMATION);
-        if (answer == platform::IDYES)
-            writeBatchFile(worker->FDestFolder, worker->FPieceNames);
+            writeChecksums(result->destinationFolder, result->pieceNames, worker->job().removable);
+        const platform::Answer answer = platform::messageBox(texts::SplitDoneAskBatch, texts::CaptionConfirm,
+                                                             platform::Buttons::YesNo, platform::Icon::Information);
+        if (answer == platform::Answer::Yes)
+            writeBatchFile(result->destinationFolder, result->pieceNames);
         m_sourceFile.clear();
         ui->lstCut->clear();
         Q_EMIT statusChanged();
     } else {
         // The source and the plan stay, so the same split can be started again at once. After
         // disks were changed the user must also learn that the pieces are not all in one place.
-        const QString where = worker && worker->piecesOnEarlierDisks() > 0 ? QStringLiteral("\r\n")
-                + piecesLeftText(worker->FDestFolder, worker->FPieceNames, worker->piecesOnEarlierDisks())
-                                                                           : QString();
-        platform::messageBox(texts::SplitNotDone + where, texts::CaptionWarning,
-                             platform::MB_ICONWARNING | platform::MB_OK);
+        const QString where = result && result->piecesOnEarlierDisks > 0 ? QStringLiteral("\r\n")
+                + piecesLeftText(result->destinationFolder, result->pieceNames, result->piecesOnEarlierDisks)
+                                                                         : QString();
+        platform::messageBox(texts::SplitNotDone + where, texts::CaptionWarning, platform::Buttons::Ok,
+                             platform::Icon::Warning);
     }
 
     m_run.reset();
@@ -158,7 +158,7 @@ void SplitPage::writeBatchFile(const QString &folder, const QStringList &pieceNa
         showFailureBox(refusal, BoxLayout::OwnLines);
         return;
     }
-    platform::messageBox(texts::BatchDone, texts::CaptionConfirm, platform::MB_ICONINFORMATION | platform::MB_OK);
+    platform::messageBox(texts::BatchDone, texts::CaptionConfirm, platform::Buttons::Ok, platform::Icon::Information);
 }
 
 // The batch file's name, asked for until it is one that may be used; empty when cancelled.
@@ -199,8 +199,9 @@ void SplitPage::writeChecksums(const QString &folder, const QStringList &pieceNa
 {
     const QString path = checksumPathIn(folder, m_sourceFile);
     if (platform::exists(path) && !isSplitOwnFile(path, m_sourceFile, folder, pieceNames)
-        && platform::messageBox(texts::Overwrite, texts::CaptionConfirm, platform::MB_ICONQUESTION | platform::MB_YESNO)
-            != platform::IDYES)
+        && platform::messageBox(texts::Overwrite, texts::CaptionConfirm, platform::Buttons::YesNo,
+                                platform::Icon::Question)
+            != platform::Answer::Yes)
         return;
     const platform::Failure refusal = writeSplitChecksums(*m_run->sums, m_sourceFile, folder, pieceNames, removable);
     if (refusal.failed()) {

@@ -3,7 +3,7 @@
 
 #include "common/Texts.h"
 
-SplitProgressDialog::SplitProgressDialog(platform::TThread *worker, QWidget *parent)
+SplitProgressDialog::SplitProgressDialog(platform::WorkerThread *worker, QWidget *parent)
     : ProgressDialog(worker, parent), ui(std::make_unique<Ui::SplitProgressDialog>())
 {
     ui->setupUi(this);

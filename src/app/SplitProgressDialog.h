@@ -14,7 +14,7 @@ class SplitProgressDialog : public ProgressDialog {
 
 public:
     // worker: the worker the abort button stops; not owned.
-    explicit SplitProgressDialog(platform::TThread *worker, QWidget *parent = nullptr);
+    explicit SplitProgressDialog(platform::WorkerThread *worker, QWidget *parent = nullptr);
     ~SplitProgressDialog() override;
 
 private:

@@ -8,7 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/StopSignals.h"
-#include "platform/Thread.h"
+#include "platform/WorkerThread.h"
 
 #include <QScopeGuard>
 
@@ -275,55 +275,55 @@ bool readAnswerLine(QString *line)
     return true;
 }
 
-std::optional<Answer> readAnswer(const QString &line)
+std::optional<Reply> readAnswer(const QString &line)
 {
     const QString trimmed = line.trimmed();
     if (trimmed.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0
         || trimmed.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
-        return Answer::All;
+        return Reply::All;
     // The session's language first; English and Japanese always, whatever the locale says, since
     // the questions are in Japanese and a C locale would not take "はい".
     const int local = ::rpmatch(trimmed.toLocal8Bit().constData());
     if (local >= 0 && !trimmed.isEmpty())
-        return local == 1 ? Answer::Yes : Answer::No;
+        return local == 1 ? Reply::Yes : Reply::No;
     static const QStringList yes = {QStringLiteral("y"), QStringLiteral("yes"), QStringLiteral("はい"),
                                     QStringLiteral("ｙ"), QStringLiteral("ｙｅｓ")};
     static const QStringList no = {QStringLiteral("n"), QStringLiteral("no"), QStringLiteral("いいえ"),
                                    QStringLiteral("ｎ"), QStringLiteral("ｎｏ")};
     for (const QString &word : yes)
         if (trimmed.compare(word, Qt::CaseInsensitive) == 0)
-            return Answer::Yes;
+            return Reply::Yes;
     for (const QString &word : no)
         if (trimmed.compare(word, Qt::CaseInsensitive) == 0)
-            return Answer::No;
+            return Reply::No;
     return std::nullopt;
 }
 
-Answer askYesNo(const QString &question, bool offerAll)
+Reply askYesNo(const QString &question, bool offerAll)
 {
     if (!stdinIsTerminal())
-        return Answer::No;
+        return Reply::No;
     for (;;) {
         printPrompt(question + (offerAll ? QStringLiteral(" [y/n/a] ") : QStringLiteral(" [y/n] ")));
         QString line;
         if (!readAnswerLine(&line)) {
             printPrompt(QStringLiteral("\n"));
-            return Answer::No;
+            return Reply::No;
         }
-        const std::optional<Answer> answer = readAnswer(line);
-        if (answer == Answer::Yes || answer == Answer::No || (answer == Answer::All && offerAll))
+        const std::optional<Reply> answer = readAnswer(line);
+        if (answer == Reply::Yes || answer == Reply::No || (answer == Reply::All && offerAll))
             return *answer;
     }
 }
 
-void runWorker(platform::TThread *worker)
+void runWorker(platform::WorkerThread *worker)
 {
     // A closed terminal (SIGHUP) or a polite kill (SIGTERM) stops like Ctrl+C. Left to their
     // default, they would end the process in the middle of a piece or a join, leaving a short
     // piece that looks like a whole one, or the join's temporary file in the temporary folder.
     // The abort itself happens on the main thread, as the abort button does it.
-    platform::TerminalStopSignals stopSignals([worker] { worker->Terminate(); });
-    stopSignals.withSignalsBlocked([worker] { worker->Resume(); });
+    platform::TerminalStopSignals stopSignals([worker] { worker->requestStop(); });
+    stopSignals.withSignalsBlocked([worker] { worker->start(); });
     worker->waitFor();
 }
 

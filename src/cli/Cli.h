@@ -15,7 +15,7 @@
 #include <optional>
 
 namespace platform {
-class TThread;
+class WorkerThread;
 }
 
 namespace cli {
@@ -27,8 +27,10 @@ enum ExitCode : int {
 };
 
 // The subcommands; args are the arguments after the subcommand's name.
-// The split's options as the help texts explain them.
+// The split's options as the help texts explain them; its usage and help (CliSplitHelp.cpp).
 extern const char kSplitOptionsHelp[];
+extern const char kSplitUsage[];
+extern const char kSplitHelp[];
 
 int runSplit(const QStringList &args);
 int runJoin(const QStringList &args);
@@ -84,6 +86,12 @@ struct Options {
 // -x, -x VALUE, -xVALUE, and flags grouped behind one dash (-yq). "--" ends the options, and
 // "-" alone is positional. A later value replaces an earlier one. Anything else that starts
 // with "-" is an error, as is a missing value or a value given to a flag.
+//
+// Written by hand rather than with QCommandLineParser, for what that one cannot do: it reads
+// grouped short flags (-yqb x.bat) or a value stuck to its short option (-s4K), not both, as GNU
+// tools and our scripts' users expect; it words its mistakes itself, in English, where the
+// terminal says them in the program's own Japanese sentences; and -h and -V stand beside the
+// options of each subcommand here without QCommandLineParser's own help and version texts.
 bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Options *out, QString *error);
 
 // What --version prints: the program, its version, copyright, licence, no warranty.
@@ -96,21 +104,23 @@ bool stdinIsTerminal();
 // while a worker runs, so that a waiting question gives way to the abort.
 bool readAnswerLine(QString *line);
 
-enum class Answer { No, Yes, All };
+// A typed answer to a yes/no question: "a" is yes to every later one too. Not the message box's
+// platform::Answer, which the terminal's boxes give back after reading one of these.
+enum class Reply { No, Yes, All };
 
 // Reads a yes or no as the user's language writes it (rpmatch: "y", "yes", and in a Japanese
 // session "はい", "ｙ"), plus "a" for yes to this and every later such question. Nothing when
 // the line is neither.
-std::optional<Answer> readAnswer(const QString &line);
+std::optional<Reply> readAnswer(const QString &line);
 
 // Asks a yes/no question on the terminal: the question on stderr, the answer on stdin, asked
 // again for anything else. Without a terminal, at end of input or on Ctrl+C the answer is no.
-Answer askYesNo(const QString &question, bool offerAll);
+Reply askYesNo(const QString &question, bool offerAll);
 
-// Runs a worker whose inputs are set and which does not free itself: Ctrl+C, SIGTERM and SIGHUP
-// call its Terminate (as the abort button does) while it runs, and the call returns after Execute
-// and OnTerminate are done. Needs the QCoreApplication of main().
-void runWorker(platform::TThread *worker);
+// Runs a worker whose job is set and which does not delete itself: Ctrl+C, SIGTERM and SIGHUP
+// call its requestStop (as the abort button does) while it runs, and the call returns after run
+// and the finished handler are done. Needs the QCoreApplication of main().
+void runWorker(platform::WorkerThread *worker);
 
 // Whether Ctrl+C (or SIGTERM, SIGHUP) came during the last runWorker.
 bool interrupted();

@@ -10,12 +10,11 @@
 #include "common/Texts.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
-#include "platform/Forms.h"
+#include "platform/WorkerViews.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/StopSignals.h"
-#include "platform/WinConsts.h"
-#include "workers/PasteThread.h"
+#include "workers/JoinWorker.h"
 
 #include <cerrno>
 #include <optional>
@@ -259,9 +258,9 @@ std::optional<int> confirmTarget(const JoinRequest &request)
     }
     platform::FileStatus target;
     if (platform::statusOf(request.target, &target) && !target.isFolder) {
-        if (platform::messageBox(texts::Overwrite, texts::CaptionConfirm,
-                                 platform::MB_ICONQUESTION | platform::MB_YESNO)
-            != platform::IDYES)
+        if (platform::messageBox(texts::Overwrite, texts::CaptionConfirm, platform::Buttons::YesNo,
+                                 platform::Icon::Question)
+            != platform::Answer::Yes)
             return ExitNotDone;
     }
     return std::nullopt;
@@ -272,28 +271,29 @@ std::optional<int> confirmTarget(const JoinRequest &request)
 int joinFiles(const JoinRequest &request, const JoinCheck &check, const QList<qint64> &sizes)
 {
     ArgumentList list(request.files);
-    TPasteThread worker;
     const bool showProgress = request.showProgress;
     const bool verify = !check.checksumFile.isEmpty();
     Progress progress(QStringLiteral("結合"), sizes);
     JoinVerifier verifier(check, sizes);
+    ObserverPair observers(showProgress ? &progress : nullptr, verify ? verifier.observer() : nullptr);
+    JoinJob job;
+    job.targetFile = request.toStandardOutput ? QString() : request.target;
+    job.toStandardOutput = request.toStandardOutput;
+    job.sources = &list;
+    if (showProgress || verify)
+        job.copyObserver = &observers;
+    if (verify)
+        job.expectedSizes = sizes;
+    JoinWorker worker(job);
+    worker.setDeleteWhenDone(false);
     // On the copying thread: a file that does not match stops the join before the target is
     // replaced, as the abort button does.
-    verifier.onMismatch = [&worker] { worker.Terminate(); };
-    ObserverPair observers(showProgress ? &progress : nullptr, verify ? verifier.observer() : nullptr);
-    worker.FreeOnTerminate = false;
-    worker.FDestFile = request.toStandardOutput ? QString() : request.target;
-    worker.setToStandardOutput(request.toStandardOutput);
-    worker.FSourceFiles = &list;
-    if (showProgress || verify)
-        worker.setCopyObserver(&observers);
-    if (verify)
-        worker.setExpectedSizes(sizes);
+    verifier.onMismatch = [&worker] { worker.requestStop(); };
     if (showProgress)
         progress.start();
     runWorker(&worker);
     progress.stop();
-    if (worker.outputGone())
+    if (worker.result().outputGone)
         dieByBrokenPipe();
 
     if (verifier.failed()) {
@@ -301,7 +301,7 @@ int joinFiles(const JoinRequest &request, const JoinCheck &check, const QList<qi
         printError(texts::JoinNotDone);
         return ExitNotDone;
     }
-    if (!worker.FSucceeded) {
+    if (!worker.result().succeeded) {
         printError(texts::JoinNotDone);
         return ExitNotDone;
     }

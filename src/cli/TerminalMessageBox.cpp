@@ -3,7 +3,6 @@
 #include "Cli.h"
 #include "common/FailureText.h"
 #include "platform/Paths.h"
-#include "platform/WinConsts.h"
 
 namespace cli {
 
@@ -18,50 +17,54 @@ TerminalMessageBox::~TerminalMessageBox()
     platform::setMessageBoxService(m_previous);
 }
 
-int TerminalMessageBox::show(const QString &text, const QString &caption, unsigned flags)
+platform::Answer TerminalMessageBox::show(const QString &text, const QString &caption, platform::Buttons buttons,
+                                          platform::Icon icon, platform::DefaultButton defaultButton)
 {
+    // No button takes Enter on a terminal: a yes/no question wants a word, and a bare Enter at
+    // the disk question means the disk is in, which is the usual answer there.
+    Q_UNUSED(defaultButton);
     // The boxes' line breaks are CR LF; a terminal wants one line per message.
     QString body = text;
     body.replace(QLatin1String("\r\n"), QLatin1String(": "));
 
-    switch (flags & platform::MB_TYPEMASK) {
-    case platform::MB_YESNO: {
+    switch (buttons) {
+    case platform::Buttons::YesNo: {
         // --yes was the answer, given before the question: a script's log need not hold one
         // line per replaced file. After an interactive "a" the lines stay, so the person who
         // answered sees what is replaced.
         if (m_assumeYes && !m_allAnswered)
-            return platform::IDYES;
+            return platform::Answer::Yes;
         const QString subject = m_subject ? platform::shownName(m_subject()) : QString();
         const QString question =
             QStringLiteral("zorvik-cli: ") + body + (subject.isEmpty() ? QString() : QStringLiteral(": ") + subject);
         if (m_assumeYes) {
             if (!quiet())
                 printPrompt(question + QStringLiteral(" [y/n/a] y (a)\n"));
-            return platform::IDYES;
+            return platform::Answer::Yes;
         }
         if (!stdinIsTerminal()) {
             printPrompt(
                 question
                 + QStringLiteral(" [y/n/a] n (端末がないため確認できません。許可するには --yes を指定してください)\n"));
-            return platform::IDNO;
+            return platform::Answer::No;
         }
         switch (askYesNo(question, true)) {
-        case Answer::All:
+        case Reply::All:
             m_assumeYes = true;
             m_allAnswered = true;
-            return platform::IDYES;
-        case Answer::Yes:
-            return platform::IDYES;
-        case Answer::No:
-            return platform::IDNO;
+            return platform::Answer::Yes;
+        case Reply::Yes:
+            return platform::Answer::Yes;
+        case Reply::No:
+            return platform::Answer::No;
         }
-        return platform::IDNO;
+        return platform::Answer::No;
     }
-    case platform::MB_OKCANCEL: {
+    case platform::Buttons::OkCancel: {
         const QString message = QStringLiteral("[") + caption + QStringLiteral("] ") + body;
         if (!stdinIsTerminal()) {
             printError(message + QStringLiteral("\n(端末がないため応答できません。キャンセルしました)"));
-            return platform::IDCANCEL;
+            return platform::Answer::Cancel;
         }
         printPrompt(message + QLatin1Char('\n'));
         // The same answers as the overwrite question, and Enter for the usual one: the disk is in.
@@ -71,31 +74,35 @@ int TerminalMessageBox::show(const QString &text, const QString &caption, unsign
             if (!readAnswerLine(&line)) {
                 // End the prompt's line, so that what follows does not write over it.
                 printPrompt(QStringLiteral("\n"));
-                return platform::IDCANCEL;
+                return platform::Answer::Cancel;
             }
-            if (line.isEmpty() || readAnswer(line) == Answer::Yes)
-                return platform::IDOK;
-            if (line.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0 || readAnswer(line) == Answer::No)
-                return platform::IDCANCEL;
+            if (line.isEmpty() || readAnswer(line) == Reply::Yes)
+                return platform::Answer::Ok;
+            if (line.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0 || readAnswer(line) == Reply::No)
+                return platform::Answer::Cancel;
         }
     }
-    default:
-        if ((flags & 0xF0) == platform::MB_ICONINFORMATION)
-            printInfo(body);
-        else
-            printError(body);
-        return platform::IDOK;
+    case platform::Buttons::Ok:
+        break;
     }
+    if (icon == platform::Icon::Information)
+        printInfo(body);
+    else
+        printError(body);
+    return platform::Answer::Ok;
 }
 
-int TerminalMessageBox::showFailure(const platform::Failure &failure, const QString &text, const QString &caption,
-                                    unsigned flags)
+platform::Answer TerminalMessageBox::showFailure(const platform::Failure &failure, const QString &text,
+                                                 const QString &caption, platform::Buttons buttons, platform::Icon icon,
+                                                 platform::DefaultButton defaultButton)
 {
     Q_UNUSED(text);
     Q_UNUSED(caption);
-    Q_UNUSED(flags);
+    Q_UNUSED(buttons);
+    Q_UNUSED(icon);
+    Q_UNUSED(defaultButton);
     printError(lineText(failure));
-    return platform::IDOK;
+    return platform::Answer::Ok;
 }
 
 } // namespace cli

@@ -25,10 +25,12 @@ public:
     // Names the file that the next Yes/No question is about; the window's text does not.
     void setSubject(std::function<QString()> subject) { m_subject = std::move(subject); }
 
-    int show(const QString &text, const QString &caption, unsigned flags) override;
+    platform::Answer show(const QString &text, const QString &caption, platform::Buttons buttons, platform::Icon icon,
+                          platform::DefaultButton defaultButton) override;
     // A failure gets the terminal's one line (common/FailureText.h), not the box's layout.
-    int showFailure(const platform::Failure &failure, const QString &text, const QString &caption,
-                    unsigned flags) override;
+    platform::Answer showFailure(const platform::Failure &failure, const QString &text, const QString &caption,
+                                 platform::Buttons buttons, platform::Icon icon,
+                                 platform::DefaultButton defaultButton) override;
 
 private:
     bool m_assumeYes;

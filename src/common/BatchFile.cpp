@@ -295,7 +295,7 @@ bool checkBatchFileName(const QString &batchName, const QStringList &pieceNames,
 
 QString defaultBatchName(const QString &sourceFile)
 {
-    return changeFileExt(extractFileName(sourceFile), QStringLiteral(".bat"));
+    return replaceSuffix(extractFileName(sourceFile), QStringLiteral(".bat"));
 }
 
 bool encodeCp932(const QString &text, QByteArray *out)

@@ -3,7 +3,6 @@
 #include "Texts.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "platform/WinConsts.h"
 
 #include <QStringList>
 
@@ -33,13 +32,13 @@ QString boxText(const platform::Failure &failure, BoxLayout layout)
     return joinGiven({failure.what, path, failure.reasons(LineEnd)}, LineEnd);
 }
 
-int showFailureBox(const platform::Failure &failure, BoxLayout layout)
+platform::Answer showFailureBox(const platform::Failure &failure, BoxLayout layout)
 {
     if (failure.warning)
-        return platform::failureBox(failure, boxText(failure, layout), texts::CaptionWarning,
-                                    platform::MB_ICONWARNING | platform::MB_OK);
-    return platform::failureBox(failure, boxText(failure, layout), texts::CaptionError,
-                                platform::MB_ICONERROR | platform::MB_OK);
+        return platform::failureBox(failure, boxText(failure, layout), texts::CaptionWarning, platform::Buttons::Ok,
+                                    platform::Icon::Warning);
+    return platform::failureBox(failure, boxText(failure, layout), texts::CaptionError, platform::Buttons::Ok,
+                                platform::Icon::Error);
 }
 
 QString lineText(const platform::Failure &failure)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Failure.h"
+#include "platform/MessageBox.h"
 
 #include <QString>
 
@@ -18,7 +19,7 @@ QString boxText(const platform::Failure &failure, BoxLayout layout);
 
 // Shows failure in the window's error box, or in its warning box for a warning. The terminal
 // takes the failure itself and words it as lineText does.
-int showFailureBox(const platform::Failure &failure, BoxLayout layout);
+platform::Answer showFailureBox(const platform::Failure &failure, BoxLayout layout);
 
 // One terminal line, as the standard tools write one: "text: file: reasons", a line break in
 // any of them made a separator.

@@ -1,15 +1,17 @@
 #include "FileNames.h"
 
+#include "platform/Paths.h"
+
 QString extractFileName(const QString &path)
 {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return platform::namePart(path);
 }
 
-QString changeFileExt(const QString &name, const QString &ext)
+QString replaceSuffix(const QString &name, const QString &suffix)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const int slash = name.lastIndexOf(QLatin1Char('/'));
-    return (dot > slash ? name.left(dot) : name) + ext;
+    return (dot > slash ? name.left(dot) : name) + suffix;
 }
 
 QString pieceNameFor(const QString &sourceFile, int index)

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-qint64 FileSizeOf(const QString &path)
+qint64 fileSize(const QString &path)
 {
     platform::FileStatus st;
     if (path.isEmpty() || !platform::statusOf(path, &st))
@@ -14,16 +14,16 @@ qint64 FileSizeOf(const QString &path)
     return st.isFolder ? 0 : st.size;
 }
 
-bool FolderExists(const QString &path)
+bool folderExists(const QString &path)
 {
     platform::FileStatus st;
     return !path.isEmpty() && platform::statusOf(path, &st) && st.isFolder;
 }
 
-bool HasDiskSpace(const QString &root, qint64 count)
+bool hasDiskSpace(const QString &root, qint64 count)
 {
     platform::DiskFreeSpace space;
-    if (!platform::GetDiskFreeSpace(root, &space))
+    if (!platform::diskFreeSpace(root, &space))
         return false;
     if (count <= 0)
         return true;
@@ -38,12 +38,12 @@ int diskSpaceUnknownReason(const QString &root)
 {
     platform::DiskFreeSpace space;
     errno = 0;
-    if (platform::GetDiskFreeSpace(root, &space))
+    if (platform::diskFreeSpace(root, &space))
         return 0;
     return errno ? errno : EIO;
 }
 
-QString MakeTempFileName(const QString &folder)
+QString makeTempFileName(const QString &folder)
 {
-    return platform::GetTempFileName(folder, QStringLiteral("tmp"));
+    return platform::createTempFile(folder, QStringLiteral("tmp"));
 }

@@ -8,7 +8,6 @@
 #include "platform/Files.h"
 #include "platform/LineReader.h"
 #include "platform/Paths.h"
-#include "platform/WinConsts.h"
 
 #include <cerrno>
 
@@ -130,7 +129,8 @@ QString checksumEntryPath(const QString &checksumFile, const QString &name)
     if (platform::isAbsolutePath(name))
         return name;
     const QString folder = platform::folderPart(checksumFile);
-    return folder == QStringLiteral(".") ? name : folder + QLatin1Char('/') + name;
+    // A list in the current folder names its files as they are written in it.
+    return folder == QStringLiteral(".") ? name : platform::joinPath(folder, name);
 }
 
 platform::Failure findJoinFiles(const QStringList &given, const QString &namedChecksumFile, bool discover,
@@ -243,7 +243,7 @@ platform::Failure JoinVerifier::mismatch() const
 
 QString leftoverPieceIn(const QString &folder, const QString &sourceFile, qint64 pieceCount)
 {
-    const QString stem = changeFileExt(extractFileName(sourceFile), QString());
+    const QString stem = replaceSuffix(extractFileName(sourceFile), QString());
     return firstPieceAbove(platform::joinPath(folder, stem), pieceCount - 1);
 }
 
@@ -286,7 +286,7 @@ bool isSameOutput(const QString &a, const QString &b)
 
 QString checksumPathIn(const QString &folder, const QString &sourceFile)
 {
-    return platform::joinPath(folder, changeFileExt(extractFileName(sourceFile), QStringLiteral(".sha256")));
+    return platform::joinPath(folder, replaceSuffix(extractFileName(sourceFile), QStringLiteral(".sha256")));
 }
 
 platform::Failure writeSplitChecksums(StreamChecksums &sums, const QString &sourceFile, const QString &destFolder,

@@ -1,6 +1,6 @@
 #include "NumberText.h"
 
-QString IntToStrComma(qint64 value)
+QString groupDigits(qint64 value)
 {
     const QString digits = QString::number(value);
     QString result;

@@ -4,4 +4,4 @@
 #include <QtGlobal>
 
 // Decimal text with the digits grouped in threes by ASCII commas, whatever the locale.
-QString IntToStrComma(qint64 value);
+QString groupDigits(qint64 value);

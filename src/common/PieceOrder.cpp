@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Paths.h"
 
 #include <QHash>
 
@@ -117,10 +118,8 @@ class ListedPieces {
 public:
     explicit ListedPieces(const QString &stem)
     {
-        const qsizetype slash = stem.lastIndexOf(QLatin1Char('/'));
-        const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : stem.left(slash);
-        const QByteArray prefix = stem.mid(slash + 1).toLocal8Bit() + '.';
-        const QString folderPrefix = folder + QLatin1Char('/');
+        const QString folder = platform::folderPart(stem);
+        const QByteArray prefix = platform::namePart(stem).toLocal8Bit() + '.';
         platform::forEachEntry(folder, [&](const char *name, std::size_t length, platform::EntryKind kind) {
             if (length <= size_t(prefix.size()) || std::memcmp(name, prefix.constData(), size_t(prefix.size())) != 0)
                 return;
@@ -128,7 +127,8 @@ public:
             if (number < 0)
                 return;
             const bool file = kind == platform::EntryKind::File
-                || (kind == platform::EntryKind::Unsure && isFileAt(folderPrefix + QString::fromLocal8Bit(name)));
+                || (kind == platform::EntryKind::Unsure
+                    && isFileAt(platform::joinPath(folder, QString::fromLocal8Bit(name))));
             m_listed.push_back({number, file});
         });
         // A run of files from .000 is no longer than the number of pieces listed.

@@ -7,7 +7,6 @@
 #include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "platform/WinConsts.h"
 
 #include <cerrno>
 
@@ -148,7 +147,7 @@ platform::Failure checkSourceExists(const QString &path, qint64 *size)
 
 platform::Failure checkSourceNotEmpty(const QString &path)
 {
-    if (FileSizeOf(path) == 0)
+    if (fileSize(path) == 0)
         return platform::Failure{texts::SourceEmpty, path, 0, {}, true};
     return {};
 }
@@ -169,9 +168,9 @@ platform::Failure checkSplitDestination(const QString &folder, qint64 sourceSize
     if (!seen || !st.isFolder)
         return platform::Failure{texts::FolderNotReady, folder, seen ? ENOTDIR : lookError};
     const QString root = platform::driveRoot(folder);
-    *removable = platform::GetDriveType(root) == platform::DRIVE_REMOVABLE;
+    *removable = platform::driveKind(root) == platform::DriveKind::Removable;
     // A removable disk is not tested here: the worker asks for the next disk as each one fills.
-    if (!*removable && !HasDiskSpace(root, sourceSize)) {
+    if (!*removable && !hasDiskSpace(root, sourceSize)) {
         // A file system that cannot tell its free space (a path too long to ask about, say) has
         // given no sign of being full: its own reason is the one to give.
         if (const int unknown = diskSpaceUnknownReason(root))

@@ -26,6 +26,6 @@ QString MediaFolderChooser::chooseFolder(const QStringList &media, const QString
     // The split's folder on the new disk where that disk has it already, else the disk itself.
     const QString samePlace = platform::folderOnMedium(media.first(), place);
     chooser.setInitialFolder(FolderChooser::SpecialFolder::Manual);
-    chooser.setInitialFolderPath(FolderExists(samePlace) ? samePlace : media.first());
+    chooser.setInitialFolderPath(folderExists(samePlace) ? samePlace : media.first());
     return chooser.exec() ? chooser.folderPath() : QString();
 }

@@ -1,7 +1,6 @@
 #include "Drives.h"
 #include "FileCopy.h"
 #include "Files.h"
-#include "WinConsts.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,12 +87,12 @@ bool SystemDrives::diskFreeSpace(const QString &root, DiskFreeSpace *out)
     return true;
 }
 
-unsigned SystemDrives::driveType(const QString &root)
+DriveKind SystemDrives::driveKind(const QString &root)
 {
     const QFileInfo info(root);
     if (!info.isDir())
-        return DRIVE_NO_ROOT_DIR;
-    return driveTypeOf(currentMounts(), info.canonicalFilePath(),
+        return DriveKind::NoRootFolder;
+    return driveKindOf(currentMounts(), info.canonicalFilePath(),
                        [](const QString &device) { return sysfsRemovable(device); });
 }
 
@@ -126,13 +125,13 @@ QString driveRoot(const QString &folder)
 {
     return drives().driveRoot(folder);
 }
-bool GetDiskFreeSpace(const QString &root, DiskFreeSpace *out)
+bool diskFreeSpace(const QString &root, DiskFreeSpace *out)
 {
     return drives().diskFreeSpace(root, out);
 }
-unsigned GetDriveType(const QString &root)
+DriveKind driveKind(const QString &root)
 {
-    return drives().driveType(root);
+    return drives().driveKind(root);
 }
 QString mediumRoot(const QString &folder)
 {

@@ -23,7 +23,7 @@ public:
     virtual QString driveRoot(const QString &folder) = 0;
     // false when the system cannot tell (no such path, no medium)
     virtual bool diskFreeSpace(const QString &root, DiskFreeSpace *out) = 0;
-    virtual unsigned driveType(const QString &root) = 0; // one of the DRIVE_ constants
+    virtual DriveKind driveKind(const QString &root) = 0;
 
     // Where the medium that holds folder is mounted; empty when that cannot be told. A split that
     // moves to the next disk keeps the folder's place below this.
@@ -37,12 +37,12 @@ public:
     virtual int syncFolder(const QByteArray &folder);
 };
 
-// The real disks: statvfs for the space, /proc/self/mountinfo and sysfs for the drive type.
+// The real disks: statvfs for the space, /proc/self/mountinfo and sysfs for the kind of drive.
 class SystemDrives : public DriveService {
 public:
     QString driveRoot(const QString &folder) override;
     bool diskFreeSpace(const QString &root, DiskFreeSpace *out) override;
-    unsigned driveType(const QString &root) override;
+    DriveKind driveKind(const QString &root) override;
     QString mediumRoot(const QString &folder) override;
     QList<MountEntry> removableMedia() override;
 };
@@ -56,8 +56,8 @@ void setDriveService(DriveService *service);
 DriveService &drives();
 
 QString driveRoot(const QString &folder);
-bool GetDiskFreeSpace(const QString &root, DiskFreeSpace *out);
-unsigned GetDriveType(const QString &root);
+bool diskFreeSpace(const QString &root, DiskFreeSpace *out);
+DriveKind driveKind(const QString &root);
 QString mediumRoot(const QString &folder);
 QList<MountEntry> removableMedia();
 // The one way the program forces data to a disk, through the service above: 0, or the errno of

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -52,16 +53,28 @@ int makePath(const QString &path)
 
 int renameNoReplace(const QString &from, const QString &to)
 {
-    const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+    return renameNoReplace(QFile::encodeName(from), QFile::encodeName(to));
+}
+
+int renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
-    if (errno != EINVAL && errno != ENOSYS)
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
-    // The file system cannot promise it: look first (and accept the small race).
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    // A folder cannot be linked (EPERM), nor anything on FAT (EPERM, or EOPNOTSUPP).
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return errno;
     struct stat st {};
-    if (::lstat(dst.constData(), &st) == 0)
+    if (::lstat(to.constData(), &st) == 0) {
+        errno = EEXIST;
         return EEXIST;
-    return ::rename(src.constData(), dst.constData()) == 0 ? 0 : errno;
+    }
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 bool forEachEntry(const QString &folder, const EntryVisitor &visit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +23,14 @@ int makeFolder(const QString &path);
 // of the step that failed (ENOTDIR where something other than a folder stands in the way).
 int makePath(const QString &path);
 
-// Renames from to to, never replacing what is already at to: 0, or the errno (EEXIST then).
+// Renames from to to, never replacing what is already at to: 0, or the errno (EEXIST then), which
+// is also left in errno. A file or a folder; the kernel's own promise where the file system has
+// it, else a link and an unlink for a file (a moment with two names, never one with a lost
+// file), else (FAT: no hard links, and no folder has any) a look and a rename, where only a file
+// made in between is at risk. Paths are taken as the system's bytes too: a hidden file's folder
+// may hold bytes that a QString would not give back.
 int renameNoReplace(const QString &from, const QString &to);
+int renameNoReplace(const QByteArray &from, const QByteArray &to);
 
 // What a folder's listing tells of an entry without a look at the entry itself: a regular file,
 // something else (a folder, a FIFO, a device...), or, for a link or on a file system whose

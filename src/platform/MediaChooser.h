@@ -22,7 +22,7 @@ public:
 void setMediaChooserService(MediaChooserService *service);
 MediaChooserService *mediaChooserService();
 
-// Must be called on the main thread; workers reach it through Synchronize.
+// Must be called on the main thread; workers reach it through runOnMainThread.
 QString chooseMediaFolder(const QStringList &media, const QString &place);
 
 // media root + place, the way the split writes it.

@@ -1,5 +1,4 @@
 #include "MessageBox.h"
-#include "WinConsts.h"
 
 namespace platform {
 
@@ -28,30 +27,32 @@ MessageBoxService *messageBoxService()
     return g_messageBoxes;
 }
 
-int cancelAnswerFor(unsigned flags)
+Answer cancelAnswerFor(Buttons buttons)
 {
-    switch (flags & MB_TYPEMASK) {
-    case MB_YESNO:
-        return IDNO;
-    case MB_OKCANCEL:
-        return IDCANCEL;
-    default:
-        return IDOK;
+    switch (buttons) {
+    case Buttons::YesNo:
+        return Answer::No;
+    case Buttons::OkCancel:
+        return Answer::Cancel;
+    case Buttons::Ok:
+        break;
     }
+    return Answer::Ok;
 }
 
-int messageBox(const QString &text, const QString &caption, unsigned flags)
+Answer messageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
     if (!g_messageBoxes || g_nobodyAnswers)
-        return cancelAnswerFor(flags);
-    return g_messageBoxes->show(text, caption, flags);
+        return cancelAnswerFor(buttons);
+    return g_messageBoxes->show(text, caption, buttons, icon, defaultButton);
 }
 
-int failureBox(const Failure &failure, const QString &text, const QString &caption, unsigned flags)
+Answer failureBox(const Failure &failure, const QString &text, const QString &caption, Buttons buttons, Icon icon,
+                  DefaultButton defaultButton)
 {
     if (!g_messageBoxes || g_nobodyAnswers)
-        return cancelAnswerFor(flags);
-    return g_messageBoxes->showFailure(failure, text, caption, flags);
+        return cancelAnswerFor(buttons);
+    return g_messageBoxes->showFailure(failure, text, caption, buttons, icon, defaultButton);
 }
 
 } // namespace platform

@@ -6,19 +6,32 @@ namespace platform {
 
 struct Failure;
 
-// The application's modal message box: text, caption and MB_ flags in, ID answer out. Who answers
-// depends on the front end: Qt boxes in the desktop program, a terminal prompt in zorvik-cli, a
-// scripted responder in tests. Callers never know which; they only call messageBox.
+// The buttons a box offers. The first of each pair confirms; the second (Cancel, No) is the
+// answer of a box dismissed without a choice.
+enum class Buttons { Ok, OkCancel, YesNo };
+// The picture beside the text; None shows none.
+enum class Icon { None, Error, Question, Warning, Information };
+// The button the user pressed, or the one a box dismissed without a choice stands for.
+enum class Answer { Ok, Cancel, Yes, No };
+// The button Enter takes. Second (No, Cancel) where Enter pressed by habit must not start what
+// the box warns about.
+enum class DefaultButton { First, Second };
+
+// The application's modal message box: text, caption, buttons and icon in, the answer out. Who
+// answers depends on the front end: Qt boxes in the desktop program, a terminal prompt in
+// zorvik-cli, a scripted responder in tests. Callers never know which; they only call messageBox.
 class MessageBoxService {
 public:
     virtual ~MessageBoxService() = default;
-    virtual int show(const QString &text, const QString &caption, unsigned flags) = 0;
+    virtual Answer show(const QString &text, const QString &caption, Buttons buttons, Icon icon,
+                        DefaultButton defaultButton) = 0;
     // A box that tells of failure, with text the window's wording of it. A front end that words
     // failures its own way (the terminal's one line) takes the failure itself.
-    virtual int showFailure(const Failure &failure, const QString &text, const QString &caption, unsigned flags)
+    virtual Answer showFailure(const Failure &failure, const QString &text, const QString &caption, Buttons buttons,
+                               Icon icon, DefaultButton defaultButton)
     {
         Q_UNUSED(failure);
-        return show(text, caption, flags);
+        return show(text, caption, buttons, icon, defaultButton);
     }
 };
 
@@ -33,12 +46,14 @@ MessageBoxService *messageBoxService();
 void setNobodyAnswers(bool nobody);
 bool nobodyAnswers();
 
-// Must be called on the main thread; workers reach it through Synchronize.
-int messageBox(const QString &text, const QString &caption, unsigned flags);
+// Must be called on the main thread; workers reach it through runOnMainThread.
+Answer messageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon,
+                  DefaultButton defaultButton = DefaultButton::First);
 // The same for a box about failure (common/FailureText.h words it and calls this).
-int failureBox(const Failure &failure, const QString &text, const QString &caption, unsigned flags);
+Answer failureBox(const Failure &failure, const QString &text, const QString &caption, Buttons buttons, Icon icon,
+                  DefaultButton defaultButton = DefaultButton::First);
 
 // The answer a box gives when it is dismissed without a choice (Esc, close box, no terminal).
-int cancelAnswerFor(unsigned flags);
+Answer cancelAnswerFor(Buttons buttons);
 
 } // namespace platform

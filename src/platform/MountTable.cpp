@@ -1,5 +1,4 @@
 #include "MountTable.h"
-#include "WinConsts.h"
 
 #include <QFile>
 #include <QStringList>
@@ -99,20 +98,20 @@ bool findMount(const QList<MountEntry> &mounts, const QString &path, MountEntry 
     return bestLength >= 0;
 }
 
-unsigned driveTypeOf(const QList<MountEntry> &mounts, const QString &path, const RemovableLookup &isRemovable)
+DriveKind driveKindOf(const QList<MountEntry> &mounts, const QString &path, const RemovableLookup &isRemovable)
 {
     MountEntry mount;
     if (path.isEmpty() || !findMount(mounts, path, &mount))
-        return DRIVE_NO_ROOT_DIR;
+        return DriveKind::NoRootFolder;
     if (isRemote(mount.fsType))
-        return DRIVE_REMOTE;
+        return DriveKind::Remote;
     if (isOptical(mount.fsType))
-        return DRIVE_CDROM;
+        return DriveKind::CdRom;
     if (isRemovableMedium(mount, isRemovable))
-        return DRIVE_REMOVABLE;
+        return DriveKind::Removable;
     if (mount.fsType == QLatin1String("tmpfs") || mount.fsType == QLatin1String("ramfs"))
-        return DRIVE_RAMDISK;
-    return DRIVE_FIXED;
+        return DriveKind::RamDisk;
+    return DriveKind::Fixed;
 }
 
 QList<MountEntry> removableMounts(const QList<MountEntry> &mounts, const RemovableLookup &isRemovable)

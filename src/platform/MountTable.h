@@ -33,10 +33,14 @@ bool findMount(const QList<MountEntry> &mounts, const QString &path, MountEntry 
 // Whether the whole disk behind a device ("major:minor") says it can be taken out.
 using RemovableLookup = std::function<bool(const QString &device)>;
 
-// The drive type (a DRIVE_ constant) of the file system that holds path: network file systems
-// are remote, optical ones CD-ROM, a medium whose disk says it is removable is removable, tmpfs
-// and ramfs are RAM drives, everything else fixed; a path that no mount holds has no root.
-unsigned driveTypeOf(const QList<MountEntry> &mounts, const QString &path, const RemovableLookup &isRemovable);
+// What kind of drive holds a folder. The split asks only whether it is Removable (a disk that is
+// swapped when full); the other kinds tell the rest apart for whoever asks.
+enum class DriveKind { Unknown, NoRootFolder, Removable, Fixed, Remote, CdRom, RamDisk };
+
+// The kind of drive of the file system that holds path: network file systems are remote, optical
+// ones CD-ROM, a medium whose disk says it is removable is removable, tmpfs and ramfs are RAM
+// drives, everything else fixed; a path that no mount holds has no root folder.
+DriveKind driveKindOf(const QList<MountEntry> &mounts, const QString &path, const RemovableLookup &isRemovable);
 
 // The mounted removable media, one entry per device (its first mount point in the table, so a
 // bind mount of the same medium does not count as a second one).

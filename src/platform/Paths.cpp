@@ -290,6 +290,11 @@ QString folderPart(const QString &path)
     return QFileInfo(path).path();
 }
 
+QString namePart(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
 QString joinPath(const QString &folder, const QString &name)
 {
     return QDir(folder).filePath(name);

@@ -55,6 +55,8 @@ QString absolutePath(const QString &path);
 QString absoluteFolderOf(const QString &path);
 // The folder part of path as written: "." for a bare name, "/" for a name in "/".
 QString folderPart(const QString &path);
+// The name part of path as written: what follows its last "/" (nothing after a trailing one).
+QString namePart(const QString &path);
 // name inside folder; an absolute name stays as it is, an empty folder adds nothing.
 QString joinPath(const QString &folder, const QString &name);
 bool isAbsolutePath(const QString &path);

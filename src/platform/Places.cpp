@@ -110,12 +110,12 @@ QList<Volume> mountedVolumes()
             mounts << entry;
         }
     }
-    QString userName = GetUserName();
-    if (userName.isEmpty())
-        userName = qEnvironmentVariable("USER");
+    QString user = userName();
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USER");
 
     QList<Volume> volumes{Volume{QStringLiteral("/"), QString()}};
-    for (const QString &point : volumeMountPoints(mounts, userName)) {
+    for (const QString &point : volumeMountPoints(mounts, user)) {
         // Only the volumes a user mounts are asked about themselves, never every mount.
         const QStorageInfo storage(point);
         if (!storage.isValid() || !storage.isReady() || storage.rootPath() != point)

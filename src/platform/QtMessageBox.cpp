@@ -1,5 +1,4 @@
 #include "QtMessageBox.h"
-#include "WinConsts.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -34,9 +33,27 @@ void widenForText(QMessageBox &box, const QString &text)
     label->setMinimumWidth(qMin(widest + 2, boxLimit - 120));
 }
 
+QMessageBox::Icon iconFor(Icon icon)
+{
+    switch (icon) {
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
 } // namespace
 
-int QtMessageBoxService::show(const QString &text, const QString &caption, unsigned flags)
+Answer QtMessageBoxService::show(const QString &text, const QString &caption, Buttons buttons, Icon icon,
+                                 DefaultButton defaultButton)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
@@ -47,65 +64,48 @@ int QtMessageBoxService::show(const QString &text, const QString &caption, unsig
     box.setText(shown);
     box.setTextFormat(Qt::PlainText);
     widenForText(box, shown);
-
-    switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MB_ICONWARNING:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MB_ICONINFORMATION:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    }
+    box.setIcon(iconFor(icon));
 
     QAbstractButton *first = nullptr;
     QAbstractButton *second = nullptr;
     QAbstractButton *escape = nullptr;
     struct Choice {
         QAbstractButton *button;
-        int id;
+        Answer answer;
     };
     QList<Choice> choices;
-    auto add = [&](const QString &label, QMessageBox::ButtonRole role, int id) {
+    auto add = [&](const QString &label, QMessageBox::ButtonRole role, Answer answer) {
         QPushButton *b = box.addButton(label, role);
-        choices.append({b, id});
+        choices.append({b, answer});
         if (!first)
             first = b;
         else if (!second)
             second = b;
         return b;
     };
-    switch (flags & MB_TYPEMASK) {
-    case MB_YESNO:
-        add(QStringLiteral("はい(&Y)"), QMessageBox::YesRole, IDYES);
-        escape = add(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole, IDNO);
+    switch (buttons) {
+    case Buttons::YesNo:
+        add(QStringLiteral("はい(&Y)"), QMessageBox::YesRole, Answer::Yes);
+        escape = add(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole, Answer::No);
         break;
-    case MB_OKCANCEL:
-        add(QStringLiteral("OK"), QMessageBox::AcceptRole, IDOK);
-        escape = add(QStringLiteral("キャンセル"), QMessageBox::RejectRole, IDCANCEL);
+    case Buttons::OkCancel:
+        add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok);
+        escape = add(QStringLiteral("キャンセル"), QMessageBox::RejectRole, Answer::Cancel);
         break;
-    default:
-        escape = add(QStringLiteral("OK"), QMessageBox::AcceptRole, IDOK);
+    case Buttons::Ok:
+        escape = add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok);
         break;
     }
     // The first button is the default one, as users of these boxes expect, unless the box asks
     // for its second.
-    box.setDefaultButton(static_cast<QPushButton *>((flags & MB_DEFBUTTON2) && second ? second : first));
+    box.setDefaultButton(static_cast<QPushButton *>(defaultButton == DefaultButton::Second && second ? second : first));
     box.setEscapeButton(escape);
     box.exec();
 
     for (const Choice &c : choices)
         if (box.clickedButton() == c.button)
-            return c.id;
-    return cancelAnswerFor(flags);
+            return c.answer;
+    return cancelAnswerFor(buttons);
 }
 
 } // namespace platform

@@ -5,10 +5,11 @@
 namespace platform {
 
 // The desktop program's message boxes: application-modal, over the active window, with the
-// caption, icon and buttons the flags ask for and Japanese button texts.
+// caption, icon and buttons asked for and Japanese button texts.
 class QtMessageBoxService : public MessageBoxService {
 public:
-    int show(const QString &text, const QString &caption, unsigned flags) override;
+    Answer show(const QString &text, const QString &caption, Buttons buttons, Icon icon,
+                DefaultButton defaultButton) override;
 };
 
 } // namespace platform

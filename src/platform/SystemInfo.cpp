@@ -111,7 +111,7 @@ QStringList osNames()
     return {};
 }
 
-QString GetUserName()
+QString userName()
 {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     if (size <= 0)
@@ -156,8 +156,8 @@ bool memoryStatusFrom(const QByteArray &meminfo, MemoryStatus *out)
         availableKb = freeKb;
     if (totalKb < 0 || availableKb < 0)
         return false;
-    out->totalPhys = quint64(totalKb) * 1024;
-    out->availPhys = quint64(availableKb) * 1024;
+    out->totalBytes = quint64(totalKb) * 1024;
+    out->availableBytes = quint64(availableKb) * 1024;
     return true;
 }
 
@@ -166,7 +166,7 @@ void setMemInfoFile(const QString &path)
     g_memInfoFile = path;
 }
 
-bool GlobalMemoryStatus(MemoryStatus *out)
+bool memoryStatus(MemoryStatus *out)
 {
     const QString path = g_memInfoFile.isEmpty() ? QStringLiteral("/proc/meminfo") : g_memInfoFile;
     return memoryStatusFrom(readSmallFile(path), out);

@@ -27,18 +27,18 @@ QStringList osNames();
 QStringList osNamesFrom(const QByteArray &osRelease);
 
 // The name of the user the program runs as; empty when the system does not know it.
-QString GetUserName();
+QString userName();
 
 // Physical memory in bytes: what programs can still have without swapping, and all of it.
 struct MemoryStatus {
-    quint64 availPhys = 0;
-    quint64 totalPhys = 0;
+    quint64 availableBytes = 0;
+    quint64 totalBytes = 0;
 };
 // False (and zeros) when the figures cannot be read.
-bool GlobalMemoryStatus(MemoryStatus *out);
+bool memoryStatus(MemoryStatus *out);
 bool memoryStatusFrom(const QByteArray &meminfo, MemoryStatus *out);
 
-// Where GlobalMemoryStatus reads; a test points it at a file of its own. Empty: /proc/meminfo.
+// Where memoryStatus reads; a test points it at a file of its own. Empty: /proc/meminfo.
 void setMemInfoFile(const QString &path);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "TempFiles.h"
 #include "FileCopy.h"
+#include "Folders.h"
 #include "Paths.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@
 
 namespace platform {
 
-QString GetTempPath()
+QString tempFolder()
 {
     for (const char *name : {"TMP", "TEMP", "TMPDIR"}) {
         const QString value = qEnvironmentVariable(name);
@@ -28,7 +29,7 @@ QString GetTempPath()
     return QStringLiteral("/tmp");
 }
 
-QString GetTempFileName(const QString &folder, const QString &prefix)
+QString createTempFile(const QString &folder, const QString &prefix)
 {
     if (folder.isEmpty())
         return QString();
@@ -82,29 +83,6 @@ bool linkUnnamed(int fd, const QByteArray &path)
     return ::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0;
 }
 
-// A rename that never replaces: the kernel's own where the file system has it, else a link and
-// an unlink (a moment with two names, never one with a lost file).
-bool renameNoReplace(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return false;
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return true;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP)
-        return false;
-    // No hard links either (FAT): look, then rename. Only a file made in between is at risk.
-    struct stat st {};
-    if (::lstat(to.constData(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.constData(), to.constData()) == 0;
-}
-
 // Some FAT drivers (FUSE's fusefat on Debian 13) refuse to rename over an existing name, with
 // EEXIST. There the old file first steps aside under a hidden name that the sweep of killed
 // runs' leftovers does not take, so that a crash in between leaves both contents on the disk;
@@ -124,7 +102,7 @@ bool renameOver(const QByteArray &from, const QByteArray &to)
     QByteArray aside;
     for (int attempt = 0; attempt < 100 && aside.isEmpty(); ++attempt) {
         const QByteArray name = hiddenName(folder, AsidePrefix);
-        if (renameNoReplace(to, name))
+        if (renameNoReplace(to, name) == 0)
             aside = name;
         else if (errno != EEXIST)
             return false;
@@ -307,7 +285,7 @@ bool PendingFile::commitAs(const QByteArray &finalPath)
         break;
     case Kind::Hidden:
     case Kind::Named:
-        done = renameNoReplace(m_path, finalPath);
+        done = renameNoReplace(m_path, finalPath) == 0;
         break;
     }
     if (!done)

@@ -11,11 +11,11 @@ namespace platform {
 
 // The temporary folder as the environment names it: TMP, then TEMP, then TMPDIR, then /tmp.
 // Returned as given (not checked); callers test that it is a folder.
-QString GetTempPath();
+QString tempFolder();
 
 // Creates a new, empty file "<prefix>XXXX.tmp" in folder under a name nobody used (O_EXCL), and
 // returns its full path; empty when no file could be created there.
-QString GetTempFileName(const QString &folder, const QString &prefix);
+QString createTempFile(const QString &folder, const QString &prefix);
 
 // The folders a run has cleared of hidden files that killed runs left behind (see PendingFile).
 // A run that writes many hidden files into one folder, as a split onto FAT writes every piece,

@@ -19,6 +19,6 @@ platform::Failure changeWhileRead(const platform::FileDescriptor &file, const pl
         return {};
     if (now.size != atStart.size)
         return platform::Failure{texts::FileChangedWhileRead, path, 0,
-                                 texts::FileSizeChanged.arg(IntToStrComma(atStart.size), IntToStrComma(now.size))};
+                                 texts::FileSizeChanged.arg(groupDigits(atStart.size), groupDigits(now.size))};
     return platform::Failure{texts::FileChangedWhileRead, path, 0, texts::FileRewritten};
 }

@@ -4,7 +4,6 @@
 #include "app/TextLabel.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
-#include "platform/WinConsts.h"
 #include "Scripted.h"
 
 #include <QAction>
@@ -155,8 +154,8 @@ private Q_SLOTS:
         QFETCH(quint64, total);
         QFETCH(QString, line);
         MemoryStatus status;
-        status.availPhys = available;
-        status.totalPhys = total;
+        status.availableBytes = available;
+        status.totalBytes = total;
         QCOMPARE(AboutDialog::memoryLine(status, QLocale(locale)), line);
     }
 
@@ -183,8 +182,8 @@ private Q_SLOTS:
         QFETCH(quint64, totalKb);
         MemoryStatus status;
         QCOMPARE(memoryStatusFrom(text, &status), ok);
-        QCOMPARE(status.availPhys, availableKb * 1024);
-        QCOMPARE(status.totalPhys, totalKb * 1024);
+        QCOMPARE(status.availableBytes, availableKb * 1024);
+        QCOMPARE(status.totalBytes, totalKb * 1024);
     }
 
     void memoryLineFollowsTheSystem()
@@ -314,7 +313,7 @@ private Q_SLOTS:
         FakeShell shell(launches);
         ScriptedMessageBox boxes;
         if (!launches)
-            boxes.expect("エラー", "標準のブラウザが設定してありません。", MB_ICONERROR, IDOK);
+            boxes.expect("エラー", "標準のブラウザが設定してありません。", {Buttons::Ok, Icon::Error}, Answer::Ok);
 
         AboutDialog dlg;
         dlg.show();
@@ -369,7 +368,7 @@ private Q_SLOTS:
 
         ScriptedMessageBox boxes;
         if (!launches)
-            boxes.expect("エラー", "標準のブラウザが設定してありません。", MB_ICONERROR, IDOK);
+            boxes.expect("エラー", "標準のブラウザが設定してありません。", {Buttons::Ok, Icon::Error}, Answer::Ok);
         AboutDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));

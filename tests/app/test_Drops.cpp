@@ -4,7 +4,6 @@
 #include "components/FileDropList.h"
 #include "platform/Paths.h"
 #include "platform/QtMessageBox.h"
-#include "platform/WinConsts.h"
 #include "Scripted.h"
 #include "TestFiles.h"
 #include "WindowUser.h"
@@ -167,7 +166,7 @@ private Q_SLOTS:
         openSource(*frm, path("c.txt"));
         frm->showMinimized();
         if (source.isEmpty())
-            boxes.expect("エラー", CutError, MB_ICONERROR, IDOK);
+            boxes.expect("エラー", CutError, {Buttons::Ok, Icon::Error}, Answer::Ok);
 
         const QStringList names = resolveAll(dropped);
         QVERIFY(dropFiles(lstCut, names));
@@ -205,7 +204,7 @@ private Q_SLOTS:
         // Something already listed: drops go to the end and add to its total.
         addToJoinList(*frm, {path("b.dat")});
         if (appended.isEmpty())
-            boxes.expect("エラー", PasteError, MB_ICONERROR, IDOK);
+            boxes.expect("エラー", PasteError, {Buttons::Ok, Icon::Error}, Answer::Ok);
 
         const QStringList names = resolveAll(dropped);
         QVERIFY(dropFiles(lstPaste, names));
@@ -215,9 +214,8 @@ private Q_SLOTS:
         // Every dropped name stays readable, the rejected ones too, until the next drop.
         QCOMPARE(lstPaste->droppedFiles(), names);
         QCOMPARE(itemsOf(lstPaste), QStringList{path("b.dat")} + resolveAll(appended));
-        const QString total =
-            QStringLiteral("ファイルサイズ : ") + IntToStrComma(10 + added) + QStringLiteral("バイト");
-        QCOMPARE(statusPanel(*frm, 1)->text(), IntToStrComma(1 + appended.size()) + QStringLiteral(" ファイル"));
+        const QString total = QStringLiteral("ファイルサイズ : ") + groupDigits(10 + added) + QStringLiteral("バイト");
+        QCOMPARE(statusPanel(*frm, 1)->text(), groupDigits(1 + appended.size()) + QStringLiteral(" ファイル"));
         QCOMPARE(statusPanel(*frm, 2)->text(), total);
         QCOMPARE(redrawnJoinTotal(*frm), total);
     }
@@ -293,7 +291,7 @@ private Q_SLOTS:
         openSource(*frm, path("c.txt"));
         ScriptedMessageBox boxes;
         boxes.expect("エラー", QStringLiteral("「%1/caf\\xe9.bin」\r\n").arg(names.path()) + undecodableNameReason(),
-                     MB_ICONERROR | MB_OK, IDOK);
+                     {Buttons::Ok, Icon::Error}, Answer::Ok);
         QVERIFY(dropUriList(ontoSplit ? lstCut : lstPaste, uriList));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -321,7 +319,7 @@ private Q_SLOTS:
             ScriptedMessageBox boxes;
             boxes.expect("エラー",
                          QStringLiteral("「%1/bad\\xff.bin」\r\n").arg(names.path()) + undecodableNameReason(),
-                         MB_ICONERROR | MB_OK, IDOK);
+                         {Buttons::Ok, Icon::Error}, Answer::Ok);
             frm->openCommandLineFiles(given);
             QString why;
             QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -456,9 +454,10 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         if (!box.isEmpty())
             boxes.expect(box.startsWith(QStringLiteral("ファイルサイズ")) ? "注意" : "エラー", box,
-                         box.startsWith(QStringLiteral("ファイルサイズ")) ? platform::MB_ICONWARNING | platform::MB_OK
-                                                                          : platform::MB_ICONERROR | platform::MB_OK,
-                         platform::IDOK);
+                         box.startsWith(QStringLiteral("ファイルサイズ"))
+                             ? BoxStyle{platform::Buttons::Ok, platform::Icon::Warning}
+                             : BoxStyle{platform::Buttons::Ok, platform::Icon::Error},
+                         platform::Answer::Ok);
         frm->openCommandLineFiles(bytesOf(resolveAll(files)));
         QCOMPARE(frm->findChild<QListWidget *>("lstCut")->count(), source.isEmpty() ? 0 : 1);
         if (!source.isEmpty())

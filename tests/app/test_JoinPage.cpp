@@ -5,7 +5,6 @@
 #include "components/FileDropList.h"
 #include "platform/FolderLock.h"
 #include "platform/Paths.h"
-#include "platform/WinConsts.h"
 #include "Scripted.h"
 #include "TestFiles.h"
 #include "WindowUser.h"
@@ -161,7 +160,7 @@ class TestJoinPage : public QObject {
     QString totalText() const { return statusPanel(*frm, 2)->text(); }
     static QString totalTextFor(qint64 total)
     {
-        return QStringLiteral("ファイルサイズ : ") + IntToStrComma(total) + QStringLiteral("バイト");
+        return QStringLiteral("ファイルサイズ : ") + groupDigits(total) + QStringLiteral("バイト");
     }
 
     // The join runs on; the page is idle again once its completion has been handled.
@@ -227,7 +226,7 @@ private Q_SLOTS:
             add(paths(batch));
 
         QCOMPARE(itemsOf(lstPaste), paths(listed));
-        QCOMPARE(countText(), IntToStrComma(listed.size()) + QStringLiteral(" ファイル"));
+        QCOMPARE(countText(), groupDigits(listed.size()) + QStringLiteral(" ファイル"));
         QCOMPARE(totalText(), totalTextFor(total));
         QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(total));
         QString why;
@@ -359,7 +358,7 @@ private Q_SLOTS:
         run("mnuDel");
 
         QCOMPARE(itemsOf(lstPaste), paths(left));
-        QCOMPARE(countText(), IntToStrComma(left.size()) + QStringLiteral(" ファイル"));
+        QCOMPARE(countText(), groupDigits(left.size()) + QStringLiteral(" ファイル"));
         QCOMPARE(totalText(), totalTextFor(total));
         QCOMPARE(redrawnJoinTotal(*frm), totalTextFor(total));
         QString why;
@@ -438,14 +437,14 @@ private Q_SLOTS:
             add({path("c.txt")});
             ScriptedFileDialogs dialogs;
             dialogs.nextSave(path("last time"));
-            boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK);
+            boxes.expect("確認", Done, {Buttons::Ok, Icon::Information}, Answer::Ok);
             run("btnPaste");
             QVERIFY(waitForJoin());
         }
         add(paths(listed));
         ScriptedFileDialogs dialogs;
         dialogs.nextSave(path(target));
-        boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK, [this] {
+        boxes.expect("確認", Done, {Buttons::Ok, Icon::Information}, Answer::Ok, [this] {
             QVERIFY2(!frm->findChild<JoinProgressDialog *>(), "the progress dialog is gone before the result shows");
         });
 
@@ -492,11 +491,11 @@ private Q_SLOTS:
                 add({name});
             else
                 lstPaste->addItem(name);
-            total += FileSizeOf(name);
+            total += fileSize(name);
         }
         ScriptedFileDialogs dialogs;
         if (missingBox)
-            boxes.expect("エラー", Missing, MB_ICONERROR, IDOK);
+            boxes.expect("エラー", Missing, {Buttons::Ok, Icon::Error}, Answer::Ok);
         if (saveAsked)
             dialogs.nextSave(QString());
 
@@ -535,8 +534,9 @@ private Q_SLOTS:
         ScriptedFileDialogs dialogs;
         dialogs.nextSave(target);
         ScriptedMessageBox boxes;
-        boxes.expect("エラー", QStringLiteral("ファイルを書き込めませんでした。\r\n") + target + QStringLiteral("\r\n") + reason,
-                     MB_ICONERROR, IDOK);
+        boxes.expect("エラー",
+                     QStringLiteral("ファイルを書き込めませんでした。\r\n") + target + QStringLiteral("\r\n") + reason,
+                     {Buttons::Ok, Icon::Error}, Answer::Ok);
         run("btnPaste");
 
         QString why;
@@ -562,7 +562,7 @@ private Q_SLOTS:
         boxes.expect("エラー",
                      QStringLiteral("別の分割か結合がこのフォルダを使っています。\r\n") + dir->path()
                          + QStringLiteral("\r\n終わってから、もう一度実行してください。"),
-                     MB_ICONERROR, IDOK);
+                     {Buttons::Ok, Icon::Error}, Answer::Ok);
         run("btnPaste");
 
         QString why;
@@ -575,7 +575,7 @@ private Q_SLOTS:
         // Once the other run is done, the same join goes through.
         split.release();
         dialogs.nextSave(path("joined"));
-        boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK);
+        boxes.expect("確認", Done, {Buttons::Ok, Icon::Information}, Answer::Ok);
         run("btnPaste");
         QVERIFY(waitForJoin());
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -615,7 +615,7 @@ private Q_SLOTS:
             dialogs.nextOpen({path("c.txt"), lookAlike});
         ScriptedMessageBox boxes;
         boxes.expect("エラー", QStringLiteral("「%1/r\\xe9.bin」\r\n").arg(dir->path()) + undecodableNameReason(),
-                     MB_ICONERROR | MB_OK, IDOK);
+                     {Buttons::Ok, Icon::Error}, Answer::Ok);
         run(asTarget ? "btnPaste" : "btnAdd");
         QVERIFY(waitForJoin());
         QString why;
@@ -653,13 +653,13 @@ private Q_SLOTS:
         QVERIFY(progress->isVisible());
         QVERIFY(!progress->isModal());
         QVERIFY2(!takesDrag(lstPaste, path("b.dat")), "no drops onto the list while it is joined");
-        boxes.expect("エラー", CannotClose, MB_ICONERROR, IDOK);
+        boxes.expect("エラー", CannotClose, {Buttons::Ok, Icon::Error}, Answer::Ok);
         QVERIFY(!frm->close());
         QVERIFY(frm->isVisible());
         // The split page stays usable.
         QVERIFY(frm->findChild<QPushButton *>("btnCutOpen")->isEnabled());
 
-        boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK);
+        boxes.expect("確認", Done, {Buttons::Ok, Icon::Information}, Answer::Ok);
         QVERIFY(waitForJoin());
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -675,7 +675,7 @@ private Q_SLOTS:
         add(paths({"a.bin", "c.txt"}));
         ScriptedFileDialogs dialogs;
         dialogs.nextSave(path("b.dat"));
-        boxes.expect("注意", NotDone, MB_ICONWARNING, IDOK);
+        boxes.expect("注意", NotDone, {Buttons::Ok, Icon::Warning}, Answer::Ok);
 
         run("btnPaste");
         // Pressed before any event gets through, so the worker cannot have finished yet.
@@ -767,16 +767,17 @@ private Q_SLOTS:
         if (saveAsked)
             dialogs.nextSave(path("joined"));
         if (box.isEmpty() && lines == 4)
-            boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK);
+            boxes.expect("確認", Done, {Buttons::Ok, Icon::Information}, Answer::Ok);
         else if (box.isEmpty())
-            boxes.expect("確認",
-                         Done
-                             + QStringLiteral("\r\nチェックサムファイル %1/d.sha256 には元のファイル全体の行がないので、"
-                                              "結合した全体は確かめていません。")
-                                   .arg(dir->path()),
-                         MB_ICONINFORMATION, IDOK);
+            boxes.expect(
+                "確認",
+                Done
+                    + QStringLiteral("\r\nチェックサムファイル %1/d.sha256 には元のファイル全体の行がないので、"
+                                     "結合した全体は確かめていません。")
+                          .arg(dir->path()),
+                {Buttons::Ok, Icon::Information}, Answer::Ok);
         else
-            boxes.expect("エラー", box.arg(dir->path()), MB_ICONERROR, IDOK);
+            boxes.expect("エラー", box.arg(dir->path()), {Buttons::Ok, Icon::Error}, Answer::Ok);
 
         run("btnPaste");
         QVERIFY(waitForJoin());
@@ -795,13 +796,13 @@ private Q_SLOTS:
     // beside the first piece, its order holds and nothing is asked: see above.)
     void piecesMovedOutOfOrderAskFirst_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("stop") << int(IDNO);
-        QTest::newRow("join as listed") << int(IDYES);
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("stop") << Answer::No;
+        QTest::newRow("join as listed") << Answer::Yes;
     }
     void piecesMovedOutOfOrderAskFirst()
     {
-        QFETCH(int, answer);
+        QFETCH(Answer, answer);
         const QStringList pieces = paths({"p.000", "p.001", "p.002"});
         for (const QString &piece : pieces)
             writeFile(piece, piece.right(3).toUtf8());
@@ -816,10 +817,10 @@ private Q_SLOTS:
         boxes.expect("確認",
                      QStringLiteral("分割ファイルの順序が番号順ではありません: p.002 の後に p.001 があります。\r\n"
                                     "一覧の順序のまま結合しますか。"),
-                     MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, answer);
-        if (answer == IDYES) {
+                     {Buttons::YesNo, Icon::Question, DefaultButton::Second}, answer);
+        if (answer == Answer::Yes) {
             dialogs.nextSave(path("joined"));
-            boxes.expect("確認", Done, MB_ICONINFORMATION, IDOK);
+            boxes.expect("確認", Done, {Buttons::Ok, Icon::Information}, Answer::Ok);
         }
         run("btnPaste");
         QVERIFY(waitForJoin());
@@ -827,8 +828,9 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QVERIFY2(dialogs.verify(&why), qPrintable(why));
-        QCOMPARE(contentOf(path("joined")), answer == IDYES ? QByteArray("000002001") : QByteArray("<unreadable>"));
-        QCOMPARE(itemsOf(lstPaste), answer == IDYES ? QStringList() : moved);
+        QCOMPARE(contentOf(path("joined")),
+                 answer == Answer::Yes ? QByteArray("000002001") : QByteArray("<unreadable>"));
+        QCOMPARE(itemsOf(lstPaste), answer == Answer::Yes ? QStringList() : moved);
         QVERIFY(commandsEnabled(true));
     }
 
@@ -854,11 +856,11 @@ private Q_SLOTS:
         add(paths({"c.txt", "b.dat"}));
         ScriptedFileDialogs dialogs;
         dialogs.nextSave(path("a.bin"));
-        boxes.expect("エラー", NoTempFolder, MB_ICONERROR, IDOK, [this] {
+        boxes.expect("エラー", NoTempFolder, {Buttons::Ok, Icon::Error}, Answer::Ok, [this] {
             auto *progress = frm->findChild<JoinProgressDialog *>();
             QVERIFY2(progress && !progress->isVisible(), "the progress dialog steps aside");
         });
-        boxes.expect("注意", NotDone, MB_ICONWARNING, IDOK);
+        boxes.expect("注意", NotDone, {Buttons::Ok, Icon::Warning}, Answer::Ok);
 
         run("btnPaste");
         QVERIFY(waitForJoin());

@@ -7,7 +7,6 @@
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBox.h"
 #include "platform/Shell.h"
-#include "platform/WinConsts.h"
 #include "Scripted.h"
 #include "TestFiles.h"
 #include "WindowUser.h"
@@ -317,7 +316,7 @@ private Q_SLOTS:
 
         if (refused)
             boxes.expect(QStringLiteral("エラー"), QStringLiteral("32768以上には分割できません。"),
-                         MB_ICONERROR | MB_OK, IDOK);
+                         {Buttons::Ok, Icon::Error}, Answer::Ok);
         openSource(frm, source);
 
         QString why;
@@ -341,9 +340,9 @@ private Q_SLOTS:
         chooseSplitSize(frm, 1);
         ScriptedFileDialogs dialogs;
         const QString refused = QStringLiteral("32768以上には分割できません。");
-        boxes.expect(QStringLiteral("エラー"), refused, MB_ICONERROR | MB_OK, IDOK,
+        boxes.expect(QStringLiteral("エラー"), refused, {Buttons::Ok, Icon::Error}, Answer::Ok,
                      [&] { QCOMPARE(statusPanel(frm, 2)->text(), QStringLiteral("元ファイル : ")); });
-        boxes.expect(QStringLiteral("エラー"), refused, MB_ICONERROR | MB_OK, IDOK,
+        boxes.expect(QStringLiteral("エラー"), refused, {Buttons::Ok, Icon::Error}, Answer::Ok,
                      [&] { QCOMPARE(statusPanel(frm, 1)->text(), QStringLiteral("分割サイズ : 2バイト")); });
 
         dialogs.nextOpen({source});
@@ -381,7 +380,7 @@ private Q_SLOTS:
 
         dialogs.nextOpen({empty});
         boxes.expect(QStringLiteral("注意"), QStringLiteral("ファイルサイズが0バイトなので分割することができません。"),
-                     MB_ICONWARNING | MB_OK, IDOK);
+                     {Buttons::Ok, Icon::Warning}, Answer::Ok);
         child<QAction>(frm, "mnuCutOpen")->trigger();
         QCOMPARE(shownSource(frm), good);
         QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 2);
@@ -586,7 +585,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         if (refused)
             boxes.expect(QStringLiteral("エラー"), QStringLiteral("処理を行っている間は終了できません。"),
-                         MB_ICONERROR | MB_OK, IDOK);
+                         {Buttons::Ok, Icon::Error}, Answer::Ok);
         child<QAction>(frm, "Exit2")->trigger();
 
         QCOMPARE(frm.isVisible(), refused);
@@ -595,10 +594,10 @@ private Q_SLOTS:
             boxes.expect(QStringLiteral("確認"),
                          QStringLiteral("ファイルの分割か完了しました。\r\n"
                                         "分割したファイルを結合するためにバッチファイルを作成しますか。"),
-                         MB_YESNO | MB_ICONINFORMATION, IDNO);
+                         {Buttons::YesNo, Icon::Information}, Answer::No);
         if (joinRuns)
-            boxes.expect(QStringLiteral("確認"), QStringLiteral("ファイルの結合か完了しました。"), MB_ICONINFORMATION,
-                         IDOK);
+            boxes.expect(QStringLiteral("確認"), QStringLiteral("ファイルの結合か完了しました。"),
+                         {Buttons::Ok, Icon::Information}, Answer::Ok);
         auto idle = [&frm] {
             return child<QPushButton>(frm, "btnCut")->isEnabled() && child<QPushButton>(frm, "btnPaste")->isEnabled();
         };
@@ -660,7 +659,7 @@ private Q_SLOTS:
         QCOMPARE(leftOpen, QStringList());
         QTRY_VERIFY(!frm.isVisible());
         // And nothing new waits either.
-        QCOMPARE(messageBox(QStringLiteral("?"), QStringLiteral("確認"), MB_YESNO), IDNO);
+        QCOMPARE(messageBox(QStringLiteral("?"), QStringLiteral("確認"), Buttons::YesNo, Icon::None), Answer::No);
     }
 
     void windowCannotShrinkBelowItsMinimum()

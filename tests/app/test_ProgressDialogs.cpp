@@ -1,7 +1,7 @@
 #include "app/SplitProgressDialog.h"
 #include "app/JoinProgressDialog.h"
 
-#include "platform/Thread.h"
+#include "platform/WorkerThread.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,28 +11,28 @@
 
 namespace {
 
-// Never resumed: the dialogs only ever call Terminate on it.
-class IdleThread : public platform::TThread {
+// Never started: the dialogs only ever call requestStop on it.
+class IdleThread : public platform::WorkerThread {
 protected:
-    void Execute() override {}
+    void run() override {}
 };
 
 struct Dialog {
     std::unique_ptr<QDialog> window;
-    platform::ProgressForm *form = nullptr;
+    platform::ProgressView *form = nullptr;
     QLabel *label = nullptr;
     QPushButton *button = nullptr;
 };
 
 template <typename T>
-Dialog make(platform::TThread *thread)
+Dialog make(platform::WorkerThread *thread)
 {
     auto *dialog = new T(thread);
     return Dialog{std::unique_ptr<QDialog>(dialog), dialog, dialog->template findChild<QLabel *>("lblMessage"),
                   dialog->template findChild<QPushButton *>("btnAbort")};
 }
 
-Dialog make(const QString &kind, platform::TThread *thread)
+Dialog make(const QString &kind, platform::WorkerThread *thread)
 {
     return kind == QLatin1String("split") ? make<SplitProgressDialog>(thread) : make<JoinProgressDialog>(thread);
 }
@@ -101,7 +101,7 @@ private Q_SLOTS:
                 QTest::mouseClick(d.button, Qt::LeftButton);
                 QTest::mouseClick(d.button, Qt::LeftButton);
             }
-            QVERIFY2(thread.Terminated(), qPrintable(how));
+            QVERIFY2(thread.stopRequested(), qPrintable(how));
             QCOMPARE(d.label->text(), aborting);
             // The whole text stays readable, whichever font stood in.
             QVERIFY2(d.label->width() >= d.label->sizeHint().width(), qPrintable(how));
@@ -122,7 +122,7 @@ private Q_SLOTS:
         // The close box and Alt+F4 both end in a close request.
         QVERIFY(!d.window->close());
         QVERIFY(d.window->isVisible());
-        QVERIFY(!thread.Terminated());
+        QVERIFY(!thread.stopRequested());
         QCOMPARE(d.label->text(), running);
     }
 
@@ -133,12 +133,12 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         IdleThread thread;
         Dialog d = make(kind, &thread);
-        d.form->Show();
+        d.form->showAfterQuestion();
         QVERIFY(d.window->isVisible());
         const QPoint placed = d.window->pos();
-        d.form->Hide();
+        d.form->hideForQuestion();
         QVERIFY(!d.window->isVisible());
-        d.form->Show();
+        d.form->showAfterQuestion();
         QVERIFY(d.window->isVisible());
         QCOMPARE(d.window->pos(), placed);
     }

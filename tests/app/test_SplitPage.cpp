@@ -6,7 +6,6 @@
 #include "components/FolderChooser.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
-#include "platform/WinConsts.h"
 #include "components/MediaFolderChooser.h"
 #include "Scripted.h"
 #include "TestDisks.h"
@@ -52,7 +51,7 @@ const QString BatchWritten = QStringLiteral("バッチファイルを作成し�
 const QString DiskChange = QStringLiteral("ディスク容量が足りません。ディスクを入れ替て[OK]を押してください。");
 const QString CannotClose = QStringLiteral("処理を行っている間は終了できません。");
 
-const unsigned ErrorFlags = MB_ICONERROR | MB_OK;
+const BoxStyle ErrorBox{Buttons::Ok, Icon::Error};
 
 // A drag of local files onto the list, delivered as the desktop would; false when the list
 // refused the drag.
@@ -192,39 +191,37 @@ private Q_SLOTS:
     void refusedBeforeAnyPiece_data()
     {
         QTest::addColumn<QString>("trouble");
-        QTest::addColumn<unsigned>("driveType");
+        QTest::addColumn<DriveKind>("driveKind");
         QTest::addColumn<bool>("pickerShown");
         QTest::addColumn<QString>("error"); // empty: refused silently
 
-        QTest::newRow("folder chooser cancelled") << "cancel" << unsigned(DRIVE_FIXED) << true << QString();
-        QTest::newRow("source removed since it was chosen")
-            << "source gone" << unsigned(DRIVE_FIXED) << false << SourceGone;
+        QTest::newRow("folder chooser cancelled") << "cancel" << DriveKind::Fixed << true << QString();
+        QTest::newRow("source removed since it was chosen") << "source gone" << DriveKind::Fixed << false << SourceGone;
         // Something is there: "not found" would send the user looking for it.
         QTest::newRow("source replaced by a FIFO since it was chosen")
-            << "source a fifo" << unsigned(DRIVE_FIXED) << false
+            << "source a fifo" << DriveKind::Fixed << false
             << QStringLiteral("ファイルを開けませんでした。\r\n通常のファイルではありません。");
-        QTest::newRow("chosen folder gone before OK")
-            << "folder gone" << unsigned(DRIVE_FIXED) << true << FolderNotReady;
-        QTest::newRow("hard disk with less room than the source")
-            << "no room" << unsigned(DRIVE_FIXED) << true << NoRoom;
-        QTest::newRow("network drive counts as fixed") << "no room" << unsigned(DRIVE_REMOTE) << true << NoRoom;
-        QTest::newRow("cd-rom counts as fixed") << "no room" << unsigned(DRIVE_CDROM) << true << NoRoom;
-        QTest::newRow("ram disk counts as fixed") << "no room" << unsigned(DRIVE_RAMDISK) << true << NoRoom;
-        QTest::newRow("unknown drive counts as fixed") << "no room" << unsigned(DRIVE_UNKNOWN) << true << NoRoom;
+        QTest::newRow("chosen folder gone before OK") << "folder gone" << DriveKind::Fixed << true << FolderNotReady;
+        QTest::newRow("hard disk with less room than the source") << "no room" << DriveKind::Fixed << true << NoRoom;
+        QTest::newRow("network drive counts as fixed") << "no room" << DriveKind::Remote << true << NoRoom;
+        QTest::newRow("cd-rom counts as fixed") << "no room" << DriveKind::CdRom << true << NoRoom;
+        QTest::newRow("ram disk counts as fixed") << "no room" << DriveKind::RamDisk << true << NoRoom;
+        QTest::newRow("unknown drive counts as fixed") << "no room" << DriveKind::Unknown << true << NoRoom;
         // A join reading pieces there, or a split writing them: the window cannot wait for it.
         QTest::newRow("another run uses the folder")
-            << "folder in use" << unsigned(DRIVE_FIXED) << true
-            << QStringLiteral("別の分割か結合がこのフォルダを使っています。\r\n%1\r\n終わってから、もう一度実行してください。");
+            << "folder in use" << DriveKind::Fixed << true
+            << QStringLiteral(
+                   "別の分割か結合がこのフォルダを使っています。\r\n%1\r\n終わってから、もう一度実行してください。");
     }
     void refusedBeforeAnyPiece()
     {
         QFETCH(QString, trouble);
-        QFETCH(unsigned, driveType);
+        QFETCH(DriveKind, driveKind);
         QFETCH(bool, pickerShown);
         QFETCH(QString, error);
 
         FakeDrive drive;
-        drive.type = driveType;
+        drive.kind = driveKind;
         // 250 bytes take one 512-byte cluster more than a disk with no free cluster has.
         drive.setFreeBytes(trouble == "no room" ? 0 : 1 << 20);
         openSource(makeFile("src.dat", m_content));
@@ -243,7 +240,7 @@ private Q_SLOTS:
 
         ScriptedMessageBox boxes;
         if (!error.isEmpty())
-            boxes.expect("エラー", error, ErrorFlags, IDOK);
+            boxes.expect("エラー", error, ErrorBox, Answer::Ok);
         FolderAnswer picker(trouble != "cancel", [&] {
             if (trouble == "folder gone")
                 QVERIFY(QDir(m_dest).removeRecursively());
@@ -278,7 +275,7 @@ private Q_SLOTS:
                                         "もその並びに入るので、結合するときに分割ファイルの 1 つと取り違えられます。"
                                         "名前を変えてから分割してください。")
                              .arg(m_source),
-                         ErrorFlags, IDOK);
+                         ErrorBox, Answer::Ok);
             FolderAnswer picker(true);
             btnCut()->click();
             QVERIFY(!picker.shown);
@@ -297,7 +294,7 @@ private Q_SLOTS:
         {
             ScriptedMessageBox boxes;
             chooseSplitSize(frm(), 1);
-            boxes.expect("エラー", TooManyPieces, ErrorFlags, IDOK);
+            boxes.expect("エラー", TooManyPieces, ErrorBox, Answer::Ok);
             ScriptedFileDialogs dialogs;
             dialogs.nextOpen({m_dir->filePath("big.dat")});
             child<QPushButton>("btnCutOpen")->click();
@@ -311,7 +308,7 @@ private Q_SLOTS:
         drive.setFreeBytes(1 << 20);
         presetFolder(m_dest);
         ScriptedMessageBox boxes;
-        boxes.expect("エラー", TooManyPieces, ErrorFlags, IDOK);
+        boxes.expect("エラー", TooManyPieces, ErrorBox, Answer::Ok);
         FolderAnswer picker(true);
         child<QAction>("mnuCut")->trigger();
         QString why;
@@ -323,7 +320,7 @@ private Q_SLOTS:
     void completion_data()
     {
         QTest::addColumn<QString>("sourceName");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<Answer>("answer");
         QTest::addColumn<QString>("saveAs");    // relative to the test folder; empty: cancel
         QTest::addColumn<int>("afterwards");    // 0 nothing, 1 confirmation, 2 write error, 3 name error,
                                                 // 4 batch name refused, then the dialog again
@@ -332,33 +329,33 @@ private Q_SLOTS:
 
         const QString text = QStringLiteral("copy /b \"report.000\"+\"report.001\"+\"report.002\" \"report.doc\"");
         QTest::newRow("yes: saved where the dialog said")
-            << "report.doc" << int(IDYES) << "elsewhere/rejoin.bat" << 1 << QString() << text;
-        QTest::newRow("no: no batch file") << "report.doc" << int(IDNO) << QString() << 0 << QString() << QString();
-        QTest::newRow("yes, save cancelled") << "report.doc" << int(IDYES) << "" << 0 << QString() << QString();
+            << "report.doc" << Answer::Yes << "elsewhere/rejoin.bat" << 1 << QString() << text;
+        QTest::newRow("no: no batch file") << "report.doc" << Answer::No << QString() << 0 << QString() << QString();
+        QTest::newRow("yes, save cancelled") << "report.doc" << Answer::Yes << "" << 0 << QString() << QString();
         QTest::newRow("yes, batch cannot be written")
-            << "report.doc" << int(IDYES) << "missing/rejoin.bat" << 2 << QString() << QString();
+            << "report.doc" << Answer::Yes << "missing/rejoin.bat" << 2 << QString() << QString();
         QTest::newRow("yes, saved over a piece just written: refused, piece kept")
-            << "report.doc" << int(IDYES) << "out/report.001" << 4 << QString() << QString();
+            << "report.doc" << Answer::Yes << "out/report.001" << 4 << QString() << QString();
         QTest::newRow("yes, a name cmd.exe cannot use: no save dialog")
-            << "a:b.doc" << int(IDYES) << QString() << 3 << QString() << QString();
+            << "a:b.doc" << Answer::Yes << QString() << 3 << QString() << QString();
         // Windows drops the trailing dot or blank: the batch file would rebuild "x" or "z.bin".
         QTest::newRow("yes, a source named 'x.': no save dialog")
-            << "x." << int(IDYES) << QString() << 3 << QString() << QString();
+            << "x." << Answer::Yes << QString() << 3 << QString() << QString();
         QTest::newRow("yes, a source named 'z.bin ': no save dialog")
-            << "z.bin " << int(IDYES) << QString() << 3 << QString() << QString();
+            << "z.bin " << Answer::Yes << QString() << 3 << QString() << QString();
         // The batch's own copy /b would write over the batch while cmd.exe runs it.
         QTest::newRow("source setup.bat: the default name refused, saved under another")
-            << "setup.bat" << int(IDYES) << "out/setup.bat" << 4 << "elsewhere/rejoin.bat"
+            << "setup.bat" << Answer::Yes << "out/setup.bat" << 4 << "elsewhere/rejoin.bat"
             << QStringLiteral("copy /b \"setup.000\"+\"setup.001\"+\"setup.002\" \"setup.bat\"");
         QTest::newRow("Setup.bat for a source Setup.BAT: refused")
-            << "Setup.BAT" << int(IDYES) << "out/Setup.bat" << 4 << QString() << QString();
+            << "Setup.BAT" << Answer::Yes << "out/Setup.bat" << 4 << QString() << QString();
         QTest::newRow("a piece's name with a trailing dot: refused")
-            << "report.doc" << int(IDYES) << "out/report.000." << 4 << QString() << QString();
+            << "report.doc" << Answer::Yes << "out/report.000." << 4 << QString() << QString();
     }
     void completion()
     {
         QFETCH(QString, sourceName);
-        QFETCH(int, answer);
+        QFETCH(Answer, answer);
         QFETCH(QString, saveAs);
         QFETCH(int, afterwards);
         QFETCH(QString, saveAgain);
@@ -370,7 +367,7 @@ private Q_SLOTS:
         openSource(makeFile(sourceName, m_content));
         presetFolder(m_dest);
 
-        const bool saveDialog = answer == IDYES && afterwards != 3;
+        const bool saveDialog = answer == Answer::Yes && afterwards != 3;
         ScriptedFileDialogs dialogs;
         if (saveDialog)
             dialogs.nextSave(saveAs.isEmpty() ? QString() : m_dir->filePath(saveAs));
@@ -379,31 +376,33 @@ private Q_SLOTS:
 
         QPointer<SplitProgressDialog> progress;
         ScriptedMessageBox boxes;
-        boxes.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, answer, [&] {
+        boxes.expect("確認", Completed, {Buttons::YesNo, Icon::Information}, answer, [&] {
             QVERIFY2(!progress && !progressDialog(), "the progress dialog is freed before the question");
             QCOMPARE(splitCommandsEnabled(), QList<bool>(6, false));
         });
         if (afterwards == 1)
-            boxes.expect("確認", BatchWritten, MB_ICONINFORMATION | MB_OK, IDOK);
+            boxes.expect("確認", BatchWritten, {Buttons::Ok, Icon::Information}, Answer::Ok);
         if (afterwards == 2)
             boxes.expect("エラー",
                          QStringLiteral("バッチファイルを作成できませんでした。\r\n") + m_dir->filePath(saveAs)
                              + QStringLiteral("\r\n") + systemErrorText(ENOENT),
-                         ErrorFlags, IDOK);
+                         ErrorBox, Answer::Ok);
         if (afterwards == 4) {
             const QString stem = QFileInfo(sourceName).completeBaseName();
             QString reason;
             QVERIFY(!checkBatchFileName(m_dir->filePath(saveAs), {stem + ".000", stem + ".001", stem + ".002"},
                                         sourceName, &reason));
-            boxes.expect("エラー", QStringLiteral("バッチファイルを作成できません。\r\n") + reason, ErrorFlags, IDOK);
+            boxes.expect("エラー", QStringLiteral("バッチファイルを作成できません。\r\n") + reason, ErrorBox,
+                         Answer::Ok);
             if (!saveAgain.isEmpty())
-                boxes.expect("確認", BatchWritten, MB_ICONINFORMATION | MB_OK, IDOK);
+                boxes.expect("確認", BatchWritten, {Buttons::Ok, Icon::Information}, Answer::Ok);
         }
         if (afterwards == 3) {
             QString reason;
             const QString stem = QFileInfo(sourceName).completeBaseName();
             QVERIFY(!checkBatchNames({stem + ".000", stem + ".001", stem + ".002"}, sourceName, &reason));
-            boxes.expect("エラー", QStringLiteral("バッチファイルを作成できません。\r\n") + reason, ErrorFlags, IDOK);
+            boxes.expect("エラー", QStringLiteral("バッチファイルを作成できません。\r\n") + reason, ErrorBox,
+                         Answer::Ok);
         }
 
         FolderAnswer picker(true);
@@ -494,17 +493,17 @@ private Q_SLOTS:
                          QStringLiteral("以前の分割で残った分割ファイルがあります。\r\n") + m_dest
                              + QStringLiteral("/report.003\r\nreport.000 から結合すると、この分割のファイルの後に"
                                               "付け加えられてしまいます。削除するか、別のフォルダを指定してください。"),
-                         ErrorFlags, IDOK);
+                         ErrorBox, Answer::Ok);
         } else {
-            boxes.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, batchAs.isEmpty() ? IDNO : IDYES,
-                         [&] { QVERIFY(!item->isEnabled()); });
+            boxes.expect("確認", Completed, {Buttons::YesNo, Icon::Information},
+                         batchAs.isEmpty() ? Answer::No : Answer::Yes, [&] { QVERIFY(!item->isEnabled()); });
         }
         if (!batchAs.isEmpty()) {
             dialogs.nextSave(m_dir->filePath(batchAs));
             boxes.expect("エラー",
                          QStringLiteral("バッチファイルを作成できません。\r\n"
                                         "チェックサムファイルと同じ名前のファイルは作成できません。"),
-                         ErrorFlags, IDOK);
+                         ErrorBox, Answer::Ok);
             dialogs.nextSave(QString());
         }
 
@@ -545,12 +544,12 @@ private Q_SLOTS:
         presetFolder(m_dest);
         ScriptedMessageBox boxes;
         boxes.expect("確認", QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。"),
-                     MB_ICONQUESTION | MB_YESNO, IDYES);
+                     {Buttons::YesNo, Icon::Question}, Answer::Yes);
         boxes.expect("エラー",
                      QStringLiteral("チェックサムファイルを作成できませんでした。\r\n") + fifo
                          + QStringLiteral("\r\n通常のファイルではありません。"),
-                     ErrorFlags, IDOK);
-        boxes.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, IDNO);
+                     ErrorBox, Answer::Ok);
+        boxes.expect("確認", Completed, {Buttons::YesNo, Icon::Information}, Answer::No);
         FolderAnswer picker(true);
         btnCut()->click();
         QVERIFY(waitForIdle());
@@ -566,7 +565,7 @@ private Q_SLOTS:
     void removableDiskAbortThenRetry()
     {
         FakeDrive drive;
-        drive.type = DRIVE_REMOVABLE;
+        drive.kind = DriveKind::Removable;
         drive.setFreeBytes(0);
         openSource(makeFile("src.dat", m_content));
         const QStringList plan = itemsOf(lstCut());
@@ -574,7 +573,7 @@ private Q_SLOTS:
         presetFolder(m_dest);
 
         ScriptedMessageBox boxes;
-        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+        boxes.expect("容量不足", DiskChange, {Buttons::OkCancel, Icon::Warning}, Answer::Ok, [&] {
             QCOMPARE(splitCommandsEnabled(), QList<bool>(6, false));
             QVERIFY(!frm().close());
             QVERIFY(frm().isVisible());
@@ -584,8 +583,9 @@ private Q_SLOTS:
             ::child<QPushButton>(*progressDialog(), "btnAbort")->click();
             drive.setFreeBytes(1 << 20); // another disk, with room
         });
-        boxes.expect("エラー", CannotClose, ErrorFlags, IDOK);
-        boxes.expect("注意", NotCompleted, MB_ICONWARNING | MB_OK, IDOK, [&] { QVERIFY(!progressDialog()); });
+        boxes.expect("エラー", CannotClose, ErrorBox, Answer::Ok);
+        boxes.expect("注意", NotCompleted, {Buttons::Ok, Icon::Warning}, Answer::Ok,
+                     [&] { QVERIFY(!progressDialog()); });
         FolderAnswer picker(true);
         btnCut()->click();
         QVERIFY(picker.shown);
@@ -604,8 +604,8 @@ private Q_SLOTS:
         openSource(m_source);
         ScriptedMessageBox again;
         again.expect("確認", QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。"),
-                     MB_ICONQUESTION | MB_YESNO, IDYES);
-        again.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, IDNO);
+                     {Buttons::YesNo, Icon::Question}, Answer::Yes);
+        again.expect("確認", Completed, {Buttons::YesNo, Icon::Information}, Answer::No);
         FolderAnswer picker2(true);
         child<QAction>("mnuCut")->trigger();
         QVERIFY(picker2.shown);
@@ -621,13 +621,13 @@ private Q_SLOTS:
     void sessionEndStopsAfterAWholePieceThenCloses()
     {
         FakeDrive drive;
-        drive.type = DRIVE_REMOVABLE;
+        drive.kind = DriveKind::Removable;
         drive.setFreeBytes(0);
         openSource(makeFile("src.dat", m_content));
         presetFolder(m_dest);
 
         ScriptedMessageBox boxes;
-        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+        boxes.expect("容量不足", DiskChange, {Buttons::OkCancel, Icon::Warning}, Answer::Ok, [&] {
             frm().endSession();
             QVERIFY2(frm().isVisible(), "the window waits for the running split");
             drive.setFreeBytes(1 << 20);
@@ -662,14 +662,14 @@ private Q_SLOTS:
         };
         std::unique_ptr<FolderAnswer> mediaPicker;
         ScriptedMessageBox boxes;
-        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+        boxes.expect("容量不足", DiskChange, {Buttons::OkCancel, Icon::Warning}, Answer::Ok, [&] {
             keep(disk("A"));
             QVERIFY2(disks.eject(disk("A")), "the window keeps the disk busy");
             QVERIFY(disks.insert(disk("B"), 4096));
             QVERIFY(disks.insert(disk("C"), 4096));
             mediaPicker = std::make_unique<FolderAnswer>(true);
         });
-        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+        boxes.expect("容量不足", DiskChange, {Buttons::OkCancel, Icon::Warning}, Answer::Ok, [&] {
             QVERIFY(mediaPicker->shown);
             keep(disk("B"));
             QVERIFY(disks.eject(disk("B")));
@@ -677,8 +677,8 @@ private Q_SLOTS:
             QVERIFY(disks.insert(disk("D"), 4096));
         });
         boxes.expect("確認", QStringLiteral("新しいディスクに分割ファイルを書き込みます。\r\n") + disk("D") + "/",
-                     MB_ICONINFORMATION, IDOK);
-        boxes.expect("確認", Completed, MB_YESNO | MB_ICONINFORMATION, IDNO);
+                     {Buttons::Ok, Icon::Information}, Answer::Ok);
+        boxes.expect("確認", Completed, {Buttons::YesNo, Icon::Information}, Answer::No);
         FolderAnswer picker(true);
         btnCut()->click();
         QVERIFY(waitForIdle());
@@ -704,20 +704,20 @@ private Q_SLOTS:
         QVERIFY(prepareSplitOntoDiskA(&disks));
 
         ScriptedMessageBox boxes;
-        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDOK, [&] {
+        boxes.expect("容量不足", DiskChange, {Buttons::OkCancel, Icon::Warning}, Answer::Ok, [&] {
             QVERIFY(disks.eject(disk("A")));
             QVERIFY(disks.insert(disk("B"), 4096));
         });
         boxes.expect("確認", QStringLiteral("新しいディスクに分割ファイルを書き込みます。\r\n") + disk("B") + "/",
-                     MB_ICONINFORMATION, IDOK);
-        boxes.expect("容量不足", DiskChange, MB_ICONWARNING | MB_OKCANCEL, IDCANCEL);
+                     {Buttons::Ok, Icon::Information}, Answer::Ok);
+        boxes.expect("容量不足", DiskChange, {Buttons::OkCancel, Icon::Warning}, Answer::Cancel);
         boxes.expect("注意",
                      NotCompleted
                          + QStringLiteral("\r\n完全な分割ファイル 2 個のうち、src.001 から src.001 までが最後に書き"
                                           "込んだディスクの %1/ に、それより前の src.000 から src.000 までは取り出した"
                                           "ディスクに残っています。")
                                .arg(disk("B")),
-                     MB_ICONWARNING | MB_OK, IDOK);
+                     {Buttons::Ok, Icon::Warning}, Answer::Ok);
         FolderAnswer picker(true);
         btnCut()->click();
         QVERIFY(waitForIdle());

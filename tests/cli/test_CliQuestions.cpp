@@ -11,7 +11,7 @@
 
 #include <optional>
 
-Q_DECLARE_METATYPE(std::optional<cli::Answer>)
+Q_DECLARE_METATYPE(std::optional<cli::Reply>)
 
 class TestCliQuestions : public QObject {
     Q_OBJECT
@@ -19,23 +19,23 @@ class TestCliQuestions : public QObject {
 private Q_SLOTS:
     void answers_data()
     {
-        using cli::Answer;
+        using cli::Reply;
         QTest::addColumn<QString>("line");
-        QTest::addColumn<std::optional<Answer>>("answer");
-        QTest::newRow("y") << "y" << std::optional(Answer::Yes);
-        QTest::newRow("Yes") << "Yes" << std::optional(Answer::Yes);
-        QTest::newRow("Japanese yes") << "はい" << std::optional(Answer::Yes);
-        QTest::newRow("full-width y") << "ｙ" << std::optional(Answer::Yes);
-        QTest::newRow("n") << "n" << std::optional(Answer::No);
-        QTest::newRow("Japanese no") << "いいえ" << std::optional(Answer::No);
-        QTest::newRow("a for all") << "a" << std::optional(Answer::All);
-        QTest::newRow("empty") << "" << std::optional<Answer>();
-        QTest::newRow("anything else") << "maybe" << std::optional<Answer>();
+        QTest::addColumn<std::optional<Reply>>("answer");
+        QTest::newRow("y") << "y" << std::optional(Reply::Yes);
+        QTest::newRow("Yes") << "Yes" << std::optional(Reply::Yes);
+        QTest::newRow("Japanese yes") << "はい" << std::optional(Reply::Yes);
+        QTest::newRow("full-width y") << "ｙ" << std::optional(Reply::Yes);
+        QTest::newRow("n") << "n" << std::optional(Reply::No);
+        QTest::newRow("Japanese no") << "いいえ" << std::optional(Reply::No);
+        QTest::newRow("a for all") << "a" << std::optional(Reply::All);
+        QTest::newRow("empty") << "" << std::optional<Reply>();
+        QTest::newRow("anything else") << "maybe" << std::optional<Reply>();
     }
     void answers()
     {
         QFETCH(QString, line);
-        QFETCH(std::optional<cli::Answer>, answer);
+        QFETCH(std::optional<cli::Reply>, answer);
         QVERIFY(cli::readAnswer(line) == answer);
     }
 

@@ -1,7 +1,6 @@
 #include "common/FailureText.h"
 #include "common/Texts.h"
 #include "platform/Paths.h"
-#include "platform/WinConsts.h"
 #include "Scripted.h"
 
 #include <QScopeGuard>
@@ -74,10 +73,10 @@ private Q_SLOTS:
     void boxKindFollowsTheFailure()
     {
         ScriptedMessageBox boxes;
-        boxes.expect(texts::CaptionError, texts::TooManyPieces, platform::MB_ICONERROR | platform::MB_OK,
-                     platform::IDOK);
-        boxes.expect(texts::CaptionWarning, texts::SourceEmpty, platform::MB_ICONWARNING | platform::MB_OK,
-                     platform::IDOK);
+        boxes.expect(texts::CaptionError, texts::TooManyPieces, {platform::Buttons::Ok, platform::Icon::Error},
+                     platform::Answer::Ok);
+        boxes.expect(texts::CaptionWarning, texts::SourceEmpty, {platform::Buttons::Ok, platform::Icon::Warning},
+                     platform::Answer::Ok);
         showFailureBox(Failure{texts::TooManyPieces}, BoxLayout::FixedText);
         showFailureBox(Failure{texts::SourceEmpty, QStringLiteral("/x"), 0, QString(), true}, BoxLayout::FixedText);
         QString why;

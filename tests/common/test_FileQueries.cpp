@@ -12,7 +12,7 @@ class TestFileQueries : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void hasDiskSpace_data()
+    void diskSpaceCountsWholeClusters_data()
     {
         QTest::addColumn<quint64>("sectorsPerCluster");
         QTest::addColumn<quint64>("freeBytes");
@@ -24,7 +24,7 @@ private Q_SLOTS:
         QTest::newRow("720 KB partial cluster rounds up") << quint64(2) << quint64(730112) << qint64(729089) << true;
         QTest::newRow("720 KB one byte over") << quint64(2) << quint64(730112) << qint64(730113) << false;
     }
-    void hasDiskSpace()
+    void diskSpaceCountsWholeClusters()
     {
         QFETCH(quint64, sectorsPerCluster);
         QFETCH(quint64, freeBytes);
@@ -33,7 +33,7 @@ private Q_SLOTS:
         FakeDrive drive;
         drive.sectorsPerCluster = sectorsPerCluster;
         drive.setFreeBytes(freeBytes);
-        QCOMPARE(HasDiskSpace(QStringLiteral("/media/floppy"), count), fits);
+        QCOMPARE(hasDiskSpace(QStringLiteral("/media/floppy"), count), fits);
     }
 
     void hasDiskSpaceBeyond32Bits()
@@ -41,9 +41,9 @@ private Q_SLOTS:
         FakeDrive drive;
         drive.sectorsPerCluster = 8;
         drive.freeClusters = quint64(3) << 30; // 12 TiB free
-        QVERIFY(HasDiskSpace(QStringLiteral("/"), qint64(5) << 30));
+        QVERIFY(hasDiskSpace(QStringLiteral("/"), qint64(5) << 30));
         drive.available = false; // no medium: the callers read false as "no room"
-        QVERIFY(!HasDiskSpace(QStringLiteral("/"), 1));
+        QVERIFY(!hasDiskSpace(QStringLiteral("/"), 1));
     }
 
     void fileSizeAndFolders()
@@ -54,13 +54,13 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("ab");
         f.close();
-        QCOMPARE(FileSizeOf(file), qint64(2));
-        QCOMPARE(FileSizeOf(dir.filePath(QStringLiteral("missing"))), qint64(0));
-        QCOMPARE(FileSizeOf(dir.path()), qint64(0));
-        QVERIFY(FolderExists(dir.path()));
-        QVERIFY(FolderExists(QStringLiteral("/")));
-        QVERIFY(!FolderExists(file));
-        QVERIFY(!FolderExists(dir.filePath(QStringLiteral("missing"))));
+        QCOMPARE(fileSize(file), qint64(2));
+        QCOMPARE(fileSize(dir.filePath(QStringLiteral("missing"))), qint64(0));
+        QCOMPARE(fileSize(dir.path()), qint64(0));
+        QVERIFY(folderExists(dir.path()));
+        QVERIFY(folderExists(QStringLiteral("/")));
+        QVERIFY(!folderExists(file));
+        QVERIFY(!folderExists(dir.filePath(QStringLiteral("missing"))));
     }
 
     // Sizes come from the 64-bit stat: a 5 GiB sparse file is 5 GiB, not its low 32 bits.
@@ -72,21 +72,21 @@ private Q_SLOTS:
         QVERIFY(fd >= 0);
         QCOMPARE(::ftruncate(fd, qint64(5) << 30), 0);
         ::close(fd);
-        QCOMPARE(FileSizeOf(file), qint64(5) << 30);
+        QCOMPARE(fileSize(file), qint64(5) << 30);
     }
 
     void tempFiles()
     {
         QTemporaryDir dir;
-        const QString a = MakeTempFileName(dir.path());
-        const QString b = MakeTempFileName(dir.path());
+        const QString a = makeTempFileName(dir.path());
+        const QString b = makeTempFileName(dir.path());
         QVERIFY(!a.isEmpty());
         QVERIFY(a != b);
         QVERIFY(QFileInfo(a).fileName().startsWith(QLatin1String("tmp")));
         QVERIFY(a.endsWith(QLatin1String(".tmp")));
         QCOMPARE(QFileInfo(a).size(), qint64(0));
         QCOMPARE(QFileInfo(b).size(), qint64(0));
-        QVERIFY(MakeTempFileName(dir.filePath(QStringLiteral("missing"))).isEmpty());
+        QVERIFY(makeTempFileName(dir.filePath(QStringLiteral("missing"))).isEmpty());
     }
 };
 

@@ -6,7 +6,7 @@ class TestNumberText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void intToStrComma_data()
+    void groupsDigits_data()
     {
         QTest::addColumn<qint64>("value");
         QTest::addColumn<QString>("text");
@@ -17,11 +17,11 @@ private Q_SLOTS:
         QTest::newRow("largest piece size") << qint64(2147483647) << "2,147,483,647";
         QTest::newRow("64-bit join total") << qint64(8589934592LL) << "8,589,934,592";
     }
-    void intToStrComma()
+    void groupsDigits()
     {
         QFETCH(qint64, value);
         QFETCH(QString, text);
-        QCOMPARE(IntToStrComma(value), text);
+        QCOMPARE(groupDigits(value), text);
     }
 };
 

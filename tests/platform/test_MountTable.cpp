@@ -1,6 +1,5 @@
 #include "platform/Drives.h"
 #include "platform/MountTable.h"
-#include "platform/WinConsts.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,41 +87,40 @@ private Q_SLOTS:
         QCOMPARE(m_mounts.size(), 14);
     }
 
-    void driveType_data()
+    void driveKind_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<unsigned>("type");
+        QTest::addColumn<DriveKind>("kind");
 
-        QTest::newRow("fixed disk") << "/home/u/file" << unsigned(DRIVE_FIXED);
-        QTest::newRow("root itself") << "/" << unsigned(DRIVE_FIXED);
-        QTest::newRow("tmpfs is a RAM drive") << "/tmp/x" << unsigned(DRIVE_RAMDISK);
-        QTest::newRow("partition of a removable disk") << "/media/u/STICK/dir/sub" << unsigned(DRIVE_REMOVABLE);
-        QTest::newRow("removable mount point itself") << "/media/u/STICK" << unsigned(DRIVE_REMOVABLE);
-        QTest::newRow("mount nested in a removable one") << "/media/u/STICK/inner/a" << unsigned(DRIVE_RAMDISK);
-        QTest::newRow("sibling sharing a prefix is not inside") << "/media/u/STICKER" << unsigned(DRIVE_FIXED);
-        QTest::newRow("escaped blank in the mount point") << "/media/u/MY DISK/a" << unsigned(DRIVE_REMOVABLE);
-        QTest::newRow("escape sequence taken literally only unescaped")
-            << "/media/u/MY\\040DISK/a" << unsigned(DRIVE_FIXED);
-        QTest::newRow("nfs is remote") << "/mnt/nfs/a" << unsigned(DRIVE_REMOTE);
-        QTest::newRow("cifs is remote") << "/mnt/share" << unsigned(DRIVE_REMOTE);
-        QTest::newRow("loop device is fixed") << "/mnt/loop/a" << unsigned(DRIVE_FIXED);
-        QTest::newRow("bind mount of a removable disk's folder") << "/srv/photos/2026" << unsigned(DRIVE_REMOVABLE);
-        QTest::newRow("bind mount of a fixed disk's folder") << "/srv/data" << unsigned(DRIVE_FIXED);
-        QTest::newRow("optical disc, removable or not") << "/media/u/CDROM/a" << unsigned(DRIVE_CDROM);
-        QTest::newRow("whole removable disk without partitions") << "/mnt/zip/a" << unsigned(DRIVE_REMOVABLE);
-        QTest::newRow("removable disk mounted over by a fixed one") << "/mnt/floppy/a" << unsigned(DRIVE_FIXED);
+        QTest::newRow("fixed disk") << "/home/u/file" << DriveKind::Fixed;
+        QTest::newRow("root itself") << "/" << DriveKind::Fixed;
+        QTest::newRow("tmpfs is a RAM drive") << "/tmp/x" << DriveKind::RamDisk;
+        QTest::newRow("partition of a removable disk") << "/media/u/STICK/dir/sub" << DriveKind::Removable;
+        QTest::newRow("removable mount point itself") << "/media/u/STICK" << DriveKind::Removable;
+        QTest::newRow("mount nested in a removable one") << "/media/u/STICK/inner/a" << DriveKind::RamDisk;
+        QTest::newRow("sibling sharing a prefix is not inside") << "/media/u/STICKER" << DriveKind::Fixed;
+        QTest::newRow("escaped blank in the mount point") << "/media/u/MY DISK/a" << DriveKind::Removable;
+        QTest::newRow("escape sequence taken literally only unescaped") << "/media/u/MY\\040DISK/a" << DriveKind::Fixed;
+        QTest::newRow("nfs is remote") << "/mnt/nfs/a" << DriveKind::Remote;
+        QTest::newRow("cifs is remote") << "/mnt/share" << DriveKind::Remote;
+        QTest::newRow("loop device is fixed") << "/mnt/loop/a" << DriveKind::Fixed;
+        QTest::newRow("bind mount of a removable disk's folder") << "/srv/photos/2026" << DriveKind::Removable;
+        QTest::newRow("bind mount of a fixed disk's folder") << "/srv/data" << DriveKind::Fixed;
+        QTest::newRow("optical disc, removable or not") << "/media/u/CDROM/a" << DriveKind::CdRom;
+        QTest::newRow("whole removable disk without partitions") << "/mnt/zip/a" << DriveKind::Removable;
+        QTest::newRow("removable disk mounted over by a fixed one") << "/mnt/floppy/a" << DriveKind::Fixed;
     }
-    void driveType()
+    void driveKind()
     {
         QFETCH(QString, path);
-        QFETCH(unsigned, type);
-        QCOMPARE(driveTypeOf(m_mounts, path, lookup()), type);
+        QFETCH(DriveKind, kind);
+        QCOMPARE(driveKindOf(m_mounts, path, lookup()), kind);
     }
 
     void noMountNoRoot()
     {
-        QCOMPARE(driveTypeOf({}, QStringLiteral("/home"), lookup()), unsigned(DRIVE_NO_ROOT_DIR));
-        QCOMPARE(driveTypeOf(m_mounts, QString(), lookup()), unsigned(DRIVE_NO_ROOT_DIR));
+        QCOMPARE(driveKindOf({}, QStringLiteral("/home"), lookup()), DriveKind::NoRootFolder);
+        QCOMPARE(driveKindOf(m_mounts, QString(), lookup()), DriveKind::NoRootFolder);
     }
 
     // Each reachable removable medium once, by its own mount point: not the bind mount of a

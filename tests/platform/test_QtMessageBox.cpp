@@ -1,7 +1,7 @@
 #include "platform/QtMessageBox.h"
-#include "platform/WinConsts.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -10,7 +10,56 @@
 #include <QTimer>
 #include <QTest>
 
+#include <functional>
+
 using namespace platform;
+
+namespace {
+
+// Acts on the box that show() puts up, from inside show()'s own event loop, and makes sure that
+// loop ends. act gets the box once it is the active modal window and returns why the box is
+// wrong, or nothing; a box it leaves open is closed after it. A check that fails there must not
+// be a QVERIFY: that would leave only act, and show() would wait for a click until Qt's watchdog
+// ended the whole test. The test function looks at failure() once show() has returned.
+class WhenBoxShows {
+public:
+    explicit WhenBoxShows(std::function<QString(QMessageBox *)> act) : m_act(std::move(act))
+    {
+        m_waited.start();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start();
+    }
+
+    QString failure() const { return m_failure; }
+
+private:
+    void look()
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            m_timer.stop();
+            m_failure = m_act(box);
+            if (box->isVisible())
+                box->done(QDialog::Rejected);
+            return;
+        }
+        if (m_waited.elapsed() < 5000)
+            return;
+        m_timer.stop();
+        m_failure = QStringLiteral("no message box became the active modal window");
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+                box->done(QDialog::Rejected);
+        }
+    }
+
+    std::function<QString(QMessageBox *)> m_act;
+    QTimer m_timer;
+    QElapsedTimer m_waited;
+    QString m_failure;
+};
+
+} // namespace
 
 class TestQtMessageBox : public QObject {
     Q_OBJECT
@@ -37,17 +86,20 @@ private Q_SLOTS:
         int lineHeight = 0;
         int labelHeight = 0;
         QRect box;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
-            auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        const WhenBoxShows answer([&](QMessageBox *shown) {
             auto *label = shown->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-            QVERIFY(label);
+            if (!label)
+                return QStringLiteral("the box has no text label");
             lineHeight = QFontMetrics(label->font()).lineSpacing();
             labelHeight = label->height();
             box = shown->frameGeometry();
             shown->buttons().first()->click();
+            return QString();
         });
-        QCOMPARE(boxes.show(text, QStringLiteral("確認"), MB_ICONINFORMATION | MB_OK), IDOK);
+        const Answer answered =
+            boxes.show(text, QStringLiteral("確認"), Buttons::Ok, Icon::Information, DefaultButton::First);
+        QVERIFY2(answer.failure().isEmpty(), qPrintable(answer.failure()));
+        QCOMPARE(answered, Answer::Ok);
         const int lines = int(text.count(QStringLiteral("\r\n"))) + 1;
         if (fitsOnALine)
             QVERIFY2(labelHeight < (lines + 1) * lineHeight, qPrintable(QString::number(labelHeight)));
@@ -58,21 +110,24 @@ private Q_SLOTS:
     // would do what it warns about is not answered by habit.
     void enterTakesTheDefaultButton_data()
     {
-        QTest::addColumn<unsigned>("flags");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("yes first") << unsigned(MB_ICONQUESTION | MB_YESNO) << int(IDYES);
-        QTest::newRow("no asked for") << unsigned(MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) << int(IDNO);
+        QTest::addColumn<DefaultButton>("defaultButton");
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("yes first") << DefaultButton::First << Answer::Yes;
+        QTest::newRow("no asked for") << DefaultButton::Second << Answer::No;
     }
     void enterTakesTheDefaultButton()
     {
-        QFETCH(unsigned, flags);
-        QFETCH(int, answer);
+        QFETCH(DefaultButton, defaultButton);
+        QFETCH(Answer, answer);
         QtMessageBoxService boxes;
-        QTimer::singleShot(0, [] {
-            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
-            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+        const WhenBoxShows pressEnter([](QMessageBox *shown) {
+            QTest::keyClick(shown, Qt::Key_Return);
+            return shown->isVisible() ? QStringLiteral("Enter left the box open") : QString();
         });
-        QCOMPARE(boxes.show(QStringLiteral("?"), QStringLiteral("確認"), flags), answer);
+        const Answer answered =
+            boxes.show(QStringLiteral("?"), QStringLiteral("確認"), Buttons::YesNo, Icon::Question, defaultButton);
+        QVERIFY2(pressEnter.failure().isEmpty(), qPrintable(pressEnter.failure()));
+        QCOMPARE(answered, answer);
     }
 };
 

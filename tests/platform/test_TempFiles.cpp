@@ -80,13 +80,13 @@ private Q_SLOTS:
         qputenv("TMP", "/t1");
         qputenv("TEMP", "/t2");
         qputenv("TMPDIR", "/t3");
-        QCOMPARE(platform::GetTempPath(), QStringLiteral("/t1"));
+        QCOMPARE(platform::tempFolder(), QStringLiteral("/t1"));
         qunsetenv("TMP");
-        QCOMPARE(platform::GetTempPath(), QStringLiteral("/t2"));
+        QCOMPARE(platform::tempFolder(), QStringLiteral("/t2"));
         qunsetenv("TEMP");
-        QCOMPARE(platform::GetTempPath(), QStringLiteral("/t3"));
+        QCOMPARE(platform::tempFolder(), QStringLiteral("/t3"));
         qunsetenv("TMPDIR");
-        QCOMPARE(platform::GetTempPath(), QStringLiteral("/tmp"));
+        QCOMPARE(platform::tempFolder(), QStringLiteral("/tmp"));
         const char *names[3] = {"TMP", "TEMP", "TMPDIR"};
         for (int i = 0; i < 3; ++i)
             if (!saved[i].isNull())

@@ -9,26 +9,41 @@ ScriptedMessageBox::~ScriptedMessageBox()
     platform::setMessageBoxService(nullptr);
 }
 
-ScriptedMessageBox &ScriptedMessageBox::expect(const QString &caption, const QString &text, unsigned flags, int answer,
-                                               std::function<void()> onShow)
+namespace {
+
+QString styleText(const BoxStyle &style)
 {
-    m_expected.append({caption, text, flags, answer, std::move(onShow)});
+    static const char *const buttons[] = {"Ok", "OkCancel", "YesNo"};
+    static const char *const icons[] = {"None", "Error", "Question", "Warning", "Information"};
+    static const char *const defaults[] = {"first", "second"};
+    return QStringLiteral("%1, icon %2, %3 button default")
+        .arg(QLatin1String(buttons[int(style.buttons)]), QLatin1String(icons[int(style.icon)]),
+             QLatin1String(defaults[int(style.defaultButton)]));
+}
+
+} // namespace
+
+ScriptedMessageBox &ScriptedMessageBox::expect(const QString &caption, const QString &text, BoxStyle style,
+                                               platform::Answer answer, std::function<void()> onShow)
+{
+    m_expected.append({caption, text, style, answer, std::move(onShow)});
     return *this;
 }
 
-int ScriptedMessageBox::show(const QString &text, const QString &caption, unsigned flags)
+platform::Answer ScriptedMessageBox::show(const QString &text, const QString &caption, platform::Buttons buttons,
+                                          platform::Icon icon, platform::DefaultButton defaultButton)
 {
     ++m_shown;
-    const QString seen = QStringLiteral("[%1] %2 (0x%3)").arg(caption, text, QString::number(flags, 16));
+    const BoxStyle style{buttons, icon, defaultButton};
+    const QString seen = QStringLiteral("[%1] %2 (%3)").arg(caption, text, styleText(style));
     if (m_expected.isEmpty()) {
         m_failures << QStringLiteral("unexpected box ") + seen;
-        return platform::cancelAnswerFor(flags);
+        return platform::cancelAnswerFor(buttons);
     }
     Expected e = m_expected.takeFirst();
-    if (e.caption != caption || e.text != text || e.flags != flags)
+    if (e.caption != caption || e.text != text || e.style != style)
         m_failures << QStringLiteral("box ") + seen
-                + QStringLiteral(" where [%1] %2 (0x%3) was expected")
-                      .arg(e.caption, e.text, QString::number(e.flags, 16));
+                + QStringLiteral(" where [%1] %2 (%3) was expected").arg(e.caption, e.text, styleText(e.style));
     if (e.onShow)
         e.onShow();
     return e.answer;

@@ -12,8 +12,21 @@
 // Test doubles for the platform seams. Each installs itself on construction and restores the
 // default on destruction, so a test function just declares one on the stack.
 
+// How a box looks: its buttons, its icon and the button Enter takes.
+struct BoxStyle {
+    platform::Buttons buttons = platform::Buttons::Ok;
+    platform::Icon icon = platform::Icon::None;
+    platform::DefaultButton defaultButton = platform::DefaultButton::First;
+
+    bool operator==(const BoxStyle &other) const
+    {
+        return buttons == other.buttons && icon == other.icon && defaultButton == other.defaultButton;
+    }
+    bool operator!=(const BoxStyle &other) const { return !(*this == other); }
+};
+
 // Answers message boxes from a script. Every box must have been expected, in order, with its
-// exact text, caption and flags; anything else is recorded as a failure that verify() reports.
+// exact text, caption and style; anything else is recorded as a failure that verify() reports.
 class ScriptedMessageBox : public platform::MessageBoxService {
 public:
     ScriptedMessageBox();
@@ -21,10 +34,11 @@ public:
 
     // Expect one box; answer it with answer. onShow runs while the box is "up" (for example to
     // check that a progress dialog is hidden, or to change a fake disk).
-    ScriptedMessageBox &expect(const QString &caption, const QString &text, unsigned flags, int answer,
+    ScriptedMessageBox &expect(const QString &caption, const QString &text, BoxStyle style, platform::Answer answer,
                                std::function<void()> onShow = {});
 
-    int show(const QString &text, const QString &caption, unsigned flags) override;
+    platform::Answer show(const QString &text, const QString &caption, platform::Buttons buttons, platform::Icon icon,
+                          platform::DefaultButton defaultButton) override;
 
     // QVERIFY2-friendly: true when every expected box came and nothing else did.
     bool verify(QString *why = nullptr) const;
@@ -34,8 +48,8 @@ public:
 private:
     struct Expected {
         QString caption, text;
-        unsigned flags;
-        int answer;
+        BoxStyle style;
+        platform::Answer answer;
         std::function<void()> onShow;
     };
     QList<Expected> m_expected;
@@ -65,7 +79,7 @@ private:
     QStringList m_failures;
 };
 
-// A drive whose free space and type the test sets. "Putting in another disk" is a change of
+// A drive whose free space and kind the test sets. "Putting in another disk" is a change of
 // freeClusters (and of where files land, which the test arranges itself).
 class FakeDrive : public platform::DriveService {
 public:
@@ -76,7 +90,7 @@ public:
     quint64 bytesPerSector = 512;
     quint64 freeClusters = 0;
     quint64 totalClusters = 2880;
-    unsigned type = 3; // DRIVE_FIXED
+    platform::DriveKind kind = platform::DriveKind::Fixed;
     bool available = true;
     int queries = 0;
 
@@ -84,5 +98,5 @@ public:
 
     QString driveRoot(const QString &folder) override { return folder; }
     bool diskFreeSpace(const QString &root, platform::DiskFreeSpace *out) override;
-    unsigned driveType(const QString &) override { return type; }
+    platform::DriveKind driveKind(const QString &) override { return kind; }
 };

@@ -1,7 +1,5 @@
 #include "TestDisks.h"
 
-#include "platform/WinConsts.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,12 +74,12 @@ bool TmpfsDisks::diskFreeSpace(const QString &root, platform::DiskFreeSpace *out
     return platform::SystemDrives().diskFreeSpace(root, out);
 }
 
-unsigned TmpfsDisks::driveType(const QString &root)
+platform::DriveKind TmpfsDisks::driveKind(const QString &root)
 {
     const QFileInfo info(root);
     if (!info.isDir())
-        return platform::DRIVE_NO_ROOT_DIR;
-    return platform::driveTypeOf(mountTable(), info.canonicalFilePath(),
+        return platform::DriveKind::NoRootFolder;
+    return platform::driveKindOf(mountTable(), info.canonicalFilePath(),
                                  [this](const QString &device) { return m_removableDevices.contains(device); });
 }
 

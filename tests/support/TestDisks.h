@@ -36,7 +36,7 @@ public:
 
     QString driveRoot(const QString &folder) override { return folder; }
     bool diskFreeSpace(const QString &root, platform::DiskFreeSpace *out) override;
-    unsigned driveType(const QString &root) override;
+    platform::DriveKind driveKind(const QString &root) override;
     QString mediumRoot(const QString &folder) override;
     QList<platform::MountEntry> removableMedia() override;
     int syncFile(int fd) override;

@@ -1,9 +1,8 @@
-#include "workers/CutThread.h"
+#include "workers/SplitWorker.h"
 
 #include "platform/FileCopy.h"
 #include "platform/Files.h"
 #include "platform/MediaChooser.h"
-#include "platform/WinConsts.h"
 #include "Scripted.h"
 #include "TestDisks.h"
 #include "TestFiles.h"
@@ -23,7 +22,7 @@ namespace {
 const QString DiskChange = QStringLiteral("ディスク容量が足りません。ディスクを入れ替て[OK]を押してください。");
 const QString NotMounted =
     QStringLiteral("分割先のディスクがマウントされていません。ディスクを入れて[OK]を押してください。");
-const unsigned DiskChangeFlags = MB_ICONWARNING | MB_OKCANCEL;
+const BoxStyle DiskChangeBox{Buttons::OkCancel, Icon::Warning};
 
 QString newFolderText(const QString &folder)
 {
@@ -62,20 +61,21 @@ class TestRemovableDisks : public QObject {
         return all;
     }
 
-    std::unique_ptr<TCutThread> worker(const QString &folder, bool removable)
+    std::unique_ptr<SplitWorker> worker(const QString &folder, bool removable)
     {
-        auto cut = std::make_unique<TCutThread>();
-        cut->FreeOnTerminate = false;
-        cut->FSourceFile = m_source;
-        cut->FSplitSize = PieceSize;
-        cut->FDestFolder = folder;
-        cut->FRemovable = removable;
+        SplitJob job;
+        job.sourceFile = m_source;
+        job.pieceSize = PieceSize;
+        job.destinationFolder = folder;
+        job.removable = removable;
+        auto cut = std::make_unique<SplitWorker>(job);
+        cut->setDeleteWhenDone(false);
         return cut;
     }
 
-    static void run(TCutThread *cut)
+    static void run(SplitWorker *cut)
     {
-        cut->Resume();
+        cut->start();
         cut->waitFor();
     }
 
@@ -120,7 +120,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         if (removable) {
             for (int written = 1; written <= 2; ++written)
-                boxes.expect("容量不足", DiskChange, DiskChangeFlags, IDOK, [&, written] {
+                boxes.expect("容量不足", DiskChange, DiskChangeBox, Answer::Ok, [&, written] {
                     QCOMPARE(disks.fileSyncs, written);
                     QCOMPARE(disks.folderSyncs, written);
                     keepPieces(floppy);
@@ -144,12 +144,12 @@ private Q_SLOTS:
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(cut->FAllWritten);
-        QCOMPARE(cut->FPieceNames, QStringList({"src.000", "src.001", "src.002"}));
+        QVERIFY(cut->result().allWritten);
+        QCOMPARE(cut->result().pieceNames, QStringList({"src.000", "src.001", "src.002"}));
         QCOMPARE(disks.fileSyncs, removable ? 3 : 0);
         QCOMPARE(disks.folderSyncs, removable ? 3 : 0);
         QStringList expected;
-        for (const QString &piece : cut->FPieceNames) {
+        for (const QString &piece : cut->result().pieceNames) {
             if (removable)
                 expected << QStringLiteral("file synced ") + piece;
             expected << QStringLiteral("linked ") + piece;
@@ -178,24 +178,24 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
 
         ScriptedMessageBox boxes;
-        boxes.expect("容量不足", DiskChange, DiskChangeFlags, IDOK, [&] {
+        boxes.expect("容量不足", DiskChange, DiskChangeBox, Answer::Ok, [&] {
             keepPieces(folder);
             QVERIFY(disks.eject(floppy));
         });
-        boxes.expect("注意", NotMounted, DiskChangeFlags, IDOK, [&] {
+        boxes.expect("注意", NotMounted, DiskChangeBox, Answer::Ok, [&] {
             QCOMPARE(QDir(floppy).entryList(QDir::Files), QStringList());
             QVERIFY(disks.insert(floppy, 2 * DiskBytes));
         });
         // A new disk at the old place: the folder is made on it when it has none.
         if (!place.isEmpty())
-            boxes.expect("確認", newFolderText(folder), MB_ICONINFORMATION, IDOK);
+            boxes.expect("確認", newFolderText(folder), {Buttons::Ok, Icon::Information}, Answer::Ok);
         auto cut = worker(folder, true);
         run(cut.get());
         keepPieces(folder);
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(cut->FAllWritten);
+        QVERIFY(cut->result().allWritten);
         QCOMPARE(joined(), m_content);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"src.001", "src.002"}));
     }
@@ -217,12 +217,13 @@ private Q_SLOTS:
         for (int next = 1; next <= 2; ++next) {
             const QString gone = media + QLatin1Char('/') + labels.at(next - 1);
             const QString now = media + QLatin1Char('/') + labels.at(next);
-            boxes.expect("容量不足", DiskChange, DiskChangeFlags, IDOK, [&, gone, now] {
+            boxes.expect("容量不足", DiskChange, DiskChangeBox, Answer::Ok, [&, gone, now] {
                 keepPieces(gone + QStringLiteral("/backup"));
                 QVERIFY(disks.eject(gone));
                 QVERIFY(disks.insert(now, DiskBytes));
             });
-            boxes.expect("確認", newFolderText(now + QStringLiteral("/backup")), MB_ICONINFORMATION, IDOK);
+            boxes.expect("確認", newFolderText(now + QStringLiteral("/backup")), {Buttons::Ok, Icon::Information},
+                         Answer::Ok);
         }
         auto cut = worker(first, true);
         run(cut.get());
@@ -230,9 +231,9 @@ private Q_SLOTS:
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(cut->FAllWritten);
-        QCOMPARE(cut->FPieceNames, QStringList({"src.000", "src.001", "src.002"}));
-        QCOMPARE(cut->FDestFolder, media + QStringLiteral("/DISK3/backup/"));
+        QVERIFY(cut->result().allWritten);
+        QCOMPARE(cut->result().pieceNames, QStringList({"src.000", "src.001", "src.002"}));
+        QCOMPARE(cut->result().destinationFolder, media + QStringLiteral("/DISK3/backup/"));
         QCOMPARE(QDir(media + QStringLiteral("/DISK3/backup")).entryList(QDir::Files), QStringList({"src.002"}));
         QCOMPARE(joined(), m_content);
         QVERIFY(!QFileInfo::exists(media + QStringLiteral("/DISK1/backup")));
@@ -253,19 +254,19 @@ private Q_SLOTS:
             return folderOnMedium(offered.value(1), place);
         };
         ScriptedMessageBox boxes;
-        boxes.expect("容量不足", DiskChange, DiskChangeFlags, IDOK, [&] {
+        boxes.expect("容量不足", DiskChange, DiskChangeBox, Answer::Ok, [&] {
             keepPieces(a);
             QVERIFY(disks.eject(a));
             QVERIFY(disks.insert(b, DiskBytes));
             QVERIFY(disks.insert(c, DiskBytes));
         });
-        boxes.expect("容量不足", DiskChange, DiskChangeFlags, IDOK, [&] {
+        boxes.expect("容量不足", DiskChange, DiskChangeBox, Answer::Ok, [&] {
             keepPieces(c);
             QVERIFY(disks.eject(c));
             QVERIFY(disks.eject(b));
         });
-        boxes.expect("注意", NotMounted, DiskChangeFlags, IDOK, [&] { QVERIFY(disks.insert(a, DiskBytes)); });
-        boxes.expect("確認", newFolderText(a), MB_ICONINFORMATION, IDOK);
+        boxes.expect("注意", NotMounted, DiskChangeBox, Answer::Ok, [&] { QVERIFY(disks.insert(a, DiskBytes)); });
+        boxes.expect("確認", newFolderText(a), {Buttons::Ok, Icon::Information}, Answer::Ok);
         auto cut = worker(a, true);
         run(cut.get());
         keepPieces(a);
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QCOMPARE(chooser.offered, QList<QStringList>({{b, c}}));
         QCOMPARE(chooser.places, QStringList({QString()}));
-        QVERIFY(cut->FAllWritten);
+        QVERIFY(cut->result().allWritten);
         QCOMPARE(joined(), m_content);
     }
 
@@ -291,14 +292,14 @@ private Q_SLOTS:
         boxes.expect("エラー",
                      QStringLiteral("ファイルに書き込めませんでした。\r\n") + floppy + QStringLiteral("/src.000\r\n")
                          + systemErrorText(EIO),
-                     MB_ICONERROR, IDOK);
+                     {Buttons::Ok, Icon::Error}, Answer::Ok);
         auto cut = worker(floppy, true);
         run(cut.get());
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(!cut->FAllWritten);
-        QCOMPARE(cut->FPieceNames, QStringList());
+        QVERIFY(!cut->result().allWritten);
+        QCOMPARE(cut->result().pieceNames, QStringList());
         QCOMPARE(QDir(floppy).entryList(QDir::Files), QStringList());
     }
 };

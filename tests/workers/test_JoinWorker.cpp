@@ -1,8 +1,7 @@
-#include "workers/PasteThread.h"
+#include "workers/JoinWorker.h"
 #include "platform/FileCopy.h"
 #include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/WinConsts.h"
+#include "platform/WorkerViews.h"
 #include "ChangingFile.h"
 #include "FatFloppy.h"
 #include "Scripted.h"
@@ -44,11 +43,11 @@ public:
     void clear() override { items.clear(); }
 };
 
-class FakeProgress : public platform::ProgressForm {
+class FakeProgress : public platform::ProgressView {
 public:
     bool visible = true;
-    void Hide() override { visible = false; }
-    void Show() override { visible = true; }
+    void hideForQuestion() override { visible = false; }
+    void showAfterQuestion() override { visible = true; }
 };
 
 QByteArray pattern(int size, int seed)
@@ -78,7 +77,7 @@ QString describe(const QString &what, const QString &path, int err)
 
 } // namespace
 
-class TestPasteThread : public QObject {
+class TestJoinWorker : public QObject {
     Q_OBJECT
 
     QByteArray m_oldTmp;
@@ -87,24 +86,25 @@ class TestPasteThread : public QObject {
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
-    // Runs one join to the end, as the window would, but waits for it instead of freeing it.
+    // Runs one join to the end, as the window would, but waits for it instead of letting it
+    // delete itself.
     bool join(const QString &target, const QStringList &sources, FakeProgress *progress = nullptr,
-              const std::function<void(TPasteThread *, int)> &onRead = {}, platform::CopyObserver *observer = nullptr)
+              const std::function<void(JoinWorker *, int)> &onRead = {}, platform::CopyObserver *observer = nullptr)
     {
         ListStrings list;
         list.items = sources;
-        std::unique_ptr<TPasteThread> worker(new TPasteThread);
-        worker->FreeOnTerminate = false;
-        worker->FDestFile = target;
-        worker->FSourceFiles = &list;
-        worker->FProgressForm = progress;
-        worker->setCopyObserver(observer);
-        TPasteThread *raw = worker.get();
+        JoinJob job;
+        job.targetFile = target;
+        job.sources = &list;
+        job.progress = progress;
+        job.copyObserver = observer;
+        JoinWorker worker(job);
+        worker.setDeleteWhenDone(false);
         if (onRead)
-            list.onRead = [&](int index) { onRead(raw, index); };
-        worker->Resume();
-        worker->waitFor();
-        return worker->FSucceeded;
+            list.onRead = [&](int index) { onRead(&worker, index); };
+        worker.start();
+        worker.waitFor();
+        return worker.result().succeeded;
     }
 
 private Q_SLOTS:
@@ -289,9 +289,9 @@ private Q_SLOTS:
         ScriptedMessageBox boxes; // an abort is reported by the completion handler alone
         const QStringList sources{path(QStringLiteral("a")), path(QStringLiteral("b")), path(QStringLiteral("a"))};
         // The abort button is pressed once the worker has taken up the last file.
-        QVERIFY(!join(target, sources, nullptr, [&](TPasteThread *worker, int index) {
+        QVERIFY(!join(target, sources, nullptr, [&](JoinWorker *worker, int index) {
             if (index == sources.size() - 1)
-                worker->Terminate();
+                worker->requestStop();
         }));
         QCOMPARE(QFile::exists(target), targetExists);
         if (targetExists)
@@ -330,8 +330,8 @@ private Q_SLOTS:
         bool hiddenDuringBox = false;
         ScriptedMessageBox boxes;
         if (folderLocked)
-            boxes.expect(QStringLiteral("エラー"), kTempFolderMessage, platform::MB_ICONERROR, platform::IDOK,
-                         [&] { hiddenDuringBox = !progress.visible; });
+            boxes.expect(QStringLiteral("エラー"), kTempFolderMessage, {platform::Buttons::Ok, platform::Icon::Error},
+                         platform::Answer::Ok, [&] { hiddenDuringBox = !progress.visible; });
         QCOMPARE(join(target, {path(QStringLiteral("a"))}, &progress), !folderLocked);
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -387,22 +387,23 @@ private Q_SLOTS:
 
         ListStrings list;
         list.items = sources;
-        TPasteThread worker;
-        worker.FreeOnTerminate = false;
-        worker.FDestFile = target;
-        worker.FSourceFiles = &list;
         ChangeWhileCopying writer(sources.at(atFile), FileChange(change), atFile, 10);
-        worker.setCopyObserver(&writer);
+        JoinJob job;
+        job.targetFile = target;
+        job.sources = &list;
+        job.copyObserver = &writer;
+        JoinWorker worker(job);
+        worker.setDeleteWhenDone(false);
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      QStringLiteral("読み込み中にファイルが変更されました。 : ") + sources.at(atFile)
                          + QStringLiteral("\r\n") + detail,
-                     platform::MB_ICONERROR, platform::IDOK);
-        worker.Resume();
+                     {platform::Buttons::Ok, platform::Icon::Error}, platform::Answer::Ok);
+        worker.start();
         worker.waitFor();
 
         QVERIFY(writer.changed());
-        QVERIFY(!worker.FSucceeded);
+        QVERIFY(!worker.result().succeeded);
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QCOMPARE(readFile(target), QByteArray("old content"));
@@ -438,20 +439,21 @@ private Q_SLOTS:
 
         ListStrings list;
         list.items = sources;
-        TPasteThread worker;
-        worker.FreeOnTerminate = false;
-        worker.FDestFile = target;
-        worker.FSourceFiles = &list;
-        worker.setExpectedSizes(checkedSizes);
+        JoinJob job;
+        job.targetFile = target;
+        job.sources = &list;
+        job.expectedSizes = checkedSizes;
+        JoinWorker worker(job);
+        worker.setDeleteWhenDone(false);
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      QStringLiteral("読み込み中にファイルが変更されました。 : ") + sources.at(atFile)
                          + QStringLiteral("\r\n確かめたときは ") + sizes + QStringLiteral(" バイトでした。"),
-                     platform::MB_ICONERROR, platform::IDOK);
-        worker.Resume();
+                     {platform::Buttons::Ok, platform::Icon::Error}, platform::Answer::Ok);
+        worker.start();
         worker.waitFor();
 
-        QVERIFY(!worker.FSucceeded);
+        QVERIFY(!worker.result().succeeded);
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
         QCOMPARE(readFile(target), QByteArray("old content"));
@@ -484,7 +486,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      QStringLiteral("ファイルを開けませんでした。 : ") + bad + QStringLiteral("\r\n") + reason,
-                     platform::MB_ICONERROR, platform::IDOK);
+                     {platform::Buttons::Ok, platform::Icon::Error}, platform::Answer::Ok);
         QVERIFY(!join(path(QStringLiteral("joined")), {path(QStringLiteral("a")), bad}, &progress));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -535,7 +537,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      describe(QStringLiteral("一時ファイルを書き込めませんでした。"), m_temp, ENOSPC),
-                     platform::MB_ICONERROR, platform::IDOK);
+                     {platform::Buttons::Ok, platform::Icon::Error}, platform::Answer::Ok);
         QVERIFY(!join(target, {path(QStringLiteral("a")), path(QStringLiteral("a"))}));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -558,7 +560,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      describe(QStringLiteral("ファイルを書き込めませんでした。"), target, ENOSPC),
-                     platform::MB_ICONERROR, platform::IDOK);
+                     {platform::Buttons::Ok, platform::Icon::Error}, platform::Answer::Ok);
         QVERIFY(!join(target, {path(QStringLiteral("a"))}));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -582,7 +584,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      describe(QStringLiteral("予期しないエラーのため中断しました。"), target, ENOMEM),
-                     platform::MB_ICONERROR, platform::IDOK);
+                     {platform::Buttons::Ok, platform::Icon::Error}, platform::Answer::Ok);
         QVERIFY(!join(target, {path(QStringLiteral("a"))}, &progress, {}, &observer));
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -593,5 +595,5 @@ private Q_SLOTS:
     }
 };
 
-SMALL_DISK_TEST_MAIN(TestPasteThread)
-#include "test_PasteThread.moc"
+SMALL_DISK_TEST_MAIN(TestJoinWorker)
+#include "test_JoinWorker.moc"

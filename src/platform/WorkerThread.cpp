@@ -1,4 +1,4 @@
-#include "Thread.h"
+#include "WorkerThread.h"
 
 #include "Failure.h"
 #include "Files.h"
@@ -59,18 +59,18 @@ void runOnThreadOf(QObject *context, const std::function<void()> &method)
     takeOver(&point);
 }
 
-class TThread::Runner : public QThread {
+class WorkerThread::Runner : public QThread {
 public:
-    explicit Runner(TThread *owner) : m_owner(owner) {}
+    explicit Runner(WorkerThread *owner) : m_owner(owner) {}
 
 protected:
-    void run() override { m_owner->run(); }
+    void run() override { m_owner->runThenFinish(); }
 
 private:
-    TThread *m_owner;
+    WorkerThread *m_owner;
 };
 
-TThread::TThread() : m_runner(std::make_unique<Runner>(this))
+WorkerThread::WorkerThread() : m_runner(std::make_unique<Runner>(this))
 {
     // The runner belongs to the thread that created the worker (the main thread), so this
     // queued call is served there once the system thread has really ended.
@@ -78,7 +78,7 @@ TThread::TThread() : m_runner(std::make_unique<Runner>(this))
         m_runner.get(), &QThread::finished, m_runner.get(), [this] { ended(); }, Qt::QueuedConnection);
 }
 
-TThread::~TThread()
+WorkerThread::~WorkerThread()
 {
     // Always: Qt's isRunning() turns false while the thread still finishes (it is still emitting
     // finished), and the runner must not go while its thread is inside it.
@@ -86,40 +86,40 @@ TThread::~TThread()
     takeOver(this);
 }
 
-void TThread::Resume()
+void WorkerThread::start()
 {
     m_runner->start();
 }
 
-void TThread::run()
+void WorkerThread::runThenFinish()
 {
-    // A worker must never take the program down, nor fail without a word: whatever escapes
-    // Execute is told of, and the completion handler still runs.
+    // A worker must never take the program down, nor fail without a word: whatever escapes run
+    // is told of, and the finished handler still runs.
     try {
-        Execute();
+        run();
     } catch (const std::bad_alloc &) {
-        executeFailed(Failure{QString(), QString(), ENOMEM});
+        runFailed(Failure{QString(), QString(), ENOMEM});
     } catch (const std::exception &error) {
-        executeFailed(Failure{QString(), QString(), 0, QString::fromLocal8Bit(error.what())});
+        runFailed(Failure{QString(), QString(), 0, QString::fromLocal8Bit(error.what())});
     } catch (...) {
-        executeFailed(Failure());
+        runFailed(Failure());
     }
-    if (OnTerminate)
-        Synchronize([this] { OnTerminate(this); });
+    if (m_finishedHandler)
+        runOnMainThread([this] { m_finishedHandler(this); });
     // Whoever learns that the thread ended sees all it did.
     handOver(this);
 }
 
-void TThread::executeFailed(const Failure &why)
+void WorkerThread::runFailed(const Failure &why)
 {
     qCritical("zorvik: a worker stopped on an exception: %s", qUtf8Printable(why.reasons(QStringLiteral(": "))));
 }
 
-void TThread::ended()
+void WorkerThread::ended()
 {
     takeOver(this);
     m_finished.store(true);
-    if (FreeOnTerminate) {
+    if (m_deleteWhenDone) {
         // Not from inside the runner's own event: deleting the runner there would pull the object
         // out from under the event delivery that is still on the stack.
         QObject::disconnect(m_runner.get(), nullptr, m_runner.get(), nullptr);
@@ -128,7 +128,7 @@ void TThread::ended()
     }
 }
 
-void TThread::Synchronize(const std::function<void()> &method)
+void WorkerThread::runOnMainThread(const std::function<void()> &method)
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         runOnThreadOf(app, method);
@@ -136,7 +136,7 @@ void TThread::Synchronize(const std::function<void()> &method)
         method();
 }
 
-void TThread::waitFor()
+void WorkerThread::waitFor()
 {
     // Serve the worker's requests until it has ended. Not through a nested QEventLoop: an
     // application exit ends every nested loop at once (and any started after it), which would

@@ -1,4 +1,4 @@
-#include "PasteThread.h"
+#include "JoinWorker.h"
 #include "ChangedFile.h"
 
 #include "common/FailureText.h"
@@ -7,12 +7,11 @@
 #include "common/Texts.h"
 #include "platform/FileCopy.h"
 #include "platform/Files.h"
-#include "platform/Forms.h"
+#include "platform/WorkerViews.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/ReplaceFile.h"
 #include "platform/TempFiles.h"
-#include "platform/WinConsts.h"
 
 #include <cerrno>
 
@@ -29,51 +28,48 @@ quint64 deviceOf(const Path &path)
 
 } // namespace
 
-TPasteThread::TPasteThread()
+JoinWorker::JoinWorker(const JoinJob &job) : m_job(job)
 {
-    FreeOnTerminate = true;
+    setDeleteWhenDone(true);
 }
 
-void TPasteThread::Execute()
+void JoinWorker::run()
 {
-    if (m_toStandardOutput) {
-        FSucceeded = joinToStandardOutput();
+    if (m_job.toStandardOutput) {
+        m_result.succeeded = joinToStandardOutput();
         return;
     }
     platform::PendingFile result;
-    if (openResult(&result))
-        FSucceeded = joinInto(result);
-    else
-        FSucceeded = false;
+    m_result.succeeded = openResult(&result) && joinInto(result);
 }
 
 // The result is built where it can become the target without being copied again and needs
 // room only where it will stay: in the temporary folder when that lies on the target's file
 // system, else unnamed in the target's own folder. Only when that folder takes no new file is the
 // temporary folder used across file systems, and only then does its absence stop the join.
-bool TPasteThread::openResult(platform::PendingFile *result)
+bool JoinWorker::openResult(platform::PendingFile *result)
 {
-    const QString tempFolder = platform::GetTempPath();
-    const bool tempUsable = !tempFolder.isEmpty() && FolderExists(tempFolder);
+    const QString tempFolder = platform::tempFolder();
+    const bool tempUsable = !tempFolder.isEmpty() && folderExists(tempFolder);
 
     // Where writing to the target really writes, links followed as the kernel follows them.
     int err = 0;
-    const QByteArray realTarget = platform::resolveLinks(FDestFile, &err);
+    const QByteArray realTarget = platform::resolveLinks(m_job.targetFile, &err);
     if (realTarget.isEmpty()) {
-        failWith(Failure{texts::CannotCreateFile, FDestFile, err});
+        failWith(Failure{texts::CannotCreateFile, m_job.targetFile, err});
         return false;
     }
     // A link to nothing would lead the result into whatever folder it names; it is refused at the
     // end in any case, so nothing is built there first.
     platform::FileStatus link;
-    if (!platform::exists(FDestFile) && platform::linkStatusOf(FDestFile, &link)) {
-        failWith(Failure{texts::CannotWriteFile, FDestFile, 0, texts::DanglingLink});
+    if (!platform::exists(m_job.targetFile) && platform::linkStatusOf(m_job.targetFile, &link)) {
+        failWith(Failure{texts::CannotWriteFile, m_job.targetFile, 0, texts::DanglingLink});
         return false;
     }
     const QByteArray targetFolder = platform::folderOf(realTarget);
     const quint64 targetDevice = deviceOf(targetFolder);
     if (targetDevice == ~quint64(0)) {
-        failWith(Failure{texts::CannotCreateFile, FDestFile, errno});
+        failWith(Failure{texts::CannotCreateFile, m_job.targetFile, errno});
         return false;
     }
 
@@ -93,14 +89,14 @@ bool TPasteThread::openResult(platform::PendingFile *result)
     return false;
 }
 
-bool TPasteThread::openTemporary(platform::PendingFile *result, const QString &tempFolder, int *err)
+bool JoinWorker::openTemporary(platform::PendingFile *result, const QString &tempFolder, int *err)
 {
     m_resultIsTemporary = true;
     if (result->openUnnamed(tempFolder))
         return true;
     // A temporary folder without unnamed files gets the named temporary file of old.
     errno = 0;
-    const QString tempFile = MakeTempFileName(tempFolder);
+    const QString tempFile = makeTempFileName(tempFolder);
     *err = errno;
     if (tempFile.isEmpty())
         return false;
@@ -116,13 +112,13 @@ bool TPasteThread::openTemporary(platform::PendingFile *result, const QString &t
 // outName after writeText. output is what outFd writes to when that is a file some source could
 // also be: refused when refuseOutput (nothing could read it back), else remembered in
 // m_targetIsSource.
-Failure TPasteThread::copySources(int outFd, const QString &writeText, const QString &outName,
-                                  const platform::FileStatus *output, bool refuseOutput)
+Failure JoinWorker::copySources(int outFd, const QString &writeText, const QString &outName,
+                                const platform::FileStatus *output, bool refuseOutput)
 {
     // The count is taken once: entries added to the list while we run are not ours to join.
-    const int count = FSourceFiles ? FSourceFiles->count() : 0;
+    const int count = m_job.sources ? m_job.sources->count() : 0;
     for (int index = 0; index < count; ++index) {
-        const QString source = FSourceFiles->at(index);
+        const QString source = m_job.sources->at(index);
         // Non-blocking, so that a FIFO among the names cannot hold the join forever.
         const platform::FileDescriptor in = platform::openForReadingNoWait(source);
         platform::FileStatus st;
@@ -132,10 +128,10 @@ Failure TPasteThread::copySources(int outFd, const QString &writeText, const QSt
             return Failure{texts::CannotOpenFile, source, EISDIR};
         if (!st.isRegular)
             return Failure{texts::CannotOpenFile, source, 0, texts::NotARegularFile};
-        if (index < m_expectedSizes.size() && st.size != m_expectedSizes.at(index))
+        if (index < m_job.expectedSizes.size() && st.size != m_job.expectedSizes.at(index))
             return Failure{
                 texts::FileChangedWhileRead, source, 0,
-                texts::FileSizeChangedSinceCheck.arg(IntToStrComma(m_expectedSizes.at(index)), IntToStrComma(st.size))};
+                texts::FileSizeChangedSinceCheck.arg(groupDigits(m_job.expectedSizes.at(index)), groupDigits(st.size))};
         if (output && st.sameFileAs(*output)) {
             // Appending a file to itself while reading it never ends, or ends in garbage.
             if (refuseOutput)
@@ -144,7 +140,7 @@ Failure TPasteThread::copySources(int outFd, const QString &writeText, const QSt
         }
         // The descriptor stays non-blocking: the flag means nothing to a regular file, whose reads
         // wait for the disk either way, and clearing it would cost a call for each of 32767 pieces.
-        const platform::CopyResult copied = platform::copyBytes(in.fd(), outFd, st.size, m_copyObserver, &st);
+        const platform::CopyResult copied = platform::copyBytes(in.fd(), outFd, st.size, m_job.copyObserver, &st);
         const int copyError = errno;
         // A file cut short meanwhile ends the copy early, which is a change too.
         if (copied != platform::CopyResult::WriteFailed) {
@@ -156,7 +152,7 @@ Failure TPasteThread::copySources(int outFd, const QString &writeText, const QSt
             return Failure{texts::CannotReadFile, source, copyError};
         if (copied == platform::CopyResult::WriteFailed)
             return Failure{writeText, outName, copyError};
-        if (Terminated()) {
+        if (stopRequested()) {
             m_stoppedEarly = index + 1 < count;
             break;
         }
@@ -164,32 +160,32 @@ Failure TPasteThread::copySources(int outFd, const QString &writeText, const QSt
     return {};
 }
 
-bool TPasteThread::joinInto(platform::PendingFile &result)
+bool JoinWorker::joinInto(platform::PendingFile &result)
 {
     // A result built beside the target is, to the user, the target being written.
     const QString resultText = m_resultIsTemporary ? texts::CannotWriteTemp : texts::CannotWriteFile;
-    const QString resultName = !m_resultIsTemporary ? FDestFile
+    const QString resultName = !m_resultIsTemporary ? m_job.targetFile
         : result.path().isEmpty()                   ? result.folder()
                                                     : result.path();
     platform::FileStatus targetStat;
-    const bool targetExists = platform::statusOf(FDestFile, &targetStat);
+    const bool targetExists = platform::statusOf(m_job.targetFile, &targetStat);
     // Failures are reported after the result is gone, so that nothing of a failed join is left on
     // the disk while the user reads about it.
     Failure failure = copySources(result.fd(), resultText, resultName, targetExists ? &targetStat : nullptr, false);
 
     // A checksum that follows the copy may still be summing its last blocks; what it finds can
     // stop the join, so it must have seen every byte before the target is touched.
-    if (m_copyObserver)
-        m_copyObserver->settle();
+    if (m_job.copyObserver)
+        m_job.copyObserver->settle();
     bool replaced = false;
     // The last look at the abort: after this the target is written whatever the user presses.
-    if (!failure.failed() && !Terminated())
-        replaced = platform::replaceFileWith(result, FDestFile, m_targetIsSource, &failure);
+    if (!failure.failed() && !stopRequested())
+        replaced = platform::replaceFileWith(result, m_job.targetFile, m_targetIsSource, &failure);
     // A committed result belongs to the target now; anything else goes before any error box
     // comes up. The descriptor's close is where a delayed write error would show.
     const bool closed = result.close();
     if (replaced && !closed && !failure.failed())
-        failure = Failure{texts::CannotWriteFile, FDestFile, errno};
+        failure = Failure{texts::CannotWriteFile, m_job.targetFile, errno};
     result.discard();
     if (failure.failed())
         failWith(failure);
@@ -198,41 +194,40 @@ bool TPasteThread::joinInto(platform::PendingFile &result)
 
 // The bytes go out as they are read: there is nothing to replace and nothing to take back, so a
 // failure or a checksum that does not match shows only in the result, after what was written.
-bool TPasteThread::joinToStandardOutput()
+bool JoinWorker::joinToStandardOutput()
 {
     platform::FileStatus output;
     // Only a regular file that standard output was sent to can also be a source.
     const bool outputIsFile = platform::statusOf(platform::StandardStream::Output, &output) && output.isRegular;
     const Failure failure = copySources(int(platform::StandardStream::Output), texts::CannotWriteStandardOutput,
                                         QString(), outputIsFile ? &output : nullptr, true);
-    if (m_copyObserver)
-        m_copyObserver->settle();
-    m_outputGone = failure.what == texts::CannotWriteStandardOutput && failure.errorNumber == EPIPE;
-    if (failure.failed() && !m_outputGone)
+    if (m_job.copyObserver)
+        m_job.copyObserver->settle();
+    m_result.outputGone = failure.what == texts::CannotWriteStandardOutput && failure.errorNumber == EPIPE;
+    if (failure.failed() && !m_result.outputGone)
         failWith(failure);
     // A stop that came during the last file stopped nothing: every byte has gone out.
     return !failure.failed() && !m_stoppedEarly;
 }
 
 // An exception stopped the join: told as any other failure; the target was not replaced.
-void TPasteThread::executeFailed(const Failure &why)
+void JoinWorker::runFailed(const Failure &why)
 {
     Failure failure = why;
     failure.what = texts::WorkStopped;
-    failure.path = FDestFile;
+    failure.path = m_job.targetFile;
     failWith(failure);
 }
 
-void TPasteThread::failWith(const Failure &failure)
+void JoinWorker::failWith(const Failure &failure)
 {
     m_failure = failure;
-    Synchronize([this] { ShowError(); });
+    runOnMainThread([this] { showError(); });
 }
 
-// Main thread, while the worker waits.
-void TPasteThread::ShowError()
+void JoinWorker::showError()
 {
-    platform::askWithFormHidden(FProgressForm, [this] {
+    platform::askWithProgressHidden(m_job.progress, [this] {
         // The join's boxes name the file beside what failed on it.
         return showFailureBox(m_failure, BoxLayout::FileBesideWhat);
     });

@@ -1,6 +1,6 @@
 #include "platform/Failure.h"
 #include "platform/Files.h"
-#include "platform/Thread.h"
+#include "platform/WorkerThread.h"
 
 #include <QEventLoop>
 #include <QSemaphore>
@@ -15,13 +15,13 @@
 
 namespace {
 
-// A worker whose Execute is given by the test, and which records where and when it was freed.
-class ProbeThread : public platform::TThread {
+// A worker whose run is given by the test, and which records where and when it was deleted.
+class ProbeThread : public platform::WorkerThread {
 public:
     std::function<void(ProbeThread *)> body;
     std::function<void()> onDestroyed;
-    QStringList failures; // what executeFailed was told, on the worker thread
-    using platform::TThread::Synchronize;
+    QStringList failures; // what runFailed was told, on the worker thread
+    using platform::WorkerThread::runOnMainThread;
 
     ~ProbeThread() override
     {
@@ -30,21 +30,21 @@ public:
     }
 
 protected:
-    void Execute() override
+    void run() override
     {
         if (body)
             body(this);
     }
-    void executeFailed(const platform::Failure &why) override { failures << why.reasons(QStringLiteral(": ")); }
+    void runFailed(const platform::Failure &why) override { failures << why.reasons(QStringLiteral(": ")); }
 };
 
 } // namespace
 
-class TestThread : public QObject {
+class TestWorkerThread : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void synchronizeRunsOnMainThreadWhileWorkerWaits()
+    void runOnMainThreadRunsThereWhileWorkerWaits()
     {
         ProbeThread worker;
         QThread *mainThread = QThread::currentThread();
@@ -54,81 +54,81 @@ private Q_SLOTS:
             int answer = 0;
             // A worker that ran on would read the answer before the main thread, busy in its
             // event loop, could even take the call.
-            self->Synchronize([&] {
+            self->runOnMainThread([&] {
                 ranOn = QThread::currentThread();
                 answer = 42;
             });
             seenAfterReturn = answer;
         };
-        worker.Resume();
+        worker.start();
         worker.waitFor();
         QCOMPARE(ranOn, mainThread);
         QCOMPARE(seenAfterReturn, 42);
     }
 
-    void onTerminateRunsOnMainThreadAfterExecuteWhileWorkerWaits()
+    void finishedHandlerRunsOnMainThreadAfterRunWhileWorkerWaits()
     {
         ProbeThread worker;
-        std::atomic<bool> executeReturned{false};
+        std::atomic<bool> runReturned{false};
         QThread *ranOn = nullptr;
         bool workerStillWaiting = false;
-        platform::TThread *sender = nullptr;
-        worker.body = [&](ProbeThread *) { executeReturned = true; };
-        worker.OnTerminate = [&](platform::TThread *s) {
+        platform::WorkerThread *sender = nullptr;
+        worker.body = [&](ProbeThread *) { runReturned = true; };
+        worker.setFinishedHandler([&](platform::WorkerThread *s) {
             ranOn = QThread::currentThread();
             sender = s;
-            QVERIFY(executeReturned);
+            QVERIFY(runReturned);
             workerStillWaiting = !worker.isFinished();
-        };
-        worker.Resume();
+        });
+        worker.start();
         worker.waitFor();
         QCOMPARE(ranOn, QThread::currentThread());
-        QCOMPARE(sender, static_cast<platform::TThread *>(&worker));
+        QCOMPARE(sender, static_cast<platform::WorkerThread *>(&worker));
         QVERIFY(workerStillWaiting);
         QVERIFY(worker.isFinished());
     }
 
-    void freeOnTerminateDeletesOnMainThreadAfterOnTerminate()
+    void deleteWhenDoneDeletesOnMainThreadAfterTheFinishedHandler()
     {
         auto *worker = new ProbeThread;
-        worker->FreeOnTerminate = true;
+        worker->setDeleteWhenDone(true);
         QStringList order;
         QThread *deletedOn = nullptr;
         QEventLoop loop;
         worker->body = [&](ProbeThread *) {};
-        worker->OnTerminate = [&](platform::TThread *) { order << QStringLiteral("OnTerminate"); };
+        worker->setFinishedHandler([&](platform::WorkerThread *) { order << QStringLiteral("finished handler"); });
         worker->onDestroyed = [&] {
             order << QStringLiteral("deleted");
             deletedOn = QThread::currentThread();
             loop.quit();
         };
-        worker->Resume();
+        worker->start();
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
-        QCOMPARE(order, (QStringList{QStringLiteral("OnTerminate"), QStringLiteral("deleted")}));
+        QCOMPARE(order, (QStringList{QStringLiteral("finished handler"), QStringLiteral("deleted")}));
         QCOMPARE(deletedOn, QThread::currentThread());
     }
 
-    void terminateIsSeenByThePollingWorker()
+    void aStopRequestIsSeenByThePollingWorker()
     {
         ProbeThread worker;
         std::atomic<bool> started{false};
         worker.body = [&](ProbeThread *self) {
             started = true;
-            while (!self->Terminated())
+            while (!self->stopRequested())
                 QThread::msleep(1);
         };
-        QVERIFY(!worker.Terminated());
-        worker.Resume();
+        QVERIFY(!worker.stopRequested());
+        worker.start();
         QTRY_VERIFY(started);
-        worker.Terminate();
+        worker.requestStop();
         worker.waitFor();
-        QVERIFY(worker.Terminated());
+        QVERIFY(worker.stopRequested());
     }
 
-    // Whatever escapes Execute is told of, in the system's words for a lack of memory, and the
-    // completion handler still runs after it.
-    void anExceptionInExecuteIsToldOfBeforeOnTerminate_data()
+    // Whatever escapes run is told of, in the system's words for a lack of memory, and the
+    // finished handler still runs after it.
+    void anExceptionInRunIsToldOfBeforeTheFinishedHandler_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("reason");
@@ -136,12 +136,12 @@ private Q_SLOTS:
         QTest::newRow("a standard exception") << 1 << QStringLiteral("disk gone");
         QTest::newRow("anything else") << 2 << QString();
     }
-    void anExceptionInExecuteIsToldOfBeforeOnTerminate()
+    void anExceptionInRunIsToldOfBeforeTheFinishedHandler()
     {
         QFETCH(int, kind);
         QFETCH(QString, reason);
         ProbeThread worker;
-        QStringList toldAtTerminate;
+        QStringList toldAtFinish;
         worker.body = [kind](ProbeThread *) {
             if (kind == 0)
                 throw std::bad_alloc();
@@ -149,10 +149,10 @@ private Q_SLOTS:
                 throw std::runtime_error("disk gone");
             throw 42;
         };
-        worker.OnTerminate = [&](platform::TThread *) { toldAtTerminate = worker.failures; };
-        worker.Resume();
+        worker.setFinishedHandler([&](platform::WorkerThread *) { toldAtFinish = worker.failures; });
+        worker.start();
         worker.waitFor();
-        QCOMPARE(toldAtTerminate, QStringList{reason});
+        QCOMPARE(toldAtFinish, QStringList{reason});
     }
 
     void waitForOutlastsAnApplicationExit()
@@ -166,13 +166,13 @@ private Q_SLOTS:
         QSemaphore exitAsked;
         worker.body = [&](ProbeThread *self) {
             exitAsked.acquire();
-            self->Synchronize([] {});
+            self->runOnMainThread([] {});
         };
         QTimer::singleShot(0, QCoreApplication::instance(), [&] {
             QCoreApplication::exit(0);
             exitAsked.release();
         });
-        worker.Resume();
+        worker.start();
         worker.waitFor();
         const bool finishedOnReturn = worker.isFinished();
         // So that a failure here ends the worker instead of hanging the run.
@@ -182,5 +182,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestThread)
-#include "test_Thread.moc"
+QTEST_GUILESS_MAIN(TestWorkerThread)
+#include "test_WorkerThread.moc"

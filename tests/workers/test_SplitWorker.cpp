@@ -1,9 +1,8 @@
-#include "workers/CutThread.h"
+#include "workers/SplitWorker.h"
 
 #include "platform/FileCopy.h"
 #include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/WinConsts.h"
+#include "platform/WorkerViews.h"
 #include "ChangingFile.h"
 #include "FatFloppy.h"
 #include "Scripted.h"
@@ -17,6 +16,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <sys/mount.h>
 
@@ -26,8 +26,8 @@ namespace {
 
 const QString kOverwriteText = QStringLiteral("既に同じ名前でファイルが存在しています。上書きしてもよろしいですか。");
 const QString kDiskChangeText = QStringLiteral("ディスク容量が足りません。ディスクを入れ替て[OK]を押してください。");
-const unsigned kOverwriteFlags = MB_ICONQUESTION | MB_YESNO;
-const unsigned kDiskChangeFlags = MB_ICONWARNING | MB_OKCANCEL;
+const BoxStyle kOverwriteBox{Buttons::YesNo, Icon::Question};
+const BoxStyle kDiskChangeBox{Buttons::OkCancel, Icon::Warning};
 
 // Bytes that differ from piece to piece and within a piece, so a piece out of place or a shifted
 // copy shows.
@@ -50,42 +50,46 @@ QStringList allEntriesIn(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-class FakeProgress : public ProgressForm {
+class FakeProgress : public ProgressView {
 public:
     bool visible = true;
     int hides = 0;
-    void Hide() override
+    void hideForQuestion() override
     {
         visible = false;
         ++hides;
     }
-    void Show() override { visible = true; }
+    void showAfterQuestion() override { visible = true; }
 };
 
-// A worker that the test waits for instead of one that frees itself.
+// A worker that the test waits for instead of one that deletes itself, made from the job when
+// the split runs, so that a test can add to the job first.
 struct Split {
-    TCutThread worker;
+    SplitJob job;
     FakeProgress progress;
+    std::unique_ptr<SplitWorker> worker;
 
     Split(const QString &source, qint32 size, const QString &folder, bool removable = false)
     {
-        worker.FreeOnTerminate = false;
-        worker.FSourceFile = source;
-        worker.FSplitSize = size;
-        worker.FDestFolder = folder;
-        worker.FRemovable = removable;
-        worker.FProgressForm = &progress;
+        job.sourceFile = source;
+        job.pieceSize = size;
+        job.destinationFolder = folder;
+        job.removable = removable;
+        job.progress = &progress;
     }
     void run()
     {
-        worker.Resume();
-        worker.waitFor();
+        worker = std::make_unique<SplitWorker>(job);
+        worker->setDeleteWhenDone(false);
+        worker->start();
+        worker->waitFor();
     }
+    const SplitResult &result() const { return worker->result(); }
 };
 
 } // namespace
 
-class TestCutThread : public QObject {
+class TestSplitWorker : public QObject {
     Q_OBJECT
 
 private:
@@ -135,12 +139,12 @@ private Q_SLOTS:
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(split.worker.FAllWritten);
-        QCOMPARE(split.worker.FDestFolder, m_dest + QLatin1Char('/'));
+        QVERIFY(split.result().allWritten);
+        QCOMPARE(split.result().destinationFolder, m_dest + QLatin1Char('/'));
         QStringList names;
         for (int i = 0; i < pieceSizes.size(); ++i)
             names << QStringLiteral("report.%1").arg(i, 3, 10, QLatin1Char('0'));
-        QCOMPARE(split.worker.FPieceNames, names);
+        QCOMPARE(split.result().pieceNames, names);
         QStringList expected = names;
         expected.sort();
         QStringList onDisk = filesIn(m_dest);
@@ -166,14 +170,14 @@ private Q_SLOTS:
         Split split(source, 1000, m_dest);
         ScriptedMessageBox boxes;
         auto hidden = [&] { QVERIFY(!split.progress.visible); };
-        boxes.expect(QStringLiteral("確認"), kOverwriteText, kOverwriteFlags, IDYES, hidden)
-            .expect(QStringLiteral("確認"), kOverwriteText, kOverwriteFlags, IDNO, hidden);
+        boxes.expect(QStringLiteral("確認"), kOverwriteText, kOverwriteBox, Answer::Yes, hidden)
+            .expect(QStringLiteral("確認"), kOverwriteText, kOverwriteBox, Answer::No, hidden);
         split.run();
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(!split.worker.FAllWritten);
-        QCOMPARE(split.worker.FPieceNames, QStringList{QStringLiteral("a.000")});
+        QVERIFY(!split.result().allWritten);
+        QCOMPARE(split.result().pieceNames, QStringList{QStringLiteral("a.000")});
         QVERIFY(readFile(m_dest + QStringLiteral("/a.000")) == content.left(1000));
         QCOMPARE(readFile(m_dest + QStringLiteral("/a.001")), QByteArray("old one"));
         QCOMPARE(filesIn(m_dest), (QStringList{QStringLiteral("a.000"), QStringLiteral("a.001")}));
@@ -204,13 +208,14 @@ private Q_SLOTS:
         QVERIFY(writeFile(existing, "old"));
         Split split(source, 1000, m_dest);
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("確認"), kOverwriteText, kOverwriteFlags, IDYES, [&] { split.worker.Terminate(); });
+        boxes.expect(QStringLiteral("確認"), kOverwriteText, kOverwriteBox, Answer::Yes,
+                     [&] { split.worker->requestStop(); });
         split.run();
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QCOMPARE(split.worker.FAllWritten, allWritten);
-        QCOMPARE(split.worker.FPieceNames, written);
+        QCOMPARE(split.result().allWritten, allWritten);
+        QCOMPARE(split.result().pieceNames, written);
         QCOMPARE(filesIn(m_dest), written);
     }
 
@@ -220,7 +225,7 @@ private Q_SLOTS:
         const QByteArray content = pattern(1500);
         QVERIFY(writeFile(source, content));
         FakeDrive drive;
-        drive.type = DRIVE_REMOVABLE;
+        drive.kind = DriveKind::Removable;
         drive.setFreeBytes(512);
 
         Split split(source, 1000, m_dest, true);
@@ -228,19 +233,19 @@ private Q_SLOTS:
         auto hidden = [&] { QVERIFY(!split.progress.visible); };
         // OK with the same disk still in: asked again. Then a disk with room goes in, and it
         // holds a file of the piece's name, which must not be replaced unasked.
-        boxes.expect(QStringLiteral("容量不足"), kDiskChangeText, kDiskChangeFlags, IDOK, hidden)
-            .expect(QStringLiteral("容量不足"), kDiskChangeText, kDiskChangeFlags, IDOK,
+        boxes.expect(QStringLiteral("容量不足"), kDiskChangeText, kDiskChangeBox, Answer::Ok, hidden)
+            .expect(QStringLiteral("容量不足"), kDiskChangeText, kDiskChangeBox, Answer::Ok,
                     [&] {
                         drive.setFreeBytes(1 << 20);
                         QVERIFY(writeFile(m_dest + QStringLiteral("/a.000"), "on the other disk"));
                     })
-            .expect(QStringLiteral("確認"), kOverwriteText, kOverwriteFlags, IDYES, hidden);
+            .expect(QStringLiteral("確認"), kOverwriteText, kOverwriteBox, Answer::Yes, hidden);
         split.run();
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(split.worker.FAllWritten);
-        QCOMPARE(split.worker.FPieceNames, (QStringList{QStringLiteral("a.000"), QStringLiteral("a.001")}));
+        QVERIFY(split.result().allWritten);
+        QCOMPARE(split.result().pieceNames, (QStringList{QStringLiteral("a.000"), QStringLiteral("a.001")}));
         QVERIFY(readFile(m_dest + QStringLiteral("/a.000")) + readFile(m_dest + QStringLiteral("/a.001")) == content);
     }
 
@@ -259,11 +264,11 @@ private Q_SLOTS:
         const QString source = m_source + QStringLiteral("/a.bin");
         QVERIFY(writeFile(source, pattern(800)));
         FakeDrive drive;
-        drive.type = DRIVE_REMOVABLE;
+        drive.kind = DriveKind::Removable;
         drive.setFreeBytes(0);
         Split split(source, 1000, m_dest, true);
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("容量不足"), kDiskChangeText, kDiskChangeFlags, IDCANCEL, [&] {
+        boxes.expect(QStringLiteral("容量不足"), kDiskChangeText, kDiskChangeBox, Answer::Cancel, [&] {
             if (diskWithRoomPutIn)
                 drive.setFreeBytes(1024);
         });
@@ -271,8 +276,8 @@ private Q_SLOTS:
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QCOMPARE(split.worker.FAllWritten, diskWithRoomPutIn);
-        QCOMPARE(split.worker.FPieceNames, written);
+        QCOMPARE(split.result().allWritten, diskWithRoomPutIn);
+        QCOMPARE(split.result().pieceNames, written);
         QCOMPARE(filesIn(m_dest), written);
     }
 
@@ -284,13 +289,14 @@ private Q_SLOTS:
         drive.setFreeBytes(512);
         Split split(source, 1000, m_dest);
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("エラー"), QStringLiteral("ディスク容量が足りません。"), MB_ICONERROR, IDOK);
+        boxes.expect(QStringLiteral("エラー"), QStringLiteral("ディスク容量が足りません。"), {Buttons::Ok, Icon::Error},
+                     Answer::Ok);
         split.run();
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(!split.worker.FAllWritten);
-        QCOMPARE(split.worker.FPieceNames, QStringList{});
+        QVERIFY(!split.result().allWritten);
+        QCOMPARE(split.result().pieceNames, QStringList{});
         QCOMPARE(filesIn(m_dest), QStringList{});
     }
 
@@ -328,13 +334,14 @@ private Q_SLOTS:
         }
         Split split(source, 1000, folder);
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("エラー"), text, MB_ICONERROR, IDOK, [&] { QVERIFY(!split.progress.visible); });
+        boxes.expect(QStringLiteral("エラー"), text, {Buttons::Ok, Icon::Error}, Answer::Ok,
+                     [&] { QVERIFY(!split.progress.visible); });
         split.run();
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(!split.worker.FAllWritten);
-        QCOMPARE(split.worker.FPieceNames, QStringList{});
+        QVERIFY(!split.result().allWritten);
+        QCOMPARE(split.result().pieceNames, QStringList{});
         QCOMPARE(filesIn(m_dest), left);
         if (situation == QLatin1String("source is a piece"))
             QVERIFY(readFile(source) == pattern(1500));
@@ -352,17 +359,17 @@ private Q_SLOTS:
         const QString source = m_source + QStringLiteral("/a.bin");
         QVERIFY(writeFile(source, pattern(2500)));
         Split split(source, 1000, m_dest);
-        split.worker.setCopyObserver(&observer);
+        split.job.copyObserver = &observer;
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      QStringLiteral("予期しないエラーのため中断しました。\r\n") + source + QStringLiteral("\r\n")
                          + systemErrorText(ENOMEM),
-                     MB_ICONERROR, IDOK, [&] { QVERIFY(!split.progress.visible); });
+                     {Buttons::Ok, Icon::Error}, Answer::Ok, [&] { QVERIFY(!split.progress.visible); });
         split.run();
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(!split.worker.FAllWritten);
+        QVERIFY(!split.result().allWritten);
         QCOMPARE(QDir(m_dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
     }
 
@@ -393,22 +400,22 @@ private Q_SLOTS:
         QVERIFY(ageFile(source));
         ChangeWhileCopying writer(source, FileChange(change), atPiece, 1500);
         Split split(source, 1000, m_dest);
-        split.worker.setCopyObserver(&writer);
+        split.job.copyObserver = &writer;
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      QStringLiteral("読み込み中にファイルが変更されました。\r\n") + source + QStringLiteral("\r\n")
                          + detail,
-                     MB_ICONERROR, IDOK);
+                     {Buttons::Ok, Icon::Error}, Answer::Ok);
         split.run();
 
         QVERIFY(writer.changed());
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(!split.worker.FAllWritten);
+        QVERIFY(!split.result().allWritten);
         QStringList before;
         for (int i = 0; i < atPiece; ++i)
             before << QStringLiteral("a.%1").arg(i, 3, 10, QLatin1Char('0'));
-        QCOMPARE(split.worker.FPieceNames, before);
+        QCOMPARE(split.result().pieceNames, before);
         QCOMPARE(QDir(m_dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 
@@ -436,13 +443,13 @@ private Q_SLOTS:
         boxes.expect(QStringLiteral("エラー"),
                      QStringLiteral("ファイルに書き込めませんでした。\r\n") + mountPoint + QStringLiteral("/a.001\r\n")
                          + systemErrorText(ENOSPC),
-                     MB_ICONERROR, IDOK);
+                     {Buttons::Ok, Icon::Error}, Answer::Ok);
         split.run();
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(!split.worker.FAllWritten);
-        QCOMPARE(split.worker.FPieceNames, QStringList{QStringLiteral("a.000")});
+        QVERIFY(!split.result().allWritten);
+        QCOMPARE(split.result().pieceNames, QStringList{QStringLiteral("a.000")});
         QCOMPARE(filesIn(mountPoint), QStringList{QStringLiteral("a.000")});
         QVERIFY(readFile(mountPoint + QStringLiteral("/a.000")) == content.left(40 * 1024));
     }
@@ -466,7 +473,7 @@ private Q_SLOTS:
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(split.worker.FAllWritten);
+        QVERIFY(split.result().allWritten);
         QCOMPARE(allEntriesIn(floppy.path()), QStringList{QStringLiteral("a.000")});
         QVERIFY(readFile(floppy.path() + QStringLiteral("/a.000")) == content);
     }
@@ -483,19 +490,19 @@ private Q_SLOTS:
         QVERIFY(writeFile(source, pattern(2500)));
         ChangeWhileCopying writer(source, FileChange::Rewrite, 1);
         Split split(source, 1000, m_dest);
-        split.worker.setCopyObserver(&writer);
+        split.job.copyObserver = &writer;
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
                      QStringLiteral("読み込み中にファイルが変更されました。\r\n") + source
                          + QStringLiteral("\r\n大きさは同じですが、内容が書き換えられました。"),
-                     MB_ICONERROR, IDOK);
+                     {Buttons::Ok, Icon::Error}, Answer::Ok);
         split.run();
 
         QVERIFY(writer.changed());
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(!split.worker.FAllWritten);
-        QCOMPARE(split.worker.FPieceNames, QStringList{QStringLiteral("a.000")});
+        QVERIFY(!split.result().allWritten);
+        QCOMPARE(split.result().pieceNames, QStringList{QStringLiteral("a.000")});
         QCOMPARE(QDir(m_dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("a.000")});
     }
@@ -538,12 +545,12 @@ private Q_SLOTS:
         watch.folder = floppy.path();
         watch.pieceSize = pieceSize;
         Split split(source, pieceSize, floppy.path());
-        split.worker.setCopyObserver(&watch);
+        split.job.copyObserver = &watch;
         ScriptedMessageBox boxes;
         split.run();
 
         QVERIFY2(watch.wrong.isEmpty(), qPrintable(watch.wrong.join(QLatin1Char('\n'))));
-        QVERIFY(split.worker.FAllWritten);
+        QVERIFY(split.result().allWritten);
         QCOMPARE(allEntriesIn(floppy.path()),
                  (QStringList{QStringLiteral("a.000"), QStringLiteral("a.001"), QStringLiteral("a.002")}));
         QVERIFY(readFile(floppy.path() + QStringLiteral("/a.002")) == content.right(1000));
@@ -580,8 +587,8 @@ private Q_SLOTS:
 
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
-        QVERIFY(split.worker.FAllWritten);
-        QCOMPARE(split.worker.FPieceNames,
+        QVERIFY(split.result().allWritten);
+        QCOMPARE(split.result().pieceNames,
                  (QStringList{QStringLiteral("image.000"), QStringLiteral("image.001"), QStringLiteral("image.002")}));
         const QList<qint64> sizes = {2147483647, 2147483647, 5};
         for (int i = 0; i < 3; ++i)
@@ -599,5 +606,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCutThread)
-#include "test_CutThread.moc"
+QTEST_GUILESS_MAIN(TestSplitWorker)
+#include "test_SplitWorker.moc"

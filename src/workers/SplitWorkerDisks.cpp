@@ -1,0 +1,153 @@
+// The split's removable-disk side: questions about the next disk, following it to wherever it
+// was mounted, and forcing each piece out to it before the user may pull it.
+
+#include "SplitWorker.h"
+
+#include "common/FileQueries.h"
+#include "common/RunExclusion.h"
+#include "common/Texts.h"
+#include "platform/Drives.h"
+#include "platform/FolderLock.h"
+#include "platform/Folders.h"
+#include "platform/MediaChooser.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+
+using platform::Failure;
+
+void SplitWorker::askMount()
+{
+    m_answer = platform::askWithProgressHidden(m_job.progress, [] {
+        return platform::messageBox(texts::DiskNotMounted, texts::CaptionWarning, platform::Buttons::OkCancel,
+                                    platform::Icon::Warning);
+    });
+}
+
+void SplitWorker::showNewFolder()
+{
+    platform::askWithProgressHidden(m_job.progress, [this] {
+        return platform::messageBox(
+            texts::WritingToNewDisk.arg(platform::shownName(platform::nativePath(m_result.destinationFolder))),
+            texts::CaptionConfirm, platform::Buttons::Ok, platform::Icon::Information);
+    });
+}
+
+void SplitWorker::chooseFolder()
+{
+    m_chosenFolder = platform::askWithProgressHidden(
+        m_job.progress, [this] { return platform::chooseMediaFolder(m_candidates, m_placeOnMedium); });
+}
+
+void SplitWorker::rememberPlaceOnMedium()
+{
+    const QString folder = platform::canonicalPath(m_result.destinationFolder);
+    const QString mediumRoot = platform::mediumRoot(m_result.destinationFolder);
+    m_placeOnMedium.clear();
+    m_mediumRoot = mediumRoot;
+    if (mediumRoot.isEmpty() || folder.isEmpty())
+        return;
+    const QString place = platform::relativePath(mediumRoot, folder);
+    if (place != QLatin1String(".") && !place.startsWith(QLatin1String("..")))
+        m_placeOnMedium = place;
+}
+
+// A disk that was taken out leaves either nothing or its bare mount-point folder on the
+// internal disk behind; neither may receive pieces.
+bool SplitWorker::destinationOnMedium() const
+{
+    return folderExists(m_result.destinationFolder)
+        && platform::driveKind(platform::driveRoot(m_result.destinationFolder)) == platform::DriveKind::Removable;
+}
+
+// After the user said the next disk is in. Desktops mount each medium at a path of its own, so
+// the folder of the last disk may be gone while the new disk sits elsewhere: one medium mounted
+// since the question is taken at once, at the same place on it, and so is a disk swapped where
+// the last one was (same device and mount point, without the folder); between several the user
+// chooses. False only when the split must stop.
+bool SplitWorker::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
+{
+    if (destinationOnMedium())
+        return true;
+    QStringList fresh, all;
+    for (const platform::MountEntry &medium : platform::removableMedia()) {
+        all << medium.mountPoint;
+        const bool wasThere = std::any_of(mediaBefore.begin(), mediaBefore.end(), [&](const platform::MountEntry &m) {
+            return m.device == medium.device && m.mountPoint == medium.mountPoint;
+        });
+        if (!wasThere)
+            fresh << medium.mountPoint;
+    }
+    // A fixed /mnt/floppy with another disk in it looks like no change at all; it is the one
+    // medium there, where the split was writing. Any other medium that was there before may hold
+    // someone's files and is only offered.
+    const bool swappedInPlace =
+        fresh.isEmpty() && all.size() == 1 && !m_mediumRoot.isEmpty() && all.first() == m_mediumRoot;
+    if (fresh.size() == 1 || swappedInPlace)
+        return moveTo(platform::folderOnMedium(swappedInPlace ? all.first() : fresh.first(), m_placeOnMedium), true);
+    m_candidates = fresh.isEmpty() ? all : fresh;
+    // With no medium at all the caller asks again and says that none is mounted.
+    if (m_candidates.isEmpty())
+        return true;
+    m_chosenFolder.clear();
+    runOnMainThread([this] { chooseFolder(); });
+    // No choice leads back to the question, where Cancel stops the split.
+    if (m_chosenFolder.isEmpty())
+        return true;
+    return moveTo(m_chosenFolder, false);
+}
+
+// Once the run has ended: the pieces written before the last disk change, or all of them when
+// the disk last written to is gone too.
+int SplitWorker::countPiecesOnEarlierDisks() const
+{
+    if (m_job.removable && !m_result.pieceNames.isEmpty() && !destinationOnMedium())
+        return int(m_result.pieceNames.size());
+    return m_piecesOnEarlierDisks;
+}
+
+bool SplitWorker::moveTo(const QString &folder, bool tellUser)
+{
+    if (const int error = platform::makePath(folder)) {
+        runError(Failure{texts::CannotCreatePiece, folder, error});
+        return false;
+    }
+    setDestination(folder);
+    rememberPlaceOnMedium();
+    if (tellUser)
+        runOnMainThread([this] { showNewFolder(); });
+    return true;
+}
+
+void SplitWorker::releaseFolderForDiskChange()
+{
+    if (!m_job.folderLock)
+        return;
+    m_job.folderLock->release();
+    m_folderReleased = true;
+}
+
+// The folder on the disk now in the drive, before anything is looked at or written there.
+bool SplitWorker::lockFolderAfterDiskChange()
+{
+    if (!m_job.folderLock || !m_folderReleased)
+        return true;
+    if (m_job.folderLock->tryLock({m_result.destinationFolder}, platform::FolderLock::Mode::Exclusive)
+        == platform::FolderLock::Result::Busy) {
+        runError(folderInUse(m_job.folderLock->busyFolder()));
+        return false;
+    }
+    m_folderReleased = false;
+    return true;
+}
+
+int SplitWorker::flushPiece(int fd, const QString &piecePath)
+{
+    return m_job.removable ? platform::syncFile(fd, piecePath) : 0;
+}
+
+int SplitWorker::flushFolder()
+{
+    return m_job.removable ? platform::syncFolder(m_result.destinationFolder) : 0;
+}
