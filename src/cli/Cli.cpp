@@ -156,94 +156,110 @@ QString versionText()
     return ::versionText(QStringLiteral("zorvik-cli"));
 }
 
+namespace {
+
+const OptionSpec *specByLong(const QList<OptionSpec> &specs, const QString &name)
+{
+    for (const OptionSpec &spec : specs)
+        if (spec.longName == name)
+            return &spec;
+    return nullptr;
+}
+
+const OptionSpec *specByShort(const QList<OptionSpec> &specs, QChar c)
+{
+    for (const OptionSpec &spec : specs)
+        if (!spec.shortName.isNull() && spec.shortName == c)
+            return &spec;
+    return nullptr;
+}
+
+// --name, --name=value or --name value; *i moves past a value taken from the next argument.
+bool parseLongOption(const QStringList &args, int *i, const QList<OptionSpec> &specs, Options *out, QString *error)
+{
+    const QString &arg = args.at(*i);
+    const int equals = int(arg.indexOf(QLatin1Char('=')));
+    const QString name = equals < 0 ? arg : arg.left(equals);
+    const OptionSpec *spec = specByLong(specs, name);
+    if (!spec) {
+        *error = QStringLiteral("%1 というオプションはありません。").arg(name);
+        return false;
+    }
+    if (!spec->takesValue) {
+        if (equals >= 0) {
+            *error = QStringLiteral("オプション %1 には値を指定できません。").arg(name);
+            return false;
+        }
+        out->flags.insert(name);
+    } else if (equals >= 0) {
+        out->values.insert(name, arg.mid(equals + 1));
+    } else if (*i + 1 < args.size()) {
+        out->values.insert(name, args.at(++*i));
+    } else {
+        *error = QStringLiteral("オプション %1 には値が必要です。").arg(name);
+        return false;
+    }
+    return true;
+}
+
+// One or more short options behind one dash; a value may follow directly or as the next
+// argument (*i then moves past it).
+bool parseShortOptions(const QStringList &args, int *i, const QList<OptionSpec> &specs, Options *out, QString *error)
+{
+    const QString &arg = args.at(*i);
+    for (int at = 1; at < arg.size(); ++at) {
+        const QChar c = arg.at(at);
+        if (c == QLatin1Char('h')) {
+            out->help = true;
+            continue;
+        }
+        if (c == QLatin1Char('V')) {
+            out->version = true;
+            continue;
+        }
+        const OptionSpec *spec = specByShort(specs, c);
+        if (!spec) {
+            *error = QStringLiteral("-%1 というオプションはありません。").arg(c);
+            return false;
+        }
+        if (!spec->takesValue) {
+            out->flags.insert(spec->longName);
+            continue;
+        }
+        if (at + 1 < arg.size()) {
+            out->values.insert(spec->longName, arg.mid(at + 1));
+        } else if (*i + 1 < args.size()) {
+            out->values.insert(spec->longName, args.at(++*i));
+        } else {
+            *error = QStringLiteral("オプション -%1 には値が必要です。").arg(c);
+            return false;
+        }
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
 bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Options *out, QString *error)
 {
     *out = Options();
-    auto byLong = [&](const QString &name) -> const OptionSpec * {
-        for (const OptionSpec &spec : specs)
-            if (spec.longName == name)
-                return &spec;
-        return nullptr;
-    };
-    auto byShort = [&](QChar c) -> const OptionSpec * {
-        for (const OptionSpec &spec : specs)
-            if (!spec.shortName.isNull() && spec.shortName == c)
-                return &spec;
-        return nullptr;
-    };
     bool optionsEnded = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (optionsEnded || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
             out->positional << arg;
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
+        } else if (arg == QLatin1String("--")) {
             optionsEnded = true;
-            continue;
-        }
-        if (arg == QLatin1String("--help")) {
+        } else if (arg == QLatin1String("--help")) {
             out->help = true;
-            continue;
-        }
-        if (arg == QLatin1String("--version")) {
+        } else if (arg == QLatin1String("--version")) {
             out->version = true;
-            continue;
-        }
-        if (arg.startsWith(QLatin1String("--"))) {
-            const int equals = int(arg.indexOf(QLatin1Char('=')));
-            const QString name = equals < 0 ? arg : arg.left(equals);
-            const OptionSpec *spec = byLong(name);
-            if (!spec) {
-                *error = QStringLiteral("%1 というオプションはありません。").arg(name);
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            if (!parseLongOption(args, &i, specs, out, error))
                 return false;
-            }
-            if (!spec->takesValue) {
-                if (equals >= 0) {
-                    *error = QStringLiteral("オプション %1 には値を指定できません。").arg(name);
-                    return false;
-                }
-                out->flags.insert(name);
-            } else if (equals >= 0) {
-                out->values.insert(name, arg.mid(equals + 1));
-            } else if (i + 1 < args.size()) {
-                out->values.insert(name, args.at(++i));
-            } else {
-                *error = QStringLiteral("オプション %1 には値が必要です。").arg(name);
-                return false;
-            }
-            continue;
-        }
-        // One or more short options behind one dash; a value may follow directly or as the
-        // next argument.
-        for (int at = 1; at < arg.size(); ++at) {
-            const QChar c = arg.at(at);
-            if (c == QLatin1Char('h')) {
-                out->help = true;
-                continue;
-            }
-            if (c == QLatin1Char('V')) {
-                out->version = true;
-                continue;
-            }
-            const OptionSpec *spec = byShort(c);
-            if (!spec) {
-                *error = QStringLiteral("-%1 というオプションはありません。").arg(c);
-                return false;
-            }
-            if (!spec->takesValue) {
-                out->flags.insert(spec->longName);
-                continue;
-            }
-            if (at + 1 < arg.size()) {
-                out->values.insert(spec->longName, arg.mid(at + 1));
-            } else if (i + 1 < args.size()) {
-                out->values.insert(spec->longName, args.at(++i));
-            } else {
-                *error = QStringLiteral("オプション -%1 には値が必要です。").arg(c);
-                return false;
-            }
-            break;
+        } else if (!parseShortOptions(args, &i, specs, out, error)) {
+            return false;
         }
     }
     return true;

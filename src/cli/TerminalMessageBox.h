@@ -33,6 +33,8 @@ public:
                                  platform::DefaultButton defaultButton) override;
 
 private:
+    platform::Answer askYesNoBox(const QString &body);
+    platform::Answer askOkCancelBox(const QString &caption, const QString &body);
     bool m_assumeYes;
     bool m_allAnswered = false; // the user answered "a": yes from now on
     std::function<QString()> m_subject;

@@ -8,11 +8,9 @@
 #include "TempFiles.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -268,6 +266,34 @@ bool renameIn(PendingFile &result, const QByteArray &dst, const struct stat *old
     return false;
 }
 
+// A rename would swap a folder, a device or a file the user may not write; a copy would not.
+bool mayWriteOver(const QByteArray &dst, const struct stat &targetStat, Failure *failure)
+{
+    if (S_ISDIR(targetStat.st_mode))
+        return fail(failure, kCannotWrite, EISDIR);
+    if (!S_ISREG(targetStat.st_mode))
+        return fail(failure, kCannotWrite, kNotRegular);
+    if (::access(dst.constData(), W_OK) != 0)
+        return fail(failure, kCannotWrite, errno);
+    return true;
+}
+
+bool writeInPlace(int fd, const QByteArray &dst, bool durable, Failure *failure)
+{
+    int err = 0;
+    switch (writeOver(fd, dst, durable, &err)) {
+    case InPlace::Written:
+        return true;
+    case InPlace::Untouched:
+        return fail(failure, kCannotWrite, err);
+    case InPlace::Damaged:
+        // Said after the system's reason: the write failed, and the old content is gone with it.
+        failure->detail = QString::fromUtf8(kDamaged);
+        return fail(failure, kCannotWrite, err);
+    }
+    return false;
+}
+
 bool replace(PendingFile &result, const QString &target, bool durable, LinkHandling links, Failure *failure)
 {
     // Writing to a link writes where it points; replacing the link itself would leave its old
@@ -287,16 +313,8 @@ bool replace(PendingFile &result, const QString &target, bool durable, LinkHandl
     struct stat targetStat {};
     const bool targetExists = ::lstat(dst.constData(), &targetStat) == 0;
     const bool targetIsLink = targetExists && S_ISLNK(targetStat.st_mode);
-    if (targetExists && !targetIsLink) {
-        // A rename would happily swap a folder's name, a device node or a file the user may not
-        // write; a copy over it would not, so neither do we.
-        if (S_ISDIR(targetStat.st_mode))
-            return fail(failure, kCannotWrite, EISDIR);
-        if (!S_ISREG(targetStat.st_mode))
-            return fail(failure, kCannotWrite, kNotRegular);
-        if (::access(dst.constData(), W_OK) != 0)
-            return fail(failure, kCannotWrite, errno);
-    }
+    if (targetExists && !targetIsLink && !mayWriteOver(dst, targetStat, failure))
+        return false;
     const QByteArray folder = folderOf(dst);
     struct stat folderStat {};
     if (::stat(folder.constData(), &folderStat) != 0)
@@ -329,18 +347,7 @@ bool replace(PendingFile &result, const QString &target, bool durable, LinkHandl
     if (!inPlace)
         return false;
 
-    int err = 0;
-    switch (writeOver(fd, dst, durable, &err)) {
-    case InPlace::Written:
-        return true;
-    case InPlace::Untouched:
-        return fail(failure, kCannotWrite, err);
-    case InPlace::Damaged:
-        // Said after the system's reason: the write failed, and the old content is gone with it.
-        failure->detail = QString::fromUtf8(kDamaged);
-        return fail(failure, kCannotWrite, err);
-    }
-    return false;
+    return writeInPlace(fd, dst, durable, failure);
 }
 
 } // namespace

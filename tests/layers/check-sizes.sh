@@ -1,19 +1,19 @@
 #!/bin/sh
 # Keeps every unit small enough to be read whole: fails, naming each, on a file under src/ of more
-# than 500 lines and on a function in a .cpp file under src/ of more than 100 lines.
+# than 400 lines and on a function in a .cpp file under src/ of more than 60 lines.
 #
 # How a function is counted. Comments, string literals, character literals and preprocessor
 # lines are left out; then the braces are followed line by line. A block that opens while only
 # namespaces, extern "C" blocks and class bodies are open is a function body (or a lambda or a
 # table written at that level), unless the text before its "{" begins a namespace, class,
 # struct, union, enum or extern block. Its length is the number of lines from the one holding its
-# "{" to the one holding its "}", both counted, so a function of 100 lines is a signature line,
-# a "{" line, 97 lines of body and the "}".
+# "{" to the one holding its "}", both counted, so a function of 60 lines is a signature line,
+# a "{" line, 57 lines of body and the "}".
 set -eu
 
 src=${1:?usage: check-sizes.sh SOURCE_DIR}/src
-maxFileLines=500
-maxFunctionLines=100
+maxFileLines=400
+maxFunctionLines=60
 
 files=$(find "$src" -type f | sort)
 tooLong=$(echo "$files" | xargs wc -l | awk -v max=$maxFileLines '$2 != "total" && $1 > max {
