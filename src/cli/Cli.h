@@ -3,8 +3,6 @@
 // What the subcommands of zorvik-cli share: exit codes, option parsing, output, terminal
 // questions, and running a worker with Ctrl+C wired to its abort.
 
-#include "TerminalMessageBox.h"
-
 #include <QHash>
 #include <QSet>
 #include <QString>

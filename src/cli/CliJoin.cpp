@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "Progress.h"
+#include "TerminalMessageBox.h"
 #include "common/FailureText.h"
 #include "common/JoinRules.h"
 #include "common/OutputTarget.h"
