@@ -425,7 +425,7 @@ private Q_SLOTS:
         frm.findChild<QAction *>(item)->trigger();
         QCOMPARE(statusPanel(frm, 1)->text(), status);
         QCOMPARE(child<QListWidget>(frm, "lstCut")->count(), 0);
-        emit child<QMenu>(frm, "mnuCutSize")->aboutToShow();
+        Q_EMIT child<QMenu>(frm, "mnuCutSize")->aboutToShow();
         QVERIFY(frm.findChild<QAction *>(mark)->isChecked());
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
@@ -523,7 +523,7 @@ private Q_SLOTS:
             const qint64 size = 4 * 1024 * 1024;
             QCOMPARE(qint64(child<QListWidget>(frm, "lstCut")->count()), size / newSize + (size % newSize ? 1 : 0));
         }
-        emit child<QMenu>(frm, "mnuCutSize")->aboutToShow();
+        Q_EMIT child<QMenu>(frm, "mnuCutSize")->aboutToShow();
         QVERIFY(frm.findChild<QAction *>(mark)->isChecked());
         QString why;
         QVERIFY2(boxes.verify(&why), qPrintable(why));
