@@ -421,10 +421,13 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
         QVERIFY(process.waitForFinished(120000));
 
-        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        // What the run said is shown with a wrong ending: a join that finished or failed instead
+        // of stopping, or a sanitizer's report, tells its own reason.
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::CrashExit,
+                 qPrintable(QStringLiteral("exit code %1, said: %2").arg(process.exitCode()).arg(said)));
         QCOMPARE(process.exitCode(), int(SIGTERM));
-        QVERIFY(QString::fromUtf8(process.readAllStandardError())
-                    .contains(QStringLiteral("ファイルの結合を行いませんでした。")));
+        QVERIFY(said.contains(QStringLiteral("ファイルの結合を行いませんでした。")));
         QCOMPARE(readFile(d.filePath(QStringLiteral("old"))), QByteArray("old target"));
         QCOMPARE(temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
