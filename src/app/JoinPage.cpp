@@ -6,6 +6,7 @@
 #include "NameChecks.h"
 #include "PageMenus.h"
 
+#include "common/FailureText.h"
 #include "common/FileQueries.h"
 #include "common/JoinRules.h"
 #include "common/NumberText.h"
@@ -138,6 +139,19 @@ void JoinPage::addFiles(QStringList files)
     putPiecesInOrder(&files);
     ui->lstPaste->addItems(files);
     Q_EMIT statusChanged();
+}
+
+void JoinPage::addSplitOf(const QString &firstPiece)
+{
+    QString gap;
+    QString after;
+    const QStringList pieces = findSplitPieces(firstPiece, &gap, &after);
+    if (!gap.isEmpty()) {
+        showFailureBox(platform::Failure{texts::PieceMissing, gap, 0, texts::PieceAfterGap.arg(after)},
+                       BoxLayout::FileBesideWhat);
+        return;
+    }
+    addFiles(pieces.isEmpty() ? QStringList{firstPiece} : pieces);
 }
 
 void JoinPage::add()

@@ -51,6 +51,11 @@ public:
     // Files named on the command line go to the end of the list, in number order, and count
     // into the total.
     void addFiles(QStringList files);
+    // The first piece of a split, given alone ("Open with" on NAME.000): the whole split goes on
+    // the list, every piece its folder holds, in number order, as a join from NAME.000 finds them.
+    // A missing piece with others behind it is said in an error box and nothing is listed, since
+    // the pieces before the gap would join into a short file.
+    void addSplitOf(const QString &firstPiece);
 
 Q_SIGNALS:
     // What the status bar shows for this page has changed.

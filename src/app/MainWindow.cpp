@@ -12,6 +12,7 @@
 #include "SplitPage.h"
 
 #include "common/FileQueries.h"
+#include "common/PieceOrder.h"
 #include "common/SplitRequest.h"
 #include "common/Texts.h"
 #include "components/FileDropList.h"
@@ -307,7 +308,7 @@ void MainWindow::showAbout()
     about.exec();
 }
 
-void MainWindow::openCommandLineFiles(const QList<QByteArray> &files)
+void MainWindow::openCommandLineFiles(const QList<QByteArray> &files, OpenAs openAs)
 {
     if (files.isEmpty())
         return;
@@ -332,14 +333,19 @@ void MainWindow::openCommandLineFiles(const QList<QByteArray> &files)
     if (!missing.isEmpty())
         platform::messageBox(texts::SourceGone + QStringLiteral("\r\n") + namesForBox(missing, namesThatFitInABox()),
                              texts::CaptionError, platform::Buttons::Ok, platform::Icon::Error);
-    if (files.size() == 1) {
-        if (!usable.isEmpty())
-            m_splitPage->openFile(usable.first());
-        return;
-    }
     if (usable.isEmpty())
         return;
-    m_joinPage->addFiles(usable);
+    QString stem;
+    qint64 number = -1;
+    const bool firstPiece = files.size() == 1 && parsePieceName(usable.first(), &stem, &number) && number == 0;
+    if (openAs == OpenAs::Split || (openAs == OpenAs::Guess && files.size() == 1 && !firstPiece)) {
+        m_splitPage->openFile(usable.first());
+        return;
+    }
+    if (firstPiece)
+        m_joinPage->addSplitOf(usable.first());
+    else
+        m_joinPage->addFiles(usable);
     ui->PageControl->setCurrentWidget(ui->tabPast);
     updateStatusBar();
 }

@@ -33,11 +33,17 @@ public:
     // The help page beside the program, or where an install puts it; empty when there is none.
     static QString findHelpFile(const QString &programDir);
 
+    // What files named on the command line are for: guessed from them, or said by a file
+    // manager's action (--split, --join).
+    enum class OpenAs { Guess, Split, Join };
     // Files named on the command line ("Open with Zorvik"), as the bytes they are: one file
-    // becomes the split source, as if chosen with the open command; several go onto the join
-    // list, whose page is shown. Names that are no file, and names whose bytes are not UTF-8
-    // (refused as drops refuse them), are left out and said so; nothing given changes nothing.
-    void openCommandLineFiles(const QList<QByteArray> &files);
+    // becomes the split source, as if chosen with the open command, unless it is the first piece
+    // of a split (NAME.000), which stands for the whole split on the join list; several go onto
+    // the join list, whose page is shown. As Split, the one file is the source whatever its name;
+    // as Join, even one file goes onto the list. Names that are no file, and names whose bytes
+    // are not UTF-8 (refused as drops refuse them), are left out and said so; nothing given
+    // changes nothing.
+    void openCommandLineFiles(const QList<QByteArray> &files, OpenAs openAs = OpenAs::Guess);
 
 public Q_SLOTS:
     // The session is ending (logout, kill): from now on nobody answers. Running workers stop

@@ -72,12 +72,23 @@ int answerInformationOptions(int argc, char **argv)
 
 // The files named after Qt has taken its own options out, as the bytes they are: Qt's decoded
 // arguments have turned bytes that are not UTF-8 into U+FFFD, naming another file or none.
-// Any other option is refused: it is a typing error, not a file name. Then the names after "--",
-// which Qt never saw.
-bool takeFiles(int optionCount, char **options, int nameCount, char **names, QList<QByteArray> *files)
+// --split and --join say what the files are for (a file manager's actions); any other option is
+// refused: it is a typing error, not a file name. Then the names after "--", which Qt never saw.
+bool takeFiles(int optionCount, char **options, int nameCount, char **names, QList<QByteArray> *files,
+               MainWindow::OpenAs *openAs)
 {
     for (int i = 1; i < optionCount; ++i) {
         const QByteArray argument(options[i]);
+        const bool split = argument == "--split";
+        if (split || argument == "--join") {
+            const MainWindow::OpenAs asked = split ? MainWindow::OpenAs::Split : MainWindow::OpenAs::Join;
+            if (*openAs != MainWindow::OpenAs::Guess && *openAs != asked) {
+                print(stderr, texts::WindowSplitOrJoin);
+                return false;
+            }
+            *openAs = asked;
+            continue;
+        }
         if (argument.size() > 1 && argument.startsWith('-')) {
             print(stderr, texts::WindowUnknownOption.arg(QString::fromLocal8Bit(argument)));
             return false;
@@ -86,6 +97,11 @@ bool takeFiles(int optionCount, char **options, int nameCount, char **names, QLi
     }
     for (int i = 0; i < nameCount; ++i)
         *files << QByteArray(names[i]);
+    // A split has one source: which of several was meant only the user knows.
+    if (*openAs == MainWindow::OpenAs::Split && files->size() != 1) {
+        print(stderr, texts::WindowSplitTakesOneFile);
+        return false;
+    }
     return true;
 }
 
@@ -102,7 +118,8 @@ int runWindow(int argc, char **argv)
     qtArgv << nullptr;
     QApplication app(qtArgc, qtArgv.data());
     QList<QByteArray> files;
-    if (!takeFiles(qtArgc, qtArgv.data(), nameCount, names, &files))
+    MainWindow::OpenAs openAs = MainWindow::OpenAs::Guess;
+    if (!takeFiles(qtArgc, qtArgv.data(), nameCount, names, &files, &openAs))
         return ExitUsage;
     QApplication::setApplicationName(QStringLiteral("zorvik"));
     // No application display name: Qt would append it to every caption ("エラー — ゾルビック"),
@@ -133,7 +150,7 @@ int runWindow(int argc, char **argv)
         platform::catchStopSignals(&window, [&window] { window.endSession(); });
         window.show();
         // Files from "Open with" or a terminal; without any the window starts as it always did.
-        window.openCommandLineFiles(files);
+        window.openCommandLineFiles(files, openAs);
         // Told to end while a box of the files was up: the event loop is not even started, since
         // a quit asked for before it runs would be lost.
         if (!platform::nobodyAnswers())

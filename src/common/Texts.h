@@ -263,13 +263,19 @@ inline const QString SplitPiecesOnDisksTakenOut =
 // The window program's own command line (zorvik --help).
 inline const QString WindowHelp =
     QStringLiteral("使い方: zorvik [FILE]...\n"
+                   "        zorvik --split FILE\n"
+                   "        zorvik --join FILE...\n"
                    "ファイルを連番の付いた複数のファイルに分割し、また複数のファイルを 1 つに結合する\n"
                    "ウィンドウを開きます。\n"
                    "\n"
                    "FILE を 1 つ指定すると分割するファイルとして開き、複数指定すると結合するファイルの\n"
-                   "一覧に加えます。'-' で始まる名前のファイルは -- の後に指定してください。-- の後は\n"
-                   "すべてファイルの名前です (Qt のオプションと同じ -platform や -reverse も)。\n"
+                   "一覧に加えます。1 つだけ指定した FILE が分割ファイルの最初のもの (NAME.000) なら、\n"
+                   "同じフォルダにあるその分割ファイルをすべて番号順に結合するファイルの一覧に加えます。\n"
+                   "'-' で始まる名前のファイルは -- の後に指定してください。-- の後はすべてファイルの\n"
+                   "名前です (Qt のオプションと同じ -platform や -reverse も)。\n"
                    "\n"
+                   "  --split        FILE を分割するファイルとして開きます (NAME.000 でも)\n"
+                   "  --join         FILE を 1 つでも結合するファイルの一覧に加えます\n"
                    "  -h, --help     この説明を表示して終了します\n"
                    "  -V, --version  バージョンを表示して終了します\n"
                    "\n"
@@ -277,8 +283,12 @@ inline const QString WindowHelp =
                    "ファイルまたはファイルを書き終えたところで中止し、開いているメッセージボックスや\n"
                    "ダイアログを閉じ、受け取ったシグナルで終了します。\n"
                    "端末からは zorvik-cli で同じ分割と結合ができます。\n");
+inline const QString WindowHelpHint = QStringLiteral("詳しくは 'zorvik --help' を実行してください。\n");
 // %1: the option that is not known.
-inline const QString WindowUnknownOption =
-    QStringLiteral("zorvik: '%1' というオプションはありません。\n詳しくは 'zorvik --help' を実行してください。\n");
+inline const QString WindowUnknownOption = QStringLiteral("zorvik: '%1' というオプションはありません。\n") + WindowHelpHint;
+inline const QString WindowSplitTakesOneFile =
+    QStringLiteral("zorvik: --split には分割するファイルを 1 つだけ指定してください。\n") + WindowHelpHint;
+inline const QString WindowSplitOrJoin =
+    QStringLiteral("zorvik: --split と --join は一緒に指定できません。\n") + WindowHelpHint;
 
 } // namespace texts

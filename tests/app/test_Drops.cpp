@@ -30,6 +30,8 @@
 
 using namespace platform;
 
+Q_DECLARE_METATYPE(MainWindow::OpenAs)
+
 namespace {
 
 const QString CutError = QStringLiteral("ドロップしたオブジェクトが不正です。分割することができません。");
@@ -119,6 +121,9 @@ private Q_SLOTS:
         makeFile(path("c.txt"), 5);
         makeFile(path("empty"), 0);
         QVERIFY(QDir(dir.path()).mkdir("folder"));
+        // A whole split, its pieces in the folder in an order no listing keeps, and one with a gap.
+        for (const char *piece : {"s.002", "s.000", "s.001", "g.000", "g.002"})
+            makeFile(path(piece), 7);
 
         QString deep = dir.path();
         for (int i = 0; i < 8; ++i)
@@ -426,27 +431,49 @@ private Q_SLOTS:
         QVERIFY2(boxes.verify(&why), qPrintable(why));
     }
 
-    // "Open with" and "zorvik FILE...": one file is the split source, several the join list.
+    // "Open with" and "zorvik FILE...": one file is the split source, several the join list; the
+    // first piece of a split alone stands for the whole split. A file manager's action says which.
     void filesFromTheCommandLine_data()
     {
         QTest::addColumn<QStringList>("files");
+        QTest::addColumn<MainWindow::OpenAs>("openAs");
         QTest::addColumn<QString>("source"); // the split page's source afterwards
         QTest::addColumn<QStringList>("joinList");
         QTest::addColumn<QString>("box"); // expected box text, empty for none
         QTest::addColumn<bool>("joinPageShown");
-        QTest::newRow("nothing given") << QStringList{} << "" << QStringList{} << "" << false;
-        QTest::newRow("one file") << QStringList{"a.bin"} << "a.bin" << QStringList{} << "" << false;
-        QTest::newRow("one empty file") << QStringList{"empty"} << "" << QStringList{}
+        const auto guess = MainWindow::OpenAs::Guess;
+        const auto split = MainWindow::OpenAs::Split;
+        const auto join = MainWindow::OpenAs::Join;
+        const QStringList wholeSplit{"s.000", "s.001", "s.002"};
+        QTest::newRow("nothing given") << QStringList{} << guess << "" << QStringList{} << "" << false;
+        QTest::newRow("one file") << QStringList{"a.bin"} << guess << "a.bin" << QStringList{} << "" << false;
+        QTest::newRow("one empty file") << QStringList{"empty"} << guess << "" << QStringList{}
                                         << "ファイルサイズが0バイトなので分割することができません。" << false;
-        QTest::newRow("several files") << QStringList{"b.dat", "a.bin", "b.dat"} << ""
+        QTest::newRow("several files") << QStringList{"b.dat", "a.bin", "b.dat"} << guess << ""
                                        << QStringList{"b.dat", "a.bin", "b.dat"} << "" << true;
         QTest::newRow("several, one gone")
-            << QStringList{"c.txt", "gone.bin", "a.bin"} << "" << QStringList{"c.txt", "a.bin"}
+            << QStringList{"c.txt", "gone.bin", "a.bin"} << guess << "" << QStringList{"c.txt", "a.bin"}
             << "指定したファイルが見つかりません。\r\n" + path("gone.bin") << true;
+        QTest::newRow("first piece: its whole split") << QStringList{"s.000"} << guess << "" << wholeSplit << "" << true;
+        QTest::newRow("a later piece is a file to split")
+            << QStringList{"s.001"} << guess << "s.001" << QStringList{} << "" << false;
+        QTest::newRow("first piece, a gap before a later one")
+            << QStringList{"g.000"} << guess << "" << QStringList{}
+            << "分割ファイルが欠けています。 : " + path("g.001") + "\r\nこの後に " + path("g.002")
+                   + " があるので、ここまでで結合すると短いファイルになります。"
+            << true;
+        QTest::newRow("split asked, first piece") << QStringList{"s.000"} << split << "s.000" << QStringList{} << ""
+                                                  << false;
+        QTest::newRow("join asked, one file") << QStringList{"a.bin"} << join << "" << QStringList{"a.bin"} << ""
+                                              << true;
+        QTest::newRow("join asked, first piece") << QStringList{"s.000"} << join << "" << wholeSplit << "" << true;
+        QTest::newRow("join asked, pieces in a file manager's order")
+            << QStringList{"s.002", "s.000", "s.001"} << join << "" << wholeSplit << "" << true;
     }
     void filesFromTheCommandLine()
     {
         QFETCH(QStringList, files);
+        QFETCH(MainWindow::OpenAs, openAs);
         QFETCH(QString, source);
         QFETCH(QStringList, joinList);
         QFETCH(QString, box);
@@ -458,10 +485,10 @@ private Q_SLOTS:
                              ? BoxStyle{platform::Buttons::Ok, platform::Icon::Warning}
                              : BoxStyle{platform::Buttons::Ok, platform::Icon::Error},
                          platform::Answer::Ok);
-        frm->openCommandLineFiles(bytesOf(resolveAll(files)));
+        frm->openCommandLineFiles(bytesOf(resolveAll(files)), openAs);
         QCOMPARE(frm->findChild<QListWidget *>("lstCut")->count(), source.isEmpty() ? 0 : 1);
         if (!source.isEmpty())
-            QCOMPARE(lstCut->item(0)->text(), QStringLiteral("a.000"));
+            QCOMPARE(shownSource(*frm), path(source));
         QCOMPARE(itemsOf(lstPaste), resolveAll(joinList));
         auto *pages = frm->findChild<QTabWidget *>("PageControl");
         QCOMPARE(pages->tabText(pages->currentIndex()) == QStringLiteral("結合"), joinPageShown);

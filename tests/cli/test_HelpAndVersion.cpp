@@ -58,6 +58,14 @@ private Q_SLOTS:
         QTest::newRow("zorvik, an option it does not know")
             << app << QStringList{"--frobnicate"} << 2 << "^$" << QStringList{}
             << "zorvik: '--frobnicate' というオプションはありません。";
+        QTest::newRow("zorvik --split, two files")
+            << app << QStringList{"--split", "a.bin", "b.bin"} << 2 << "^$" << QStringList{}
+            << "zorvik: --split には分割するファイルを 1 つだけ指定してください。";
+        QTest::newRow("zorvik --split, no file") << app << QStringList{"--split"} << 2 << "^$" << QStringList{}
+                                                 << "zorvik: --split には分割するファイルを 1 つだけ指定してください。";
+        QTest::newRow("zorvik --split and --join")
+            << app << QStringList{"--join", "a.bin", "--split"} << 2 << "^$" << QStringList{}
+            << "zorvik: --split と --join は一緒に指定できません。";
 
         QTest::newRow("zorvik-cli --help") << cli << QStringList{"--help"} << 0 << "" << splitHelp << "";
         QTest::newRow("zorvik-cli split --help") << cli << QStringList{"split", "--help"} << 0 << "" << splitHelp << "";
