@@ -233,7 +233,7 @@ void SplitPage::chooseCustomSize()
 
     const qint64 size = qint64(dialog.number()) << (10 * dialog.unit());
     // The box already stops at the largest whole number of MB that fits; this only guards it.
-    m_pieceSize = qint32(qBound(qint64(1), size, qint64(2147483647)));
+    m_pieceSize = qint32(qBound(qint64(1), size, MaxWindowSplitSize));
     Q_EMIT statusChanged();
     makePlan();
 }

@@ -112,7 +112,7 @@ struct SplitCommand {
     QString sourceFile;
     QString destFolder;
     QString batchFile;                   // --batch's file; empty without it
-    qint32 splitSize = DefaultSplitSize; // --size, or the default
+    qint64 splitSize = DefaultSplitSize; // --size, or the default
     qint64 parts = 0;                    // --parts; 0 without it
     bool checksum = false;
     bool assumeYes = false;
@@ -155,9 +155,9 @@ std::optional<int> readSplitCommand(const QStringList &args, SplitCommand *comma
     if (bySize && byParts)
         return usageError(QStringLiteral("--size と --parts は同時に指定できません。"), usage);
     if (bySize && !parseSplitSize(options.values.value(QStringLiteral("--size")), &command->splitSize))
-        return usageError(QStringLiteral("--size の値 %1 が正しくありません (1 から 2147483647 バイト。b = 512、"
+        return usageError(QStringLiteral("--size の値 %1 が正しくありません (1 から 4294967295 バイト。b = 512、"
                                          "K、M、G (KiB、MiB、GiB) = 1024 の累乗、KB、MB、GB = 1000 の累乗、"
-                                         "フロッピーは 2HD、1.25MB、2DD)。")
+                                         "フロッピーは 2HD、1.25MB、2DD、FAT32 は 4294967295)。")
                               .arg(quoted(options.values.value(QStringLiteral("--size")))),
                           usage);
     if (byParts) {
@@ -213,7 +213,7 @@ std::optional<int> planSplit(SplitCommand *command, SplitPlan *plan, platform::F
                               usage);
         // Equal pieces, the last one shorter: the size is rounded up, never down, so no piece
         // beyond the N asked for is made.
-        command->splitSize = qint32(qMin<qint64>((plan->sourceSize + command->parts - 1) / command->parts, 2147483647));
+        command->splitSize = qMin((plan->sourceSize + command->parts - 1) / command->parts, MaxSplitSize);
     }
     refusal = checkPieceCount(plan->sourceSize, command->splitSize);
     if (!refusal.failed())

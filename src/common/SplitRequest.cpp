@@ -20,7 +20,7 @@ const QList<SplitPreset> &splitPresets()
     return presets;
 }
 
-qint64 pieceCount(qint64 size, qint32 splitSize)
+qint64 pieceCount(qint64 size, qint64 splitSize)
 {
     if (splitSize < 1 || size <= 0)
         return 0;
@@ -28,8 +28,6 @@ qint64 pieceCount(qint64 size, qint32 splitSize)
 }
 
 namespace {
-
-constexpr qint64 MaxSplitSize = 2147483647;
 
 // A size in the grammar of GNU split's -b, so that a command line written for one tool means
 // the same bytes to the other: optional "+", decimal digits, then at most one unit letter, which
@@ -79,7 +77,7 @@ bool parseGnuSize(const QString &text, qint64 *bytes)
         return false;
     const qint64 factor = unit == 0 ? 512 : base;
     for (int i = 0; i < qMax(powers[unit], 1) && !tooLarge; ++i) {
-        // value <= MaxSplitSize and factor <= 1024 here, so the product cannot overflow.
+        // value <= MaxSplitSize (below 2^32) and factor <= 1024 here: the product fits.
         value *= factor;
         tooLarge = value > MaxSplitSize;
     }
@@ -97,13 +95,13 @@ bool isAscii(const QString &text)
 
 } // namespace
 
-bool parseSplitSize(const QString &text, qint32 *size)
+bool parseSplitSize(const QString &text, qint64 *size)
 {
     qint64 bytes = 0;
     if (parseGnuSize(text, &bytes)) {
         if (bytes < 1)
             return false;
-        *size = qint32(bytes);
+        *size = bytes;
         return true;
     }
     // The floppies, under the names the menu shows, but only those GNU split does not read:
@@ -111,6 +109,10 @@ bool parseSplitSize(const QString &text, qint32 *size)
     // must be ASCII, or a letter like the KELVIN SIGN would fold into a "K".
     if (!isAscii(text))
         return false;
+    if (text.compare(QLatin1String("FAT32"), Qt::CaseInsensitive) == 0) {
+        *size = Fat32SplitSize;
+        return true;
+    }
     for (const SplitPreset &preset : splitPresets()) {
         const QString label = preset.label;                                     // 2HD(1.44MB)
         const QString kind = label.section(QLatin1Char('('), 0, 0);             // 2HD
@@ -152,7 +154,7 @@ platform::Failure checkSourceNotEmpty(const QString &path)
     return {};
 }
 
-platform::Failure checkPieceCount(qint64 sourceSize, qint32 splitSize)
+platform::Failure checkPieceCount(qint64 sourceSize, qint64 splitSize)
 {
     if (splitSize < 1 || pieceCount(sourceSize, splitSize) > MaxPieces)
         return platform::Failure{texts::TooManyPieces};

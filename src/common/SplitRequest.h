@@ -22,15 +22,23 @@ constexpr qint32 DefaultSplitSize = 1457664;
 // The plan holds at most this many names; neither front end splits into more.
 constexpr qint64 MaxPieces = 32767;
 
+// The window's pieces are at most 2 GiB - 1 bytes, as its size dialog and presets have always
+// allowed. The terminal goes up to the largest file a FAT32 disk holds, 4 GiB - 1, so that a
+// USB stick as it comes from the shop takes pieces that fill it.
+constexpr qint64 MaxWindowSplitSize = 2147483647;
+constexpr qint64 MaxSplitSize = 4294967295;
+constexpr qint64 Fat32SplitSize = MaxSplitSize;
+
 // Pieces a source of size bytes gives: size / splitSize, rounded up. 0 for a splitSize below 1.
-qint64 pieceCount(qint64 size, qint32 splitSize);
+qint64 pieceCount(qint64 size, qint64 splitSize);
 
 // A piece size as GNU split's -b reads it: digits, then b (512), K, M, G, T, … (powers of
 // 1024, also written KiB, MiB, …) or KB, MB, GB, … (powers of 1000), case as GNU has it ("k" and
 // "m" too), nothing else around it; or a floppy preset under a name of the menu that GNU does
 // not read ("2HD(1.44MB)", "2HD", "1.44MB", "2HD(1.25MB)", "1.25MB", "2DD(720KB)", "2DD"), in
-// any case. False unless 1..2147483647 bytes.
-bool parseSplitSize(const QString &text, qint32 *size);
+// any case; or "FAT32", the largest file that disk holds (4294967295). False unless
+// 1..MaxSplitSize bytes.
+bool parseSplitSize(const QString &text, qint64 *size);
 
 // The source must be a regular file: gone is "not found" with the system's reason, anything
 // else there (a folder, a FIFO, a device) "not a regular file". *size, when given, gets its size.
@@ -38,7 +46,7 @@ platform::Failure checkSourceExists(const QString &path, qint64 *size = nullptr)
 // ... and hold something to split.
 platform::Failure checkSourceNotEmpty(const QString &path);
 // The plan's limit: more than MaxPieces pieces are refused.
-platform::Failure checkPieceCount(qint64 sourceSize, qint32 splitSize);
+platform::Failure checkPieceCount(qint64 sourceSize, qint64 splitSize);
 // The destination must be a folder, and on a disk that cannot be swapped the whole source must
 // fit at once. *removable tells whether the worker may ask for the next disk.
 platform::Failure checkSplitDestination(const QString &folder, qint64 sourceSize, bool *removable);

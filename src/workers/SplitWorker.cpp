@@ -97,7 +97,7 @@ void SplitWorker::setDestination(const QString &folder)
 // Finds the folder the next piece (of bytes) goes into and makes room for it there: the
 // overwrite question, the wait for room, and on a removable drive the disk changes with their
 // checks. False when the split stops; the user has been told why where there is something to tell.
-bool SplitWorker::prepareDestination(const QString &pieceName, qint32 bytes, const platform::FileStatus &source,
+bool SplitWorker::prepareDestination(const QString &pieceName, qint64 bytes, const platform::FileStatus &source,
                                      QString *piecePath)
 {
     // Cancel ends the split only if the disk still lacks room: a user who put in a disk with room
@@ -180,7 +180,7 @@ bool SplitWorker::commitPiece(platform::PendingFile *piece, const QString &piece
 }
 
 bool SplitWorker::writePiece(const platform::FileDescriptor &source, const platform::FileStatus &sourceStatus,
-                             platform::WriteWatch *sourceWrites, qint32 bytes)
+                             platform::WriteWatch *sourceWrites, qint64 bytes)
 {
     const QString pieceName = pieceNameFor(m_job.sourceFile, int(m_result.pieceNames.size()));
     QString piecePath;
@@ -264,7 +264,7 @@ void SplitWorker::run()
     if (m_job.removable)
         rememberPlaceOnMedium();
     while (position < size && !stopRequested()) {
-        const qint32 bytes = qint32(qMin<qint64>(m_job.pieceSize, size - position));
+        const qint64 bytes = qMin(m_job.pieceSize, size - position);
         if (!writePiece(source, sourceStatus, &sourceWrites, bytes))
             break;
         position += bytes;

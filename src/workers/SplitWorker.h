@@ -22,7 +22,7 @@ class WriteWatch;
 // What a split is to do. The pointers are not owned and may be null.
 struct SplitJob {
     QString sourceFile;        // the file to split
-    qint32 pieceSize = 0;      // bytes per piece, 1..2147483647; the last piece takes what is left
+    qint64 pieceSize = 0;      // bytes per piece, 1..4294967295; the last piece takes what is left
     QString destinationFolder; // where the pieces go; never empty
     bool removable = false;    // the destination's disk can be swapped
     platform::ProgressView *progress = nullptr;
@@ -85,11 +85,11 @@ private:
     void runError(const platform::Failure &failure, BoxLayout layout = BoxLayout::OwnLines);
     // One piece of bytes from source, named after the pieces so far: false when the split stops.
     bool writePiece(const platform::FileDescriptor &source, const platform::FileStatus &sourceStatus,
-                    platform::WriteWatch *sourceWrites, qint32 bytes);
+                    platform::WriteWatch *sourceWrites, qint64 bytes);
     bool openPiece(platform::PendingFile *piece);
     bool commitPiece(platform::PendingFile *piece, const QString &piecePath, int *err);
     bool makeRoomForPiece(const QString &piecePath, const platform::FileStatus &source);
-    bool prepareDestination(const QString &pieceName, qint32 bytes, const platform::FileStatus &source,
+    bool prepareDestination(const QString &pieceName, qint64 bytes, const platform::FileStatus &source,
                             QString *piecePath);
     void setDestination(const QString &folder);
 

@@ -120,12 +120,12 @@ private Q_SLOTS:
             << QStringList{"split", "a", "b", "--size"} << "オプション --size には値が必要です。";
         QTest::newRow("size zero") << QStringList{"split", "--size", "0", "a", "b"}
                                    << "--size の値 '0' が正しくありません";
-        QTest::newRow("size 2 GiB is one too many")
-            << QStringList{"split", "--size", "2048M", "a", "b"} << "--size の値 '2048M' が正しくありません";
+        QTest::newRow("size 4 GiB is one too many")
+            << QStringList{"split", "--size", "4096M", "a", "b"} << "--size の値 '4096M' が正しくありません";
         QTest::newRow("size negative") << QStringList{"split", "--size", "-5", "a", "b"}
                                        << "--size の値 '-5' が正しくありません";
         QTest::newRow("size with unknown unit")
-            << QStringList{"split", "--size", "3G", "a", "b"} << "--size の値 '3G' が正しくありません";
+            << QStringList{"split", "--size", "3X", "a", "b"} << "--size の値 '3X' が正しくありません";
         QTest::newRow("size that wraps around")
             << QStringList{"split", "--size", "4294967297", "a", "b"} << "--size の値 '4294967297' が正しくありません";
         QTest::newRow("yes takes no value")
@@ -155,10 +155,12 @@ private Q_SLOTS:
     void largestSizeIsAccepted()
     {
         QVERIFY(writeFile(m_source, "abc"));
-        const CliRun result =
-            runCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("2147483647"), m_source, m_out});
-        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-        QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("data.000")});
+        for (const QString &size : {QStringLiteral("4294967295"), QStringLiteral("fat32")}) {
+            const CliRun result = runCli({QStringLiteral("split"), QStringLiteral("-y"), QStringLiteral("--size"), size,
+                                          m_source, m_out});
+            QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+            QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("data.000")});
+        }
     }
 
     void checksRefuseWithTheWindowsMessages_data()

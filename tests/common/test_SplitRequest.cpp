@@ -27,12 +27,17 @@ private Q_SLOTS:
         QTest::newRow("MB is a million") << "1MB" << true << qint64(1000000);
         QTest::newRow("MiB") << "3MiB" << true << qint64(3145728);
         QTest::newRow("1G fits") << "1G" << true << qint64(1073741824);
-        QTest::newRow("2GB is within the limit") << "2GB" << true << qint64(2000000000);
-        QTest::newRow("largest") << "2147483647" << true << qint64(2147483647);
-        QTest::newRow("2G is one too many") << "2G" << false << qint64(0);
+        QTest::newRow("2G is past the window's limit, not the terminal's") << "2G" << true << qint64(2147483648);
+        QTest::newRow("4GB is within the limit") << "4GB" << true << qint64(4000000000);
+        QTest::newRow("largest") << "4294967295" << true << qint64(4294967295);
+        QTest::newRow("4G is one too many") << "4G" << false << qint64(0);
+        QTest::newRow("FAT32, the largest file that disk holds") << "FAT32" << true << qint64(4294967295);
+        QTest::newRow("fat32 in any case") << "Fat32" << true << qint64(4294967295);
+        QTest::newRow("FAT32 with a unit") << "FAT32K" << false << qint64(0);
         QTest::newRow("zero") << "0" << false << qint64(0);
         QTest::newRow("negative") << "-5" << false << qint64(0);
         QTest::newRow("unknown unit") << "3X" << false << qint64(0);
+        QTest::newRow("one past 32 bits") << "4294967296" << false << qint64(0);
         QTest::newRow("wraps around 32 bits") << "4294967297" << false << qint64(0);
         QTest::newRow("fraction that is no preset") << "1.5MB" << false << qint64(0);
         // As GNU split -b reads them.
@@ -75,7 +80,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(qint64, bytes);
-        qint32 size = -1;
+        qint64 size = -1;
         QCOMPARE(parseSplitSize(text, &size), valid);
         if (valid)
             QCOMPARE(qint64(size), bytes);
