@@ -66,6 +66,9 @@ struct JoinCheck {
 platform::Failure findJoinFiles(const QStringList &given, const QString &namedChecksumFile, bool discover,
                                 JoinCheck *check);
 
+// How many files a list names to be joined: all its entries but a split's line for the whole.
+int listedFileCount(const QList<ChecksumEntry> &entries);
+
 // The second step, once every file is known to be one: the files against the checksum file's
 // entries, as the rules above say. Nothing to do without a checksum file.
 platform::Failure checkJoinAgainstChecksums(JoinCheck *check);
@@ -76,6 +79,21 @@ platform::Failure checkJoinAgainstChecksums(JoinCheck *check);
 class JoinVerifier {
 public:
     JoinVerifier(const JoinCheck &check, const QList<qint64> &sizes);
+    // Across removable disks the pieces come one by one, every one pieceSize bytes but the last,
+    // and the list may turn up only beside the last of them: check holds the list in use from
+    // the start, if there is one, and its files are not used.
+    JoinVerifier(const JoinCheck &check, qint64 pieceSize);
+
+    // Across disks, on the copying thread. piece is about to be copied: a list in use must name
+    // it next, else it is refused before a byte of it is joined.
+    platform::Failure takePiece(const QString &piece);
+    // The list found beside the pieces on the disk now in the drive: every piece so far is held
+    // to it at once, the later ones as they come.
+    platform::Failure takeList(const QString &checksumFile);
+    // The pieces the list in use names; -1 without a list.
+    int listedPieces() const { return m_check.checksumFile.isEmpty() ? -1 : int(m_check.expected.size()); }
+    // Once the last piece is copied: its sum, and the whole's.
+    void finishPieces();
 
     platform::CopyObserver *observer() { return &m_sums; }
     std::function<void()> onMismatch;
@@ -86,6 +104,9 @@ public:
     platform::Failure mismatch() const;
 
 private:
+    void useList();
+    void markBad(int bad);
+
     JoinCheck m_check;
     StreamChecksums m_sums;
     std::atomic<int> m_badFile{-1}; // an index into the files; the files' count for the whole

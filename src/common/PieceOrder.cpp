@@ -161,6 +161,11 @@ private:
 
 } // namespace
 
+QString pieceWithNumber(const QString &stem, qint64 number)
+{
+    return pieceName(stem, number);
+}
+
 QString firstPieceAbove(const QString &stem, qint64 above)
 {
     const qint64 lowest = ListedPieces(stem).lowestAbove(above);

@@ -28,6 +28,9 @@ void putPiecesInOrder(QStringList *files);
 // gap itself when it is there but no file), since stopping there would join a shorter file.
 QStringList findSplitPieces(const QString &firstPiece, QString *gap = nullptr, QString *after = nullptr);
 
+// The piece of stem (a path without its ".NNN") numbered number, as a split names it.
+QString pieceWithNumber(const QString &stem, qint64 number);
+
 // The piece of stem (a path without its ".NNN") with the lowest number above `above` in stem's
 // folder, whatever kind of file it is; empty when there is none.
 QString firstPieceAbove(const QString &stem, qint64 above);

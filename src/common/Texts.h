@@ -240,6 +240,32 @@ inline const QString ChecksumVerified = QStringLiteral("%1 個のファイルを
 inline const QString WholeNotChecked =
     QStringLiteral("チェックサムファイル %1 には元のファイル全体の行がないので、結合した全体は確かめていません。");
 
+// Join across removable disks. The question for the next disk has a caption of its own; %1 is
+// always the piece it needs, without folder.
+inline const QString CaptionNextDisk = QStringLiteral("ディスクの入れ替え");
+inline const QString InsertDiskWithPiece = QStringLiteral("%1 の入ったディスクを入れて[OK]を押してください。");
+// Why the disk in the drive is not the one asked for, said before the question is asked again.
+// %1: the piece found there.
+inline const QString DiskHoldsEarlierPiece = QStringLiteral("このディスクの %1 は結合済みです。");
+inline const QString DiskHoldsLaterPiece = QStringLiteral("このディスクにあるのは %1 で、その前の分割ファイルがまだです。");
+inline const QString DiskHoldsOtherSplit = QStringLiteral("このディスクにあるのは別の分割の %1 です。");
+// %1: the piece, %2: the first piece, whose size every piece but the last has.
+inline const QString PieceOfOtherSize = QStringLiteral("このディスクの %1 は %2 と大きさが違うので、別の分割のものです。");
+inline const QString DiskHoldsNoPiece = QStringLiteral("このディスクには分割ファイルがありません。");
+inline const QString NoDiskMounted = QStringLiteral("ディスクがマウントされていません。");
+// Without a checksum file only the user knows where the pieces end. %1: the next piece, %2 the
+// last one joined.
+inline const QString AskPiecesComplete =
+    QStringLiteral("このディスクには次の %1 がありません。\r\n分割ファイルは %2 までで全部ですか。");
+// The target on the drive whose disks are swapped would go with the first disk taken out.
+inline const QString TargetOnPiecesDisk = QStringLiteral("分割ファイルのディスクには結合できません。");
+inline const QString TargetOnPiecesDiskWhy =
+    QStringLiteral("ディスクを入れ替えると結合先も取り出されてしまいます。結合先には別のディスクのフォルダを指定してください。");
+// How far a join across disks came before it stopped; %1 count, %2 first, %3 last.
+inline const QString JoinStoppedAfterPieces =
+    QStringLiteral("分割ファイル %1 個 (%2 から %3 まで) を読んだところで中止しました。結合先は作成していません。");
+inline const QString JoinStoppedBeforePieces = QStringLiteral("分割ファイルを 1 つも読まずに中止しました。");
+
 // Two runs on the same pieces: the window's refusal (folder on a line of its own) and the
 // terminal's line while it waits; %1: the folder.
 inline const QString FolderInUse = QStringLiteral("別の分割か結合がこのフォルダを使っています。");

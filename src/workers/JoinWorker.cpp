@@ -115,48 +115,64 @@ bool JoinWorker::openTemporary(platform::PendingFile *result, const QString &tem
 Failure JoinWorker::copySources(int outFd, const QString &writeText, const QString &outName,
                                 const platform::FileStatus *output, bool refuseOutput)
 {
+    if (!m_job.firstPieceOnDisk.isEmpty())
+        return copyAcrossDisks(outFd, writeText, outName, output, refuseOutput);
     // The count is taken once: entries added to the list while we run are not ours to join.
     const int count = m_job.sources ? m_job.sources->count() : 0;
     for (int index = 0; index < count; ++index) {
-        const QString source = m_job.sources->at(index);
-        // Non-blocking, so that a FIFO among the names cannot hold the join forever.
-        const platform::FileDescriptor in = platform::openForReadingNoWait(source);
-        platform::FileStatus st;
-        if (!in.isOpen() || !platform::statusOf(in, &st))
-            return Failure{texts::CannotOpenFile, source, errno};
-        if (st.isFolder)
-            return Failure{texts::CannotOpenFile, source, EISDIR};
-        if (!st.isRegular)
-            return Failure{texts::CannotOpenFile, source, 0, texts::NotARegularFile};
-        if (index < m_job.expectedSizes.size() && st.size != m_job.expectedSizes.at(index))
-            return Failure{
-                texts::FileChangedWhileRead, source, 0,
-                texts::FileSizeChangedSinceCheck.arg(groupDigits(m_job.expectedSizes.at(index)), groupDigits(st.size))};
-        if (output && st.sameFileAs(*output)) {
-            // Appending a file to itself while reading it never ends, or ends in garbage.
-            if (refuseOutput)
-                return Failure{texts::CannotOpenFile, source, 0, texts::SourceIsTarget};
-            m_targetIsSource = true;
-        }
-        // The descriptor stays non-blocking: the flag means nothing to a regular file, whose reads
-        // wait for the disk either way, and clearing it would cost a call for each of 32767 pieces.
-        const platform::CopyResult copied = platform::copyBytes(in.fd(), outFd, st.size, m_job.copyObserver, &st);
-        const int copyError = errno;
-        // A file cut short meanwhile ends the copy early, which is a change too.
-        if (copied != platform::CopyResult::WriteFailed) {
-            const Failure change = changeWhileRead(in, st, source);
-            if (change.failed())
-                return change;
-        }
-        if (copied == platform::CopyResult::ReadFailed)
-            return Failure{texts::CannotReadFile, source, copyError};
-        if (copied == platform::CopyResult::WriteFailed)
-            return Failure{writeText, outName, copyError};
+        const qint64 expected = index < m_job.expectedSizes.size() ? m_job.expectedSizes.at(index) : -1;
+        qint64 copied = 0;
+        const Failure failure =
+            copyOne(m_job.sources->at(index), expected, outFd, writeText, outName, output, refuseOutput, &copied);
+        if (failure.failed())
+            return failure;
         if (stopRequested()) {
             m_stoppedEarly = index + 1 < count;
             break;
         }
     }
+    return {};
+}
+
+// One file whole to the end of outFd, as copySources says; expectedSize -1 when any size will do.
+// *copied: its size.
+Failure JoinWorker::copyOne(const QString &source, qint64 expectedSize, int outFd, const QString &writeText,
+                            const QString &outName, const platform::FileStatus *output, bool refuseOutput,
+                            qint64 *copied)
+{
+    // Non-blocking, so that a FIFO among the names cannot hold the join forever.
+    const platform::FileDescriptor in = platform::openForReadingNoWait(source);
+    platform::FileStatus st;
+    if (!in.isOpen() || !platform::statusOf(in, &st))
+        return Failure{texts::CannotOpenFile, source, errno};
+    if (st.isFolder)
+        return Failure{texts::CannotOpenFile, source, EISDIR};
+    if (!st.isRegular)
+        return Failure{texts::CannotOpenFile, source, 0, texts::NotARegularFile};
+    if (expectedSize >= 0 && st.size != expectedSize)
+        return Failure{texts::FileChangedWhileRead, source, 0,
+                       texts::FileSizeChangedSinceCheck.arg(groupDigits(expectedSize), groupDigits(st.size))};
+    if (output && st.sameFileAs(*output)) {
+        // Appending a file to itself while reading it never ends, or ends in garbage.
+        if (refuseOutput)
+            return Failure{texts::CannotOpenFile, source, 0, texts::SourceIsTarget};
+        m_targetIsSource = true;
+    }
+    *copied = st.size;
+    // The descriptor stays non-blocking: the flag means nothing to a regular file, whose reads
+    // wait for the disk either way, and clearing it would cost a call for each of 32767 pieces.
+    const platform::CopyResult result = platform::copyBytes(in.fd(), outFd, st.size, m_job.copyObserver, &st);
+    const int copyError = errno;
+    // A file cut short meanwhile ends the copy early, which is a change too.
+    if (result != platform::CopyResult::WriteFailed) {
+        const Failure change = changeWhileRead(in, st, source);
+        if (change.failed())
+            return change;
+    }
+    if (result == platform::CopyResult::ReadFailed)
+        return Failure{texts::CannotReadFile, source, copyError};
+    if (result == platform::CopyResult::WriteFailed)
+        return Failure{writeText, outName, copyError};
     return {};
 }
 

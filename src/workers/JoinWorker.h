@@ -2,10 +2,15 @@
 
 #include "platform/Failure.h"
 #include "platform/FileCopy.h"
+#include "platform/MessageBox.h"
+#include "platform/MountTable.h"
 #include "platform/WorkerThread.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+class JoinVerifier;
 
 namespace platform {
 struct FileStatus;
@@ -30,6 +35,14 @@ struct JoinJob {
     // pass its extra bytes to the next file, and the next, untouched file would be blamed. A file
     // of another size when opened is refused by its own name instead.
     QList<qint64> expectedSizes;
+    // The pieces of one split on removable disks: NAME.000 on the disk in the drive. The join
+    // takes NAME.000, NAME.001, ... from it and asks for the next disk whenever the next piece is
+    // not there, following the disk to wherever it is mounted; sources is not read. Empty for
+    // any other join.
+    QString firstPieceOnDisk;
+    // Across disks: holds the pieces to their checksum list, which may turn up only beside the
+    // last of them. Not owned; may be null.
+    JoinVerifier *diskVerifier = nullptr;
 };
 
 // What a join did; read in the finished handler.
@@ -38,6 +51,8 @@ struct JoinResult {
     // Standard output's reader went away (a pipe into head): the join stopped there without an
     // error box, since nobody wants the rest; the caller ends as such a reader expects.
     bool outputGone = false;
+    // Across disks: the pieces read, in order, however the run ended.
+    QStringList piecesJoined;
 };
 
 // Joins the files of the join list, in list order, into the target. The content goes into a file
@@ -69,6 +84,24 @@ private:
     bool joinToStandardOutput();
     platform::Failure copySources(int outFd, const QString &writeText, const QString &outName,
                                   const platform::FileStatus *output, bool refuseOutput);
+    platform::Failure copyOne(const QString &source, qint64 expectedSize, int outFd, const QString &writeText,
+                              const QString &outName, const platform::FileStatus *output, bool refuseOutput,
+                              qint64 *copied);
+
+    // Across removable disks (JoinWorkerDisks.cpp).
+    enum class NextDisk { In, SetComplete, Stop };
+    platform::Failure copyAcrossDisks(int outFd, const QString &writeText, const QString &outName,
+                                      const platform::FileStatus *output, bool refuseOutput);
+    NextDisk waitForDiskWith(qint64 number, platform::Failure *failure);
+    platform::Failure lookForList();
+    bool followDisk(const QList<platform::MountEntry> &before);
+    bool folderOnMedium() const;
+    void rememberPlace(const QString &folder);
+    QString pieceAt(qint64 number) const;
+    // Main thread, while the worker waits.
+    void askNextDisk();
+    void askSetComplete();
+    void chooseDisk();
     void failWith(const platform::Failure &failure);
     // Main thread, while the worker waits.
     void showError();
@@ -80,4 +113,18 @@ private:
     bool m_targetIsSource = false;    // the target is also one of the files joined
 
     platform::Failure m_failure; // what the next error box tells
+
+    // Where a join across disks stands.
+    struct DiskState {
+        QString folder;          // where the pieces are read now
+        QString stem;            // NAME, without folder
+        QString placeOnMedium;   // the folder below its medium's mount point: "" or "a/b"
+        QString mediumRoot;      // that mount point; empty when not known
+        qint64 pieceSize = 0;    // NAME.000's: every piece's but the last
+        qint64 lastPiece = -1;   // from the checksum list; -1 while none is known
+        QString question;        // the text of the next question
+        QStringList candidates;  // for chooseDisk
+        QString chosen;          // its answer; empty: none
+    } m_disk;
+    platform::Answer m_answer = platform::Answer::Ok; // of the last question
 };
