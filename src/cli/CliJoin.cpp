@@ -2,6 +2,7 @@
 
 #include "Progress.h"
 #include "TerminalMessageBox.h"
+#include "common/DiskJoin.h"
 #include "common/FailureText.h"
 #include "common/JoinRules.h"
 #include "common/OutputTarget.h"
@@ -18,6 +19,7 @@
 #include "workers/JoinWorker.h"
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 namespace cli {
@@ -38,6 +40,17 @@ const char kJoinHelp[] = "使い方: zorvik-cli join [オプション] TARGET FI
                          "あるときは、欠けている番号を示して結合を断ります。チェックサムファイルが\n"
                          "あっても同じように探し、見つけた分割ファイルがそれに載っていなければ、その\n"
                          "名前を示して結合を断ります。\n"
+                         "\n"
+                         "NAME.000 がリムーバブルディスクにあるときは、そのディスクの分割ファイルを結合した\n"
+                         "後、次の分割ファイルの入ったディスクを端末で求めます (Enter で続け、q で中止)。\n"
+                         "ディスクは同じマウントポイントでも別のマウントポイントでもかまいません。新しい\n"
+                         "ディスクが複数あるときは番号で選びます。別の分割ファイルのディスクを入れると、\n"
+                         "そのことを示してもう一度求めます。最後のディスクは分割のときに書いたチェック\n"
+                         "サムファイル (NAME.sha256) で分かり、各分割ファイルをそれで確かめます。ない\n"
+                         "ときは、ディスクに次の分割ファイルがなくなるたびに、それで全部かどうかを尋ねます\n"
+                         "(--yes はこの問いには答えません)。TARGET を分割ファイルのディスクに置くことは\n"
+                         "できず、TARGET のディスクには結合結果の分の空きが必要です。途中で中止すると\n"
+                         "TARGET は作らず、どの分割ファイルまで読んだかを示します。進行状況は表示しません。\n"
                          "\n"
                          "NAME.999 の次は NAME.1000 なので、シェルのワイルドカード (NAME.*) や ls の順では\n"
                          "NAME.1000 が NAME.101 より前に来ます。同じ分割の分割ファイルが番号順に並んで\n"
@@ -127,6 +140,7 @@ struct JoinRequest {
     QStringList files;         // as given; after discovery, every piece found
     QString namedChecksumFile; // --verify's file; empty without it
     bool toStandardOutput = false;
+    bool acrossDisks = false; // a lone NAME.000 on a removable disk: the later disks are asked for
     bool asGiven = false;
     bool assumeYes = false;
     bool showProgress = false; // a progress line: on a terminal, or where --progress asks for it
@@ -188,6 +202,7 @@ std::optional<int> checkJoinFiles(JoinRequest *request, JoinCheck *check, QList<
 {
     // The first piece alone stands for the whole split, found in its folder in number order (as
     // far as the checksum file lists it, when there is one).
+    request->acrossDisks = isJoinAcrossDisks(request->files);
     platform::Failure refusal = findJoinFiles(request->files, request->namedChecksumFile, true, check);
     if (refusal.failed()) {
         printError(lineText(refusal));
@@ -216,7 +231,8 @@ std::optional<int> checkJoinFiles(JoinRequest *request, JoinCheck *check, QList<
     // look gives the sizes that the progress line and the checksums need. Pieces found from
     // NAME.000 without a checksum file were files in the listing that found them; unless their
     // sizes are wanted, a second look at each would only cost time.
-    const bool piecesKnown = check->discovered && check->checksumFile.isEmpty() && !request->showProgress;
+    const bool piecesKnown =
+        check->discovered && check->checksumFile.isEmpty() && !request->showProgress && !request->acrossDisks;
     sizes->reserve(piecesKnown ? 0 : files.size());
     for (qsizetype i = 0; !piecesKnown && i < files.size(); ++i) {
         *sizes << 0;
@@ -229,8 +245,10 @@ std::optional<int> checkJoinFiles(JoinRequest *request, JoinCheck *check, QList<
         }
     }
 
-    // A checksum file in use holds the join to exactly what it lists, --as-given or not.
-    refusal = checkJoinAgainstChecksums(check);
+    // A checksum file in use holds the join to exactly what it lists, --as-given or not. Across
+    // disks it lists pieces still to come, and holds each to it as it comes.
+    if (!request->acrossDisks)
+        refusal = checkJoinAgainstChecksums(check);
     if (refusal.failed()) {
         printError(lineText(refusal));
         return ExitNotDone;
@@ -241,7 +259,7 @@ std::optional<int> checkJoinFiles(JoinRequest *request, JoinCheck *check, QList<
 // A target that can only be refused is refused before anyone is asked about it and before a
 // byte is joined; an existing one is replaced only after the question the window's save dialog
 // asks. The exit code when the join does not go on.
-std::optional<int> confirmTarget(const JoinRequest &request)
+std::optional<int> confirmTarget(const JoinRequest &request, const JoinCheck &check, const QList<qint64> &sizes)
 {
     if (request.toStandardOutput) {
         // Bytes written to a stopgap /dev/null would be a join that reached nobody.
@@ -251,7 +269,9 @@ std::optional<int> confirmTarget(const JoinRequest &request)
         printError(texts::JoinNotDone);
         return ExitNotDone;
     }
-    const platform::Failure refusal = whyNotWritable(request.target);
+    platform::Failure refusal = whyNotWritable(request.target);
+    if (!refusal.failed() && request.acrossDisks)
+        refusal = checkTargetForDiskJoin(request.target, check, sizes);
     if (refusal.failed()) {
         printError(lineText(refusal));
         printError(texts::JoinNotDone);
@@ -269,27 +289,36 @@ std::optional<int> confirmTarget(const JoinRequest &request)
 
 // Runs the join worker with the progress line and the checksums following its copy, and tells
 // how it ended.
-int joinFiles(const JoinRequest &request, const JoinCheck &check, const QList<qint64> &sizes)
+int joinFiles(const JoinRequest &request, const JoinCheck &check, const QList<qint64> &sizes,
+              platform::FolderLock *folders)
 {
     ArgumentList list(request.files);
-    const bool showProgress = request.showProgress;
-    const bool verify = !check.checksumFile.isEmpty();
+    // Across disks the pieces still to come are not known: no line could say how far it is.
+    const bool acrossDisks = request.acrossDisks;
+    const bool showProgress = request.showProgress && !acrossDisks;
+    const bool verify = !check.checksumFile.isEmpty() || acrossDisks;
     Progress progress(QStringLiteral("結合"), sizes);
-    JoinVerifier verifier(check, sizes);
-    ObserverPair observers(showProgress ? &progress : nullptr, verify ? verifier.observer() : nullptr);
+    const std::unique_ptr<JoinVerifier> verifier = acrossDisks ? std::make_unique<JoinVerifier>(check, sizes.value(0))
+                                                               : std::make_unique<JoinVerifier>(check, sizes);
+    ObserverPair observers(showProgress ? &progress : nullptr, verify ? verifier->observer() : nullptr);
     JoinJob job;
     job.targetFile = request.toStandardOutput ? QString() : request.target;
     job.toStandardOutput = request.toStandardOutput;
     job.sources = &list;
     if (showProgress || verify)
         job.copyObserver = &observers;
-    if (verify)
+    if (acrossDisks) {
+        job.firstPieceOnDisk = request.files.first();
+        job.diskVerifier = verifier.get();
+        job.folderLock = folders;
+    } else if (verify) {
         job.expectedSizes = sizes;
+    }
     JoinWorker worker(job);
     worker.setDeleteWhenDone(false);
     // On the copying thread: a file that does not match stops the join before the target is
     // replaced, as the abort button does.
-    verifier.onMismatch = [&worker] { worker.requestStop(); };
+    verifier->onMismatch = [&worker] { worker.requestStop(); };
     if (showProgress)
         progress.start();
     runWorker(&worker);
@@ -297,21 +326,22 @@ int joinFiles(const JoinRequest &request, const JoinCheck &check, const QList<qi
     if (worker.result().outputGone)
         dieByBrokenPipe();
 
-    if (verifier.failed()) {
-        printError(lineText(verifier.mismatch()));
-        printError(texts::JoinNotDone);
-        return ExitNotDone;
-    }
-    if (!worker.result().succeeded) {
+    const bool failed = verifier->failed() || !worker.result().succeeded;
+    if (verifier->failed())
+        printError(lineText(verifier->mismatch()));
+    if (failed && acrossDisks)
+        printError(joinStoppedText(worker.result().piecesJoined));
+    if (failed) {
         printError(texts::JoinNotDone);
         return ExitNotDone;
     }
     platform::ignoreStopSignals();
     printInfo(texts::JoinDone);
-    if (verify)
-        printInfo(texts::ChecksumVerified.arg(request.files.size()));
-    if (check.checksPiecesOnly())
-        printInfo(texts::WholeNotChecked.arg(platform::shownName(check.checksumFile)));
+    const JoinCheck &used = verifier->check();
+    if (!used.checksumFile.isEmpty())
+        printInfo(texts::ChecksumVerified.arg(acrossDisks ? worker.result().piecesJoined.size() : request.files.size()));
+    if (used.checksPiecesOnly())
+        printInfo(texts::WholeNotChecked.arg(platform::shownName(used.checksumFile)));
     return ExitDone;
 }
 
@@ -336,9 +366,9 @@ int runJoin(const QStringList &args)
         return *end;
     TerminalMessageBox boxes(request.assumeYes);
     boxes.setSubject([target = request.target] { return target; });
-    if (const std::optional<int> end = confirmTarget(request))
+    if (const std::optional<int> end = confirmTarget(request, check, sizes))
         return *end;
-    return joinFiles(request, check, sizes);
+    return joinFiles(request, check, sizes, &folders);
 }
 
 } // namespace cli

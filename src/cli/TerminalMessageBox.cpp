@@ -22,14 +22,13 @@ platform::Answer TerminalMessageBox::show(const QString &text, const QString &ca
 {
     // No button takes Enter on a terminal: a yes/no question wants a word, and a bare Enter at
     // the disk question means the disk is in, which is the usual answer there.
-    Q_UNUSED(defaultButton);
     // The boxes' line breaks are CR LF; a terminal wants one line per message.
     QString body = text;
     body.replace(QLatin1String("\r\n"), QLatin1String(": "));
 
     switch (buttons) {
     case platform::Buttons::YesNo:
-        return askYesNoBox(body);
+        return defaultButton == platform::DefaultButton::Second ? askPerson(body) : askYesNoBox(body);
     case platform::Buttons::OkCancel:
         return askOkCancelBox(caption, body);
     case platform::Buttons::Ok:
@@ -75,6 +74,17 @@ platform::Answer TerminalMessageBox::askYesNoBox(const QString &body)
         return platform::Answer::No;
     }
     return platform::Answer::No;
+}
+
+// A question --yes does not answer: what it asks is no permission given in advance.
+platform::Answer TerminalMessageBox::askPerson(const QString &body)
+{
+    const QString question = QStringLiteral("zorvik-cli: ") + body;
+    if (!stdinIsTerminal()) {
+        printPrompt(question + QStringLiteral(" [y/n] n (端末がないため確認できません)\n"));
+        return platform::Answer::No;
+    }
+    return askYesNo(question, false) == Reply::Yes ? platform::Answer::Yes : platform::Answer::No;
 }
 
 // The disk question: OK when the next disk is in, cancel to stop.

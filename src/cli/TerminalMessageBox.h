@@ -12,7 +12,9 @@ namespace cli {
 // "zorvik-cli: ..." lines, information only without --quiet. A question is answered on stdin;
 // without a terminal there nobody can answer, so it gets its refusing answer (No, Cancel) —
 // except that assumeYes answers every Yes/No question with Yes, which is how a script allows
-// overwrites, and an "a" answer does the same for the rest of the run. Installs itself as the
+// overwrites, and an "a" answer does the same for the rest of the run. A question whose No is
+// its default (No is the safe answer: "are these all the pieces?") is always put to the person
+// at the terminal, and answered No without one. Installs itself as the
 // message-box service while it lives.
 class TerminalMessageBox : public platform::MessageBoxService {
 public:
@@ -34,6 +36,7 @@ public:
 
 private:
     platform::Answer askYesNoBox(const QString &body);
+    platform::Answer askPerson(const QString &body);
     platform::Answer askOkCancelBox(const QString &caption, const QString &body);
     bool m_assumeYes;
     bool m_allAnswered = false; // the user answered "a": yes from now on

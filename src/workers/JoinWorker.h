@@ -14,6 +14,7 @@ class JoinVerifier;
 
 namespace platform {
 struct FileStatus;
+class FolderLock;
 class PendingFile;
 class ProgressView;
 class StringRows;
@@ -43,6 +44,10 @@ struct JoinJob {
     // Across disks: holds the pieces to their checksum list, which may turn up only beside the
     // last of them. Not owned; may be null.
     JoinVerifier *diskVerifier = nullptr;
+    // Across disks: the front end's shared lock on the pieces' folder. Let go of before the user
+    // is asked for another disk (an open folder keeps a disk from being taken out) and taken
+    // again on the next disk's folder. Not owned; may be null.
+    platform::FolderLock *folderLock = nullptr;
 };
 
 // What a join did; read in the finished handler.

@@ -7,9 +7,11 @@
 #include "common/FileQueries.h"
 #include "common/JoinRules.h"
 #include "common/PieceOrder.h"
+#include "common/RunExclusion.h"
 #include "common/Texts.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/MediaChooser.h"
 #include "platform/Paths.h"
 #include "platform/WorkerViews.h"
@@ -139,6 +141,8 @@ JoinWorker::NextDisk JoinWorker::waitForDiskWith(qint64 number, Failure *failure
         if (m_answer == platform::Answer::Yes)
             return NextDisk::SetComplete;
     }
+    if (m_job.folderLock)
+        m_job.folderLock->release();
     QString reason;
     for (;;) {
         m_disk.question = (reason.isEmpty() ? QString() : reason + QStringLiteral("\r\n"))
@@ -153,8 +157,16 @@ JoinWorker::NextDisk JoinWorker::waitForDiskWith(qint64 number, Failure *failure
         }
         reason = folderOnMedium() ? whyDiskLacksPiece(m_disk.folder, m_disk.stem, number, m_disk.pieceSize)
                                   : texts::DiskHoldsNoPiece;
-        if (reason.isEmpty())
-            return NextDisk::In;
+        if (!reason.isEmpty())
+            continue;
+        // No split may write there while its pieces are read.
+        if (m_job.folderLock
+            && m_job.folderLock->tryLock({m_disk.folder}, platform::FolderLock::Mode::Shared)
+                == platform::FolderLock::Result::Busy) {
+            *failure = folderInUse(m_job.folderLock->busyFolder());
+            return NextDisk::Stop;
+        }
+        return NextDisk::In;
     }
 }
 
