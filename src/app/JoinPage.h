@@ -84,6 +84,8 @@ private:
         std::unique_ptr<JoinVerifier> verifier;
         // On the screen while the worker runs; gone before the completion says anything.
         std::unique_ptr<JoinProgressDialog> progress;
+        // A lone NAME.000 on a removable disk: the later disks are asked for as the join goes.
+        bool acrossDisks = false;
     };
 
     void createMenus();
@@ -94,7 +96,7 @@ private:
     // The join command's steps (JoinPageRun.cpp).
     bool checkFiles(const QStringList &files, platform::FolderLock *lock, JoinCheck *check);
     bool confirmOrder(const QStringList &files);
-    QString chooseTarget();
+    QString chooseTarget(const JoinCheck &check);
     void start(const QString &target, const QStringList &files, const JoinCheck &check,
                std::unique_ptr<platform::FolderLock> lock);
     // The completion, on the main thread while the worker waits.

@@ -5,6 +5,7 @@
 #include "ListWidgetRows.h"
 #include "NameChecks.h"
 
+#include "common/DiskJoin.h"
 #include "common/FailureText.h"
 #include "common/FileNames.h"
 #include "common/FileQueries.h"
@@ -36,7 +37,7 @@ void JoinPage::join()
     // A checksum file in use has said already which order holds.
     if (check.checksumFile.isEmpty() && !confirmOrder(files))
         return;
-    const QString target = chooseTarget();
+    const QString target = chooseTarget(check);
     if (!target.isEmpty())
         start(target, files, check, std::move(lock));
 }
@@ -59,8 +60,11 @@ bool JoinPage::checkFiles(const QStringList &files, platform::FolderLock *lock, 
             return false;
         }
     }
-    platform::Failure refusal = findJoinFiles(files, QString(), false, check);
-    if (!refusal.failed())
+    // A lone first piece on a removable disk stands for its split, whose later pieces are on
+    // disks still to come: those of this disk are found here, the list holds each as it comes.
+    const bool acrossDisks = isJoinAcrossDisks(files);
+    platform::Failure refusal = findJoinFiles(files, QString(), acrossDisks, check);
+    if (!refusal.failed() && !acrossDisks)
         refusal = checkJoinAgainstChecksums(check);
     if (refusal.failed()) {
         showFailureBox(refusal, BoxLayout::FileBesideWhat);
@@ -86,7 +90,7 @@ bool JoinPage::confirmOrder(const QStringList &files)
 }
 
 // The file the join writes; empty when cancelled or refused.
-QString JoinPage::chooseTarget()
+QString JoinPage::chooseTarget(const JoinCheck &check)
 {
     m_targetRequest.fileName.clear();
     const QString target = platform::getSaveFileName(m_window, m_targetRequest);
@@ -97,7 +101,13 @@ QString JoinPage::chooseTarget()
         return QString();
     // A target the worker could only refuse at its end (a FIFO, a device, a folder) is refused
     // now, before the whole join is built for nothing.
-    const platform::Failure refusal = whyNotWritable(target);
+    platform::Failure refusal = whyNotWritable(target);
+    if (!refusal.failed() && check.discovered && isJoinAcrossDisks(check.files.mid(0, 1))) {
+        QList<qint64> sizes;
+        for (const QString &piece : check.files)
+            sizes << fileSize(piece);
+        refusal = checkTargetForDiskJoin(target, check, sizes);
+    }
     if (refusal.failed()) {
         showFailureBox(refusal, BoxLayout::OwnLines);
         return QString();
@@ -116,7 +126,16 @@ void JoinPage::start(const QString &target, const QStringList &files, const Join
     JoinJob job;
     job.targetFile = target;
     job.sources = m_run->sources.get();
-    if (!check.checksumFile.isEmpty()) {
+    m_run->acrossDisks = check.discovered && isJoinAcrossDisks(files);
+    if (m_run->acrossDisks) {
+        // The pieces come disk by disk, each the first one's size but the last; a list may turn
+        // up beside the last of them.
+        m_run->verifier = std::make_unique<JoinVerifier>(check, fileSize(files.first()));
+        job.firstPieceOnDisk = files.first();
+        job.diskVerifier = m_run->verifier.get();
+        job.folderLock = m_run->folderLocks.get();
+        job.copyObserver = m_run->verifier->observer();
+    } else if (!check.checksumFile.isEmpty()) {
         QList<qint64> sizes;
         for (const QString &file : files)
             sizes << fileSize(file);
@@ -160,7 +179,11 @@ void JoinPage::joinFinished(platform::WorkerThread *sender)
         worker->job().sources->clear();
         Q_EMIT statusChanged();
     } else {
-        platform::messageBox(texts::JoinNotDone, texts::CaptionWarning, platform::Buttons::Ok, platform::Icon::Warning);
+        // Across disks the user may have swapped several of them: say which pieces were read.
+        const QString notDone = m_run->acrossDisks
+            ? texts::JoinNotDone + QStringLiteral("\r\n") + joinStoppedText(worker->result().piecesJoined)
+            : texts::JoinNotDone;
+        platform::messageBox(notDone, texts::CaptionWarning, platform::Buttons::Ok, platform::Icon::Warning);
     }
     // The worker is done with the list; the reader over it was made for this run only.
     m_run.reset();
