@@ -63,7 +63,7 @@ bool JoinPage::checkFiles(const QStringList &files, platform::FolderLock *lock, 
     // A lone first piece on a removable disk stands for its split, whose later pieces are on
     // disks still to come: those of this disk are found here, the list holds each as it comes.
     const bool acrossDisks = isJoinAcrossDisks(files);
-    platform::Failure refusal = findJoinFiles(files, QString(), acrossDisks, check);
+    platform::Failure refusal = findJoinFiles(acrossDisks ? files.mid(0, 1) : files, QString(), acrossDisks, check);
     if (!refusal.failed() && !acrossDisks)
         refusal = checkJoinAgainstChecksums(check);
     if (refusal.failed()) {

@@ -203,6 +203,8 @@ std::optional<int> checkJoinFiles(JoinRequest *request, JoinCheck *check, QList<
     // The first piece alone stands for the whole split, found in its folder in number order (as
     // far as the checksum file lists it, when there is one).
     request->acrossDisks = isJoinAcrossDisks(request->files);
+    if (request->acrossDisks)
+        request->files = request->files.mid(0, 1);
     platform::Failure refusal = findJoinFiles(request->files, request->namedChecksumFile, true, check);
     if (refusal.failed()) {
         printError(lineText(refusal));

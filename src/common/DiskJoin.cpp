@@ -40,10 +40,13 @@ bool isJoinAcrossDisks(const QStringList &files)
 {
     QString stem;
     qint64 number = -1;
-    if (files.size() != 1 || !parsePieceName(files.first(), &stem, &number) || number != 0)
+    if (files.isEmpty() || !parsePieceName(files.first(), &stem, &number) || number != 0)
         return false;
     const QString folder = platform::absoluteFolderOf(files.first());
-    return platform::driveKind(platform::driveRoot(folder)) == platform::DriveKind::Removable;
+    if (platform::driveKind(platform::driveRoot(folder)) != platform::DriveKind::Removable)
+        return false;
+    // The window lists every piece of the disk when NAME.000 is opened with it.
+    return files.size() == 1 || files == findSplitPieces(files.first());
 }
 
 platform::Failure checkTargetForDiskJoin(const QString &target, const JoinCheck &check, const QList<qint64> &sizes)

@@ -12,8 +12,9 @@
 // later pieces on disks the user puts in one after another. The rules here are shared by the
 // window, the terminal and the join worker.
 
-// True when files is a lone first piece (NAME.000) on a removable disk: the join then reads the
-// pieces disk by disk and asks for each next one.
+// True when files is a first piece (NAME.000) on a removable disk, alone or followed by every
+// piece of its split on that disk in order: the join then reads the pieces disk by disk and asks
+// for each next one.
 bool isJoinAcrossDisks(const QStringList &files);
 
 // The target of a join across disks, before the first byte: refused when it would go onto the

@@ -74,12 +74,15 @@ private Q_SLOTS:
     void joinsFromTheNextDiskOrStops_data()
     {
         QTest::addColumn<bool>("stop");
-        QTest::newRow("the second disk is put in") << false;
-        QTest::newRow("stopped at the question") << true;
+        QTest::addColumn<bool>("wholeDiskListed"); // as opening NAME.000 with the window lists it
+        QTest::newRow("the second disk is put in") << false << false;
+        QTest::newRow("every piece of the first disk listed") << false << true;
+        QTest::newRow("stopped at the question") << true << false;
     }
     void joinsFromTheNextDiskOrStops()
     {
         QFETCH(bool, stop);
+        QFETCH(bool, wholeDiskListed);
         QByteArray content;
         for (int i = 0; i < 50000; ++i)
             content.append(char(i * 7 % 251));
@@ -92,7 +95,10 @@ private Q_SLOTS:
         QVERIFY(putIn(disks, a, {{"src.000", content.left(20000)}, {"src.001", content.mid(20000, 20000)}}));
 
         ScriptedMessageBox boxes;
-        addToJoinList(*frm, {a + QStringLiteral("/src.000")});
+        QStringList listed{a + QStringLiteral("/src.000")};
+        if (wholeDiskListed)
+            listed << a + QStringLiteral("/src.001");
+        addToJoinList(*frm, listed);
         ScriptedFileDialogs dialogs;
         dialogs.nextSave(path("joined.dat"));
         boxes.expect("確認",
@@ -122,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(path("joined.dat")), stop ? QByteArray() : content);
         QCOMPARE(QFileInfo::exists(path("joined.dat")), !stop);
         QCOMPARE(itemsOf(frm->findChild<FileDropList *>("lstPaste")),
-                 stop ? QStringList({a + QStringLiteral("/src.000")}) : QStringList());
+                 stop ? listed : QStringList());
     }
 };
 
