@@ -10,6 +10,7 @@
 #include "components/ProgramLook.h"
 #include "common/Version.h"
 #include "platform/MessageBox.h"
+#include "platform/QtWindowPlacement.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -253,17 +254,5 @@ bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
 void AboutDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    centerOnScreen();
-}
-
-void AboutDialog::centerOnScreen()
-{
-    QScreen *display = parentWidget() ? parentWidget()->screen() : nullptr;
-    if (!display)
-        display = QGuiApplication::primaryScreen();
-    if (!display)
-        return;
-    const QRect area = display->availableGeometry();
-    const QRect frame = frameGeometry();
-    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+    platform::centreOnMainScreen(this);
 }

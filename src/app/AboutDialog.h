@@ -45,7 +45,6 @@ private:
     void openLink(QLabel *link);
     void showLinkPressed(QLabel *link);
     void showLinkReleased(QLabel *link);
-    void centerOnScreen();
     void placeCopyright();
 
     std::unique_ptr<Ui::AboutDialog> ui;

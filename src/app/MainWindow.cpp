@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/QtWindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +65,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(std::make_uniq
 {
     loadProgramPictures();
     ui->setupUi(this);
+    // The boxes and dialogs stand on this window's screen and give the focus back to it.
+    platform::setMainWindow(this);
     setFont(programFont());
     setWindowIcon(programIcon());
 

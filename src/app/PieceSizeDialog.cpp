@@ -3,10 +3,9 @@
 
 #include "common/Texts.h"
 #include "components/ProgramLook.h"
+#include "platform/QtWindowPlacement.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 
 PieceSizeDialog::PieceSizeDialog(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::PieceSizeDialog>())
 {
@@ -54,9 +53,5 @@ void PieceSizeDialog::limitNumberToUnit(int unit)
 void PieceSizeDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - frameGeometry().width()) / 2,
-             area.y() + (area.height() - frameGeometry().height()) / 2);
-    }
+    platform::centreOnMainScreen(this);
 }

@@ -1,13 +1,12 @@
 #include "ProgressDialog.h"
 
 #include "components/ProgramLook.h"
+#include "platform/QtWindowPlacement.h"
 #include "platform/WorkerThread.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 ProgressDialog::ProgressDialog(platform::WorkerThread *worker, QWidget *parent) : QDialog(parent), m_worker(worker) {}
 
@@ -66,9 +65,5 @@ void ProgressDialog::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
-    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QRect frame = frameGeometry();
-        move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
-    }
+    platform::centreOnMainScreen(this);
 }

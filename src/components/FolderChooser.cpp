@@ -5,12 +5,11 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Places.h"
+#include "platform/QtWindowPlacement.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QWindow>
 
 namespace {
 
@@ -38,84 +37,15 @@ QPoint centerOnWorkAreaPos(const QRect &workArea, const QSize &window)
     return QPoint((workArea.width() - window.width()) / 2, (workArea.height() - window.height()) / 3);
 }
 
-namespace {
-
-// The frame the window manager put around the window. None until the window is on the screen:
-// before that the system answers with what it has, which is not yet the frame the window gets.
-QMargins frameOf(const QWidget *window)
-{
-    const QWindow *handle = window ? window->windowHandle() : nullptr;
-    if (!handle || !handle->isExposed())
-        return QMargins();
-    const QMargins frame = handle->frameMargins();
-    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-        return QMargins();
-    return frame;
-}
-
-QRect workArea()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
-
-// Moves a framed window so that its frame stands where the placement puts it.
-void placeFrame(QWindow *handle)
-{
-    const QPoint at = centerOnWorkAreaPos(workArea(), handle->frameGeometry().size());
-    // Usually the guess of the frame was right and the window stays where it opened.
-    if (handle->framePosition() != at)
-        handle->setFramePosition(at);
-}
-
-// A window is placed when it is about to be shown, but the window manager frames it only once
-// it is on the screen, and until then its frame is no larger than its inside: the title bar would
-// be left out of the height the placement divides. This places the window once more when its
-// frame is known, then goes away, so that where the user moves it afterwards stays.
-class PlaceWhenFramed : public QObject {
-public:
-    explicit PlaceWhenFramed(QWidget *window) : QObject(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Paint:
-        case QEvent::WindowActivate:
-            break;
-        default:
-            return false;
-        }
-        auto *window = static_cast<QWidget *>(watched);
-        if (frameOf(window).isNull())
-            return false;
-        window->removeEventFilter(this);
-        deleteLater();
-        placeFrame(window->windowHandle());
-        return false;
-    }
-};
-
-} // namespace
-
 void centerOnWorkArea(QWidget *window)
 {
-    if (!window || !QGuiApplication::primaryScreen())
+    if (!QGuiApplication::primaryScreen())
         return;
-    if (!frameOf(window).isNull()) {
-        placeFrame(window->windowHandle());
-        return;
-    }
-    // Not framed yet: its owner's frame is the best guess of the one it will get. The inside is
-    // put where that frame would leave it (what a window system makes of a frame position before
-    // the frame exists differs), so that the window usually opens where it stays.
-    const QMargins guess = frameOf(window->parentWidget() ? window->parentWidget()->window() : nullptr);
-    const QSize framed = window->size() + QSize(guess.left() + guess.right(), guess.top() + guess.bottom());
-    const QPoint inside = centerOnWorkAreaPos(workArea(), framed) + QPoint(guess.left(), guess.top());
-    window->setGeometry(QRect(inside, window->size()));
-    new PlaceWhenFramed(window);
+    // The work area of the primary screen, as the chooser has always gone by.
+    platform::placeFrame(window, [](const QSize &frame) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        return centerOnWorkAreaPos(screen ? screen->availableGeometry() : QRect(), frame);
+    });
 }
 
 void moveToOwnerClientArea(QWidget *owner, QWidget *window)
