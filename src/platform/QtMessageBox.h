@@ -4,8 +4,9 @@
 
 namespace platform {
 
-// The desktop program's message boxes: application-modal, over the active window, with the
-// caption, icon and buttons asked for and Japanese button texts.
+// The desktop program's message boxes: application-modal, with the caption, icon and buttons
+// asked for and Japanese button texts; centred on the main window's screen (QtWindowPlacement.h),
+// one at a time, and giving the focus back to where it was when answered.
 class QtMessageBoxService : public MessageBoxService {
 public:
     Answer show(const QString &text, const QString &caption, Buttons buttons, Icon icon,
