@@ -25,7 +25,12 @@ QString boxText(const platform::Failure &failure, BoxLayout layout)
     case BoxLayout::FixedText:
         return joinGiven({failure.what, failure.detail}, LineEnd);
     case BoxLayout::FileBesideWhat:
-        return joinGiven({joinGiven({failure.what, path}, QStringLiteral(" : ")), failure.reasons(LineEnd)}, LineEnd);
+        // A colon after a full stop reads as a slip ("一致しません。 : x.001"): after a whole
+        // sentence the file goes on the next line, as in the split's boxes.
+        if (!failure.what.endsWith(QChar(0x3002)))
+            return joinGiven({joinGiven({failure.what, path}, QStringLiteral(" : ")), failure.reasons(LineEnd)},
+                             LineEnd);
+        break;
     case BoxLayout::OwnLines:
         break;
     }

@@ -13,7 +13,8 @@
 // - FixedText: the fixed text, then the program's own reason, for boxes whose text stays the
 //   same whichever file it is about (the file is plain from what the user just did);
 // - OwnLines: the text, the file and the reasons each on a line of its own (the split's boxes);
-// - FileBesideWhat: "text : file", then the reasons on the lines below (the join's boxes).
+// - FileBesideWhat: "text : file", then the reasons on the lines below (the join's boxes); a text
+//   that ends its sentence has the file on the line below it instead, as OwnLines.
 enum class BoxLayout { FixedText, OwnLines, FileBesideWhat };
 QString boxText(const platform::Failure &failure, BoxLayout layout);
 

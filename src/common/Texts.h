@@ -174,11 +174,11 @@ inline const QString RemoveOrOtherFolder = QStringLiteral("削除するか、別
 // %1: the first piece of this split.
 inline const QString LeftoverPieces = QStringLiteral("以前の分割で残った分割ファイルがあります。");
 inline const QString LeftoverPiecesWhy =
-    QStringLiteral("%1 から結合すると、この分割のファイルの後に付け加えられてしまいます。") + RemoveOrOtherFolder;
+    QStringLiteral("%1 から結合すると、この分割のファイルの後に付け加えられてしまいます。\r\n") + RemoveOrOtherFolder;
 // %1: the first piece of this split.
 inline const QString LeftoverChecksum = QStringLiteral("以前の分割で作成したチェックサムファイルがあります。");
 inline const QString LeftoverChecksumWhy =
-    QStringLiteral("%1 から結合すると、この分割のファイルはこのチェックサムファイルと照合され、結合できません。")
+    QStringLiteral("%1 から結合すると、この分割のファイルはこのチェックサムファイルと照合され、結合できません。\r\n")
     + RemoveOrOtherFolder;
 inline const QString ChecksumNameTaken = QStringLiteral("チェックサムファイルと同じ名前のファイルは作成できません。");
 // A source named like a piece (x.003); %1: its first piece, %2: its name.

@@ -459,7 +459,7 @@ private Q_SLOTS:
             << QStringList{"s.001"} << guess << "s.001" << QStringList{} << "" << false;
         QTest::newRow("first piece, a gap before a later one")
             << QStringList{"g.000"} << guess << "" << QStringList{}
-            << "分割ファイルが欠けています。 : " + path("g.001") + "\r\nこの後に " + path("g.002")
+            << "分割ファイルが欠けています。\r\n" + path("g.001") + "\r\nこの後に " + path("g.002")
                    + " があるので、ここまでで結合すると短いファイルになります。"
             << true;
         QTest::newRow("split asked, first piece") << QStringList{"s.000"} << split << "s.000" << QStringList{} << ""

@@ -711,25 +711,25 @@ private Q_SLOTS:
             << QStringList{"d.000", "d.001", "d.002"} << "" << true << "" << 3;
         QTest::newRow("a list cut after the second piece")
             << QStringList{"d.000", "d.001", "d.002"} << "" << false
-            << "チェックサムファイルに載っていないファイルは結合できません。 : %1/d.002\r\n"
+            << "チェックサムファイルに載っていないファイルは結合できません。\r\n%1/d.002\r\n"
                "チェックサムファイル %1/d.sha256"
             << 2;
         QTest::newRow("a bit changed in the middle piece")
             << QStringList{"d.000", "d.001", "d.002"} << "d.001" << true
-            << "チェックサムが一致しません。 : %1/d.001\r\nチェックサムファイル %1/d.sha256 の 2 行目" << 4;
+            << "チェックサムが一致しません。\r\n%1/d.001\r\nチェックサムファイル %1/d.sha256 の 2 行目" << 4;
         QTest::newRow("the last piece left out")
             << QStringList{"d.000", "d.001"} << "" << false
-            << "チェックサムファイルに載っているファイルを結合しないことはできません。 : %1/d.002\r\n"
+            << "チェックサムファイルに載っているファイルを結合しないことはできません。\r\n%1/d.002\r\n"
                "チェックサムファイル %1/d.sha256"
             << 4;
         QTest::newRow("the batch file listed too")
             << QStringList{"d.000", "d.001", "d.002", "d.bat"} << "" << false
-            << "チェックサムファイルに載っていないファイルは結合できません。 : %1/d.bat\r\n"
+            << "チェックサムファイルに載っていないファイルは結合できません。\r\n%1/d.bat\r\n"
                "チェックサムファイル %1/d.sha256"
             << 4;
         QTest::newRow("two pieces swapped")
             << QStringList{"d.000", "d.002", "d.001"} << "" << false
-            << "チェックサムファイルに載っている順序と違うファイルは結合できません。 : %1/d.002\r\n"
+            << "チェックサムファイルに載っている順序と違うファイルは結合できません。\r\n%1/d.002\r\n"
                "チェックサムファイル %1/d.sha256 の 2 行目は %1/d.001 です。"
             << 4;
     }

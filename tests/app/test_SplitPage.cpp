@@ -492,7 +492,7 @@ private Q_SLOTS:
             boxes.expect("エラー",
                          QStringLiteral("以前の分割で残った分割ファイルがあります。\r\n") + m_dest
                              + QStringLiteral("/report.003\r\nreport.000 から結合すると、この分割のファイルの後に"
-                                              "付け加えられてしまいます。削除するか、別のフォルダを指定してください。"),
+                                              "付け加えられてしまいます。\r\n削除するか、別のフォルダを指定してください。"),
                          ErrorBox, Answer::Ok);
         } else {
             boxes.expect("確認", Completed, {Buttons::YesNo, Icon::Information},

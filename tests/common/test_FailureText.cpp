@@ -33,8 +33,15 @@ private Q_SLOTS:
         const QString own = QStringLiteral("元のファイルは壊れています。");
         QTest::newRow("split box") << Failure{what, path, ENOSPC} << BoxLayout::OwnLines
                                    << what + "\r\n" + path + "\r\n" + why << what + ": " + path + ": " + why;
-        QTest::newRow("join box") << Failure{what, path, ENOSPC} << BoxLayout::FileBesideWhat
-                                  << what + " : " + path + "\r\n" + why << what + ": " + path + ": " + why;
+        // The join's boxes name the file beside a phrase, and below a whole sentence: a colon
+        // right after a full stop reads as a slip.
+        const QString phrase = QStringLiteral("書き込めなかったファイル");
+        QTest::newRow("join box, a phrase") << Failure{phrase, path, ENOSPC} << BoxLayout::FileBesideWhat
+                                            << phrase + " : " + path + "\r\n" + why
+                                            << phrase + ": " + path + ": " + why;
+        QTest::newRow("join box, a sentence") << Failure{what, path, ENOSPC} << BoxLayout::FileBesideWhat
+                                              << what + "\r\n" + path + "\r\n" + why
+                                              << what + ": " + path + ": " + why;
         // The window keeps its fixed text where the user knows the file; the terminal names it.
         QTest::newRow("fixed box") << Failure{what, path, ENOSPC} << BoxLayout::FixedText << what
                                    << what + ": " + path + ": " + why;
@@ -43,7 +50,7 @@ private Q_SLOTS:
         // The system's reason first, then the program's; its own line breaks stay lines in a
         // box and become separators on a terminal line.
         QTest::newRow("both reasons") << Failure{what, path, ENOSPC, own + "\r\n" + own} << BoxLayout::FileBesideWhat
-                                      << what + " : " + path + "\r\n" + why + "\r\n" + own + "\r\n" + own
+                                      << what + "\r\n" + path + "\r\n" + why + "\r\n" + own + "\r\n" + own
                                       << what + ": " + path + ": " + why + ": " + own + ": " + own;
         QTest::newRow("no file") << Failure{what, QString(), ENOSPC} << BoxLayout::FileBesideWhat << what + "\r\n" + why
                                  << what + ": " + why;

@@ -70,9 +70,10 @@ mode_t modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
 }
 
+// Every text of the join's boxes is a whole sentence, so the file stands on the line below it.
 QString describe(const QString &what, const QString &path, int err)
 {
-    return what + QStringLiteral(" : ") + path + QStringLiteral("\r\n") + platform::systemErrorText(err);
+    return what + QStringLiteral("\r\n") + path + QStringLiteral("\r\n") + platform::systemErrorText(err);
 }
 
 } // namespace
@@ -396,7 +397,7 @@ private Q_SLOTS:
         worker.setDeleteWhenDone(false);
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
-                     QStringLiteral("読み込み中にファイルが変更されました。 : ") + sources.at(atFile)
+                     QStringLiteral("読み込み中にファイルが変更されました。\r\n") + sources.at(atFile)
                          + QStringLiteral("\r\n") + detail,
                      {platform::Buttons::Ok, platform::Icon::Error}, platform::Answer::Ok);
         worker.start();
@@ -447,7 +448,7 @@ private Q_SLOTS:
         worker.setDeleteWhenDone(false);
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
-                     QStringLiteral("読み込み中にファイルが変更されました。 : ") + sources.at(atFile)
+                     QStringLiteral("読み込み中にファイルが変更されました。\r\n") + sources.at(atFile)
                          + QStringLiteral("\r\n確かめたときは ") + sizes + QStringLiteral(" バイトでした。"),
                      {platform::Buttons::Ok, platform::Icon::Error}, platform::Answer::Ok);
         worker.start();
@@ -485,7 +486,7 @@ private Q_SLOTS:
         FakeProgress progress;
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("エラー"),
-                     QStringLiteral("ファイルを開けませんでした。 : ") + bad + QStringLiteral("\r\n") + reason,
+                     QStringLiteral("ファイルを開けませんでした。\r\n") + bad + QStringLiteral("\r\n") + reason,
                      {platform::Buttons::Ok, platform::Icon::Error}, platform::Answer::Ok);
         QVERIFY(!join(path(QStringLiteral("joined")), {path(QStringLiteral("a")), bad}, &progress));
         QString why;
