@@ -218,17 +218,23 @@ bool SplitWorker::writePiece(const platform::FileDescriptor &source, const platf
             runError(Failure{texts::CannotWriteToFile, piecePath, copyError});
         return false;
     }
+    return finishPiece(&piece, piecePath, pieceName);
+}
+
+bool SplitWorker::finishPiece(platform::PendingFile *piece, const QString &piecePath, const QString &pieceName)
+{
     int commitError = 0;
-    if (!commitPiece(&piece, piecePath, &commitError)) {
+    if (!commitPiece(piece, piecePath, &commitError)) {
         // A piece still without its name could not take it (too long, or EEXIST: something
         // took it since the question and is not replaced unasked); a named one failed to close.
-        if (piece.kind() != platform::PendingFile::Kind::Named)
+        if (piece->kind() != platform::PendingFile::Kind::Named)
             runError(Failure{texts::CannotCreatePiece, piecePath, commitError}, BoxLayout::FixedText);
         else
             runError(Failure{texts::CannotWriteToFile, piecePath, commitError});
         return false;
     }
-    // ...and so must its name: the folder goes out after the piece is named.
+    // A removable disk may be pulled as soon as the next question comes up: the piece's name
+    // must be on it as well as its bytes, so the folder goes out after the piece is named.
     if (const int folderError = flushFolder()) {
         platform::removeFile(piecePath);
         runError(Failure{texts::CannotWriteToFile, piecePath, folderError});
@@ -245,6 +251,10 @@ void SplitWorker::run()
     // A piece size below 1 would write empty pieces forever; the commands never pass one.
     if (m_job.pieceSize < 1)
         return;
+    if (m_job.fromStandardInput) {
+        runStream();
+        return;
+    }
 
     const platform::FileDescriptor source = platform::openForReading(m_job.sourceFile);
     if (!source.isOpen()) {

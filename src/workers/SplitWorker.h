@@ -15,14 +15,21 @@
 namespace platform {
 class FileDescriptor;
 struct FileStatus;
+class StreamInput;
 class FolderLock;
 class WriteWatch;
 } // namespace platform
 
 // What a split is to do. The pointers are not owned and may be null.
 struct SplitJob {
-    QString sourceFile;        // the file to split
+    QString sourceFile;        // the file to split; with fromStandardInput only the name for the pieces
     qint64 pieceSize = 0;      // bytes per piece, 1..4294967295; the last piece takes what is left
+    // The bytes come from standard input (a pipe, say), whose length is known only at its end:
+    // each piece is written as the bytes come, and the split ends where they do.
+    bool fromStandardInput = false;
+    // At most this many pieces; 0: no limit. More bytes than they hold stop the split with an
+    // error, after the last whole piece. A file's pieces are counted before the split starts.
+    qint64 mostPieces = 0;
     QString destinationFolder; // where the pieces go; never empty
     bool removable = false;    // the destination's disk can be swapped
     platform::ProgressView *progress = nullptr;
@@ -88,6 +95,12 @@ private:
                     platform::WriteWatch *sourceWrites, qint64 bytes);
     bool openPiece(platform::PendingFile *piece);
     bool commitPiece(platform::PendingFile *piece, const QString &piecePath, int *err);
+    // Names a piece whose bytes are all in and forced out as the disk needs: false when it failed.
+    bool finishPiece(platform::PendingFile *piece, const QString &piecePath, const QString &pieceName);
+
+    // Standard input instead of a file (SplitWorkerStream.cpp).
+    void runStream();
+    bool writeStreamPiece(platform::StreamInput &stream, const platform::FileStatus &streamStatus);
     bool makeRoomForPiece(const QString &piecePath, const platform::FileStatus &source);
     bool prepareDestination(const QString &pieceName, qint64 bytes, const platform::FileStatus &source,
                             QString *piecePath);
