@@ -267,7 +267,7 @@ bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Optio
 
 bool stdinIsTerminal()
 {
-    return platform::isTerminal(platform::StandardStream::Input);
+    return platform::answerInputIsTerminal();
 }
 
 // Without stdio's buffer, so that Ctrl+C interrupts the wait.

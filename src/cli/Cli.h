@@ -95,7 +95,7 @@ bool parseOptions(const QStringList &args, const QList<OptionSpec> &specs, Optio
 // What --version prints: the program, its version, copyright, licence, no warranty.
 QString versionText();
 
-// Whether a person can answer on stdin.
+// Whether a person can answer on stdin, or on the terminal when stdin carries a split's data.
 bool stdinIsTerminal();
 
 // Reads one line from stdin (trimmed). False at end of input, on an error, or when Ctrl+C came

@@ -1,3 +1,5 @@
+#include "CliSplit.h"
+
 #include "Cli.h"
 
 #include "Progress.h"
@@ -25,100 +27,6 @@ namespace cli {
 
 namespace {
 
-int refuse(const platform::Failure &refusal)
-{
-    printError(lineText(refusal));
-    return ExitNotDone;
-}
-
-// Asks before an existing file is replaced, naming it; true when it may be written.
-bool mayWrite(TerminalMessageBox &boxes, const QString &path)
-{
-    platform::FileStatus st;
-    if (!platform::linkStatusOf(path, &st) || folderExists(path))
-        return true;
-    boxes.setSubject([path] { return path; });
-    return platform::messageBox(texts::Overwrite, texts::CaptionConfirm, platform::Buttons::YesNo,
-                                platform::Icon::Question)
-        == platform::Answer::Yes;
-}
-
-// Everything that refuses the batch file without writing it. Looked at before the split with the
-// pieces it is going to write, so that a batch file that can only be refused costs no piece, and
-// again afterwards with the pieces it wrote (a new disk may have moved them).
-platform::Failure checkBatchOutput(const QString &batchFile, const QString &sourceFile, const QString &destFolder,
-                                   const QStringList &pieceNames)
-{
-    platform::Failure refusal = checkBatchNamesUsable(pieceNames, sourceFile);
-    // --yes allows replacing old files, not what this very run is about: writing the batch text
-    // over the source, a piece just written or a name its own commands write would leave a
-    // split that no longer joins.
-    if (!refusal.failed())
-        refusal = checkBatchTarget(batchFile, sourceFile, destFolder, pieceNames);
-    if (refusal.failed())
-        return refusal;
-    // Also before the question, so that nobody is asked to replace what will not be written.
-    refusal = whyNotWritable(batchFile, platform::LinkHandling::ReplaceLink);
-    if (refusal.failed())
-        refusal.what = texts::BatchWriteFailed;
-    return refusal;
-}
-
-// The checksum file's counterpart: never over the source, nor into a FIFO or a folder.
-platform::Failure checkChecksumOutput(const QString &path, const QString &sourceFile, const QString &destFolder,
-                                      const QStringList &pieceNames)
-{
-    platform::Failure refusal = isSplitOwnFile(path, sourceFile, destFolder, pieceNames)
-        ? platform::Failure{texts::ChecksumWriteFailed, path, 0, texts::BatchIsSplitFile.arg(platform::shownName(path))}
-        : whyNotWritable(path, platform::LinkHandling::ReplaceLink);
-    if (refusal.failed())
-        refusal.what = texts::ChecksumWriteFailed;
-    return refusal;
-}
-
-// The window's batch-file step, with the file named on the command line instead of a save dialog;
-// an existing file is replaced only after the same question as an existing piece.
-int writeBatch(TerminalMessageBox &boxes, const QString &batchFile, const QString &sourceFile,
-               const QString &destFolder, const QStringList &pieceNames)
-{
-    platform::Failure refusal = checkBatchOutput(batchFile, sourceFile, destFolder, pieceNames);
-    if (refusal.failed())
-        return refuse(refusal);
-    if (!mayWrite(boxes, batchFile))
-        return ExitNotDone;
-    refusal = writeBatchFor(batchFile, sourceFile, pieceNames);
-    if (refusal.failed())
-        return refuse(refusal);
-    printInfo(texts::BatchDone);
-    return ExitDone;
-}
-
-// NAME.sha256 beside the pieces, after the same question as an existing piece.
-int writeChecksums(TerminalMessageBox &boxes, StreamChecksums &sums, const QString &sourceFile,
-                   const QString &destFolder, const QStringList &pieceNames, bool removable)
-{
-    const QString path = checksumPathIn(destFolder, sourceFile);
-    platform::Failure refusal = checkChecksumOutput(path, sourceFile, destFolder, pieceNames);
-    if (refusal.failed())
-        return refuse(refusal);
-    if (!mayWrite(boxes, path))
-        return ExitNotDone;
-    refusal = writeSplitChecksums(sums, sourceFile, destFolder, pieceNames, removable);
-    return refusal.failed() ? refuse(refusal) : ExitDone;
-}
-
-// What the command line asks for.
-struct SplitCommand {
-    QString sourceFile;
-    QString destFolder;
-    QString batchFile;                   // --batch's file; empty without it
-    qint64 splitSize = DefaultSplitSize; // --size, or the default
-    qint64 parts = 0;                    // --parts; 0 without it
-    bool checksum = false;
-    bool assumeYes = false;
-    bool progress = false; // --progress: a progress line where stderr is no terminal
-};
-
 // What the checks before the first piece found out.
 struct SplitPlan {
     qint64 sourceSize = 0;
@@ -126,30 +34,9 @@ struct SplitPlan {
     bool removable = false; // the worker may ask for the next disk
 };
 
-// Reads the command line into *command. The exit code when the run ends here (help, version, a
-// mistake), nothing when the split goes on.
-std::optional<int> readSplitCommand(const QStringList &args, SplitCommand *command)
+// --size or --parts into *command; the exit code of a mistake.
+std::optional<int> readPieceSize(const Options &options, SplitCommand *command, const QString &usage)
 {
-    const QString usage = QString::fromUtf8(kSplitUsage);
-    Options options;
-    QString problem;
-    const QList<OptionSpec> specs = {
-        {QStringLiteral("--size"), QLatin1Char('s'), true},      {QStringLiteral("--parts"), QLatin1Char('n'), true},
-        {QStringLiteral("--yes"), QLatin1Char('y'), false},      {QStringLiteral("--batch"), QLatin1Char('b'), true},
-        {QStringLiteral("--checksum"), QLatin1Char('c'), false}, {QStringLiteral("--progress"), QChar(), false},
-        {QStringLiteral("--quiet"), QLatin1Char('q'), false},
-    };
-    if (!parseOptions(args, specs, &options, &problem))
-        return usageError(problem, usage);
-    if (options.help) {
-        return printOut(QString::fromUtf8(kSplitHelp).arg(QString::fromUtf8(kSplitOptionsHelp)));
-    }
-    if (options.version) {
-        return printOut(versionText());
-    }
-    if (options.positional.size() != 2)
-        return usageError(QStringLiteral("split には SOURCE と FOLDER の 2 つを指定してください。"), usage);
-
     const bool bySize = options.values.contains(QStringLiteral("--size"));
     const bool byParts = options.values.contains(QStringLiteral("--parts"));
     if (bySize && byParts)
@@ -168,21 +55,80 @@ std::optional<int> readSplitCommand(const QStringList &args, SplitCommand *comma
                                   .arg(quoted(options.values.value(QStringLiteral("--parts")))),
                               usage);
     }
+    return std::nullopt;
+}
+
+// SOURCE and --name into *command; the exit code of a mistake. In the standard tools "-" is
+// standard input or output: as SOURCE it is standard input here, whose bytes have no name of
+// their own, so --name gives the one the pieces are named after. A folder or batch file is
+// never standard output; a file or folder named "-" is written "./-".
+std::optional<int> readSource(const Options &options, SplitCommand *command, const QString &usage)
+{
+    const QString source = options.positional.at(0);
+    const bool named = options.values.contains(QStringLiteral("--name"));
+    command->fromStream = source == QLatin1String("-");
+    if (command->destFolder == QLatin1String("-") || command->batchFile == QLatin1String("-"))
+        return usageError(QStringLiteral("FOLDER と --batch に - (標準出力) は指定できません。"
+                                         "- という名前のファイルやフォルダは ./- と指定してください。"),
+                          usage);
+    if (!command->fromStream) {
+        command->sourceFile = source;
+        if (named)
+            return usageError(QStringLiteral("--name は SOURCE が - (標準入力) のときだけ指定できます。"), usage);
+        return std::nullopt;
+    }
+    if (!named)
+        return usageError(QStringLiteral("SOURCE が - (標準入力) のときは、分割ファイルの名前の元になるファイル名を "
+                                         "--name で指定してください (例: --name backup.tar)。"),
+                          usage);
+    // The length of standard input is known only at its end.
+    if (command->parts > 0)
+        return usageError(QStringLiteral("SOURCE が - (標準入力) のときは --parts を指定できません (長さが前もって"
+                                         "分からないため)。--size を指定してください。"),
+                          usage);
+    const QString name = options.values.value(QStringLiteral("--name"));
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return usageError(QStringLiteral("--name の値 %1 はファイル名として使えません (フォルダを含まない名前を"
+                                         "指定してください)。")
+                              .arg(quoted(name)),
+                          usage);
+    command->sourceFile = name;
+    return std::nullopt;
+}
+
+// Reads the command line into *command. The exit code when the run ends here (help, version, a
+// mistake), nothing when the split goes on.
+std::optional<int> readSplitCommand(const QStringList &args, SplitCommand *command)
+{
+    const QString usage = QString::fromUtf8(kSplitUsage);
+    Options options;
+    QString problem;
+    const QList<OptionSpec> specs = {
+        {QStringLiteral("--size"), QLatin1Char('s'), true},      {QStringLiteral("--parts"), QLatin1Char('n'), true},
+        {QStringLiteral("--yes"), QLatin1Char('y'), false},      {QStringLiteral("--batch"), QLatin1Char('b'), true},
+        {QStringLiteral("--checksum"), QLatin1Char('c'), false}, {QStringLiteral("--progress"), QChar(), false},
+        {QStringLiteral("--quiet"), QLatin1Char('q'), false},    {QStringLiteral("--name"), QChar(), true},
+    };
+    if (!parseOptions(args, specs, &options, &problem))
+        return usageError(problem, usage);
+    if (options.help) {
+        return printOut(QString::fromUtf8(kSplitHelp).arg(QString::fromUtf8(kSplitOptionsHelp)));
+    }
+    if (options.version) {
+        return printOut(versionText());
+    }
+    if (options.positional.size() != 2)
+        return usageError(QStringLiteral("split には SOURCE と FOLDER の 2 つを指定してください。"), usage);
+    if (const std::optional<int> end = readPieceSize(options, command, usage))
+        return end;
     command->batchFile = options.values.value(QStringLiteral("--batch"));
     if (options.values.contains(QStringLiteral("--batch")) && command->batchFile.isEmpty())
         return usageError(QStringLiteral("--batch にはファイル名を指定してください。"), usage);
 
     setQuiet(options.flags.contains(QStringLiteral("--quiet")));
-    command->sourceFile = options.positional.at(0);
     command->destFolder = options.positional.at(1);
-    // In the standard tools "-" is standard input or output. A split reads a file whose size it
-    // plans by and checks at the end, and writes into a folder, so "-" is neither here; a file
-    // or folder of that name is written "./-".
-    if (command->sourceFile == QLatin1String("-") || command->destFolder == QLatin1String("-")
-        || command->batchFile == QLatin1String("-"))
-        return usageError(QStringLiteral("SOURCE、FOLDER、--batch に - (標準入力、標準出力) は指定できません。"
-                                         "- という名前のファイルやフォルダは ./- と指定してください。"),
-                          usage);
+    if (const std::optional<int> end = readSource(options, command, usage))
+        return end;
     command->checksum = options.flags.contains(QStringLiteral("--checksum"));
     command->assumeYes = options.flags.contains(QStringLiteral("--yes"));
     command->progress = options.flags.contains(QStringLiteral("--progress"));
@@ -306,30 +252,7 @@ int splitFile(const SplitCommand &command, const SplitPlan &plan, TerminalMessag
     runWorker(&worker);
     progress.stop();
 
-    if (!result.allWritten) {
-        const QString left = piecesLeftText(result.destinationFolder, result.pieceNames, result.piecesOnEarlierDisks);
-        printError((interrupted() ? texts::SplitAborted : texts::SplitNotDone) + left);
-        return ExitNotDone;
-    }
-    // Nothing follows but the report: a stop from here on stops nothing. With a checksum or batch
-    // file still to write, Ctrl+C keeps ending that part, and its question.
-    if (!command.checksum && command.batchFile.isEmpty())
-        platform::ignoreStopSignals();
-    printInfo(texts::SplitDone);
-    // The last disk's folder was only known once the split reached it.
-    if (!platform::isSameFile(result.destinationFolder, command.destFolder)) {
-        const platform::Failure refusal =
-            checkNoLeftoverPieces(result.destinationFolder, sourceFile, plan.pieces, command.checksum);
-        if (refusal.failed())
-            printError(lineText(refusal));
-    }
-    if (command.checksum
-        && writeChecksums(boxes, sums, sourceFile, result.destinationFolder, result.pieceNames, plan.removable)
-            != ExitDone)
-        return ExitNotDone;
-    return command.batchFile.isEmpty()
-        ? ExitDone
-        : writeBatch(boxes, command.batchFile, sourceFile, result.destinationFolder, result.pieceNames);
+    return finishSplit(command, result, sums, plan.removable, boxes);
 }
 
 } // namespace
@@ -340,6 +263,8 @@ int runSplit(const QStringList &args)
     if (const std::optional<int> end = readSplitCommand(args, &command))
         return *end;
     TerminalMessageBox boxes(command.assumeYes);
+    if (command.fromStream)
+        return runStreamSplit(command, boxes);
     SplitPlan plan;
     platform::FolderLock folder;
     if (const std::optional<int> end = planSplit(&command, &plan, &folder))

@@ -18,7 +18,12 @@ const char kSplitOptionsHelp[] = "  -s, --size SIZE   分割ファイル 1 つ�
                                  "                    (1.44MB フロッピー 1 枚分) です。\n"
                                  "  -n, --parts N     SOURCE をほぼ同じ大きさの N 個に分割します (最後の 1 つだけ\n"
                                  "                    短くなります。端数の都合で N より少なくなることがあります)。\n"
-                                 "                    --size とは同時に指定できません。\n"
+                                 "                    --size や SOURCE の - とは同時に指定できません。\n"
+                                 "      --name NAME   SOURCE を - にして標準入力を分割するときの、元のファイルの\n"
+                                 "                    名前 (フォルダを含まない名前)。分割ファイル、チェックサム\n"
+                                 "                    ファイル、バッチファイルは NAME という名前の同じ内容の\n"
+                                 "                    ファイルを分割したときと同じになります。- のときは必須で、\n"
+                                 "                    それ以外では指定できません。\n"
                                  "  -y, --yes         既存のファイルを確認せずに上書きします。\n"
                                  "  -b, --batch FILE  分割の完了後、分割ファイルを copy /b で結合するバッチファイル\n"
                                  "                    (コードページ 932、改行は CR LF) を FILE に作成します。分割\n"
@@ -37,12 +42,14 @@ const char kSplitOptionsHelp[] = "  -s, --size SIZE   分割ファイル 1 つ�
 
 // What a mistake on the command line prints below its line.
 const char kSplitUsage[] = "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
+                           "        zorvik-cli split [オプション] --name NAME - FOLDER\n"
                            "詳しくは 'zorvik-cli split --help' を実行してください。";
 
 // What 'split --help' prints.
 const char kSplitHelp[] = // %1: the options, shared with the program's own help
 
     "使い方: zorvik-cli split [オプション] SOURCE FOLDER\n"
+    "        zorvik-cli split [オプション] --name NAME - FOLDER\n"
     "\n"
     "SOURCE を SIZE バイトずつに分割し、FOLDER に書き出します。分割ファイルの名前は、\n"
     "SOURCE から最後の拡張子を除いた名前に連番を付けたものです\n"
@@ -63,7 +70,7 @@ const char kSplitHelp[] = // %1: the options, shared with the program's own help
     "分割ファイルの名前、FIFO、フォルダ、存在しないフォルダの中、長すぎる名前) は、\n"
     "分割を始める前に断ります。端末がなく --yes もないときは、既存の分割ファイル、\n"
     "チェックサムファイル、バッチファイルも置き換えられないので、分割を始める前に\n"
-    "断ります。SOURCE、FOLDER、--batch に - は指定できません (- という名前なら ./-)。\n"
+    "断ります。FOLDER と --batch に - は指定できません (- という名前なら ./-)。\n"
     "分割中に SOURCE が書き換えられたり大きさが変わったりしたときは、そのとき書いて\n"
     "いた分割ファイルを残さずに中止します。このマシンでの書き込みはどのファイル\n"
     "システムでも分かります。ネットワークファイルシステムへのほかのマシンからの\n"
@@ -71,6 +78,19 @@ const char kSplitHelp[] = // %1: the options, shared with the program's own help
     "変わったときだけ分かります。\n"
     "別の zorvik-cli や zorvik の分割か結合が FOLDER を使っている間は、終わるのを\n"
     "待ってから分割します (Ctrl+C で待つのをやめられます)。\n"
+    "\n"
+    "SOURCE が - なら標準入力を読み、終わりまでを分割します\n"
+    "(例: tar c DIR | zorvik-cli split -s 2HD --name DIR.tar - FOLDER)。長さは読み終える\n"
+    "まで分からないので、分割ファイルがいくつになるかも、空き容量が足りるかも、始める\n"
+    "前には確かめません。32768 個目が要るところまで来ると、それまでの完全な分割ファイル\n"
+    "32767 個を残してエラーで終わります。リムーバブルでないディスクがいっぱいになると、\n"
+    "書き込み中の分割ファイルを残さずにエラーで終わります。リムーバブルディスクには、\n"
+    "残りが読み先の 2 MiB 以内と分かった最後の分割ファイルを除き、分割ファイル 1 つ分\n"
+    "(SIZE バイト) の空きが要ります (読んだデータは読み直せないため)。FOLDER に NAME の\n"
+    "分割ファイルがすでにあると、後に残るかどうか分からないので断ります。標準入力が端末、\n"
+    "フォルダ、閉じられているとき、また空のときは断ります。確認は標準入力ではなく端末\n"
+    "(/dev/tty) で尋ねます。中止されたとき、データの終わりと同時にシグナルを受け取った\n"
+    "ときは (パイプの前のプログラムも Ctrl+C で終わるので)、分割は完了しません。\n"
     "\n"
     "既存のファイルがあると、その名前を示して上書きしてよいか端末で尋ねます\n"
     "(y/n、はい/いいえ、a = 以降すべて上書き)。リムーバブルディスクがいっぱいになると、\n"

@@ -23,6 +23,24 @@ QString bytesText(qint64 bytes)
     return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(units[unit]));
 }
 
+// parts joined, fitted into columns - 1 terminal columns (the last column would wrap on some
+// terminals) by leaving out the parts at its end; 0 columns: no limit. On a narrow terminal the
+// last parts are left out whole rather than cut, so that the line never wraps and floods the
+// screen.
+QString fitted(QStringList parts, int columns)
+{
+    QString line = parts.join(QStringLiteral("  "));
+    if (columns <= 0)
+        return line;
+    while (parts.size() > 1 && Progress::columnsOf(line) > columns - 1) {
+        parts.removeLast();
+        line = parts.join(QStringLiteral("  "));
+    }
+    while (!line.isEmpty() && Progress::columnsOf(line) > columns - 1)
+        line.chop(1);
+    return line;
+}
+
 QString durationText(qint64 seconds)
 {
     if (seconds >= 3600)
@@ -36,6 +54,11 @@ Progress::Progress(const QString &task, const QList<qint64> &fileSizes) : m_task
 {
     m_timer.setInterval(250);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { draw(); });
+}
+
+Progress::Progress(const QString &task, qint64 pieceSize) : Progress(task, QList<qint64>())
+{
+    m_pieceSize = qMax<qint64>(pieceSize, 1);
 }
 
 Progress::~Progress()
@@ -123,8 +146,7 @@ QString Progress::lineFor(const QString &task, const QList<qint64> &fileSizes, q
         before += fileSizes.at(current);
         ++current;
     }
-    // From the most to the least needed; on a narrow terminal the last ones are left out whole
-    // rather than cut, so that the line never wraps and floods the screen.
+    // From the most to the least needed.
     QStringList parts{QStringLiteral("%1 %2/%3").arg(task).arg(current + 1).arg(fileSizes.size()),
                       QStringLiteral("%1 / %2").arg(bytesText(done), bytesText(total))};
     if (elapsedMs > 0 && done > 0) {
@@ -132,16 +154,34 @@ QString Progress::lineFor(const QString &task, const QList<qint64> &fileSizes, q
         parts << QStringLiteral("%1/s").arg(bytesText(qint64(rate)))
               << QStringLiteral("残り %1").arg(durationText(qint64((total - done) / rate + 0.5)));
     }
-    QString line = parts.join(QStringLiteral("  "));
-    if (columns <= 0)
-        return line;
-    while (parts.size() > 1 && columnsOf(line) > columns - 1) {
-        parts.removeLast();
-        line = parts.join(QStringLiteral("  "));
-    }
-    while (!line.isEmpty() && columnsOf(line) > columns - 1)
-        line.chop(1);
-    return line;
+    return fitted(parts, columns);
+}
+
+QString Progress::openEndedLineFor(const QString &task, qint64 pieceSize, qint64 done, qint64 elapsedMs, int columns)
+{
+    // The file being written: a file just filled is done, and the next one may never come.
+    const qint64 current = qMax<qint64>(done - 1, 0) / qMax<qint64>(pieceSize, 1) + 1;
+    QStringList parts{QStringLiteral("%1 %2").arg(task).arg(current), bytesText(done)};
+    if (elapsedMs > 0 && done > 0)
+        parts << QStringLiteral("%1/s").arg(bytesText(qint64(double(done) * 1000 / double(elapsedMs))));
+    return fitted(parts, columns);
+}
+
+QString Progress::line(qint64 done, int columns) const
+{
+    return m_pieceSize > 0 ? openEndedLineFor(m_task, m_pieceSize, done, activeMs(), columns)
+                           : lineFor(m_task, m_fileSizes, done, activeMs(), columns);
+}
+
+int Progress::filesComplete(qint64 done) const
+{
+    if (m_pieceSize > 0)
+        return int(done / m_pieceSize);
+    int complete = 0;
+    qint64 end = 0;
+    while (complete < m_fileSizes.size() && end + m_fileSizes.at(complete) <= done)
+        end += m_fileSizes.at(complete++);
+    return complete;
 }
 
 void Progress::draw()
@@ -149,21 +189,17 @@ void Progress::draw()
     const qint64 done = m_done.load(std::memory_order_relaxed);
     if (!m_terminal) {
         // One plain line whenever more files are complete than at the last line.
-        int complete = 0;
-        qint64 end = 0;
-        while (complete < m_fileSizes.size() && end + m_fileSizes.at(complete) <= done)
-            end += m_fileSizes.at(complete++);
+        const int complete = filesComplete(done);
         if (complete <= qMax(m_linesDone, 0))
             return;
         m_linesDone = complete;
-        const QByteArray bytes = (lineFor(m_task, m_fileSizes, done, activeMs()) + QLatin1Char('\n')).toUtf8();
+        const QByteArray bytes = (line(done, 0) + QLatin1Char('\n')).toUtf8();
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
         std::fflush(stderr);
         return;
     }
     const int columns = platform::terminalColumns(platform::StandardStream::Error);
-    const QString line = lineFor(m_task, m_fileSizes, done, activeMs(), columns > 0 ? columns : 80);
-    const QByteArray bytes = (QStringLiteral("\r") + line + QStringLiteral("\033[K")).toUtf8();
+    const QByteArray bytes = (QStringLiteral("\r") + line(done, columns > 0 ? columns : 80) + QStringLiteral("\033[K")).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
     m_shown = true;

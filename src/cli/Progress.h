@@ -23,6 +23,9 @@ class Progress : public QObject, public platform::CopyObserver {
 public:
     // fileSizes: the bytes of each file in order (the pieces of a split, the files of a join).
     Progress(const QString &task, const QList<qint64> &fileSizes);
+    // Files of pieceSize bytes whose number is known only at the end (a split of standard
+    // input): the line tells the file and the bytes so far, and the rate, but no total.
+    Progress(const QString &task, qint64 pieceSize);
     ~Progress() override;
 
     bool needsBytes() const override { return false; }
@@ -40,16 +43,21 @@ public:
     // no limit. Exposed so its wording and fitting can be checked.
     static QString lineFor(const QString &task, const QList<qint64> &fileSizes, qint64 done, qint64 elapsedMs,
                            int columns = 0);
+    static QString openEndedLineFor(const QString &task, qint64 pieceSize, qint64 done, qint64 elapsedMs,
+                                    int columns = 0);
     // The columns text takes on a terminal: two for East Asian wide characters.
     static int columnsOf(const QString &text);
 
 private:
     void draw();
+    QString line(qint64 done, int columns) const;
+    int filesComplete(qint64 done) const;
     void pause();
     void resume();
 
     QString m_task;
     QList<qint64> m_fileSizes;
+    qint64 m_pieceSize = 0; // files of this size, as many as come; 0: m_fileSizes
     std::atomic<qint64> m_done{0};
     QElapsedTimer m_clock;
     QElapsedTimer m_pauseClock; // valid while a question waits

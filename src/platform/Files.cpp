@@ -177,9 +177,30 @@ int terminalColumns(StandardStream stream)
     return size.ws_col;
 }
 
+namespace {
+// Where answers are read; -1 while standard input carries its data and no terminal answers.
+int g_answerInput = STDIN_FILENO;
+} // namespace
+
 qint64 readStandardInput(char *buffer, qint64 size)
 {
-    return ::read(STDIN_FILENO, buffer, size_t(size));
+    if (g_answerInput < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::read(g_answerInput, buffer, size_t(size));
+}
+
+bool takeAnswersFromTerminal()
+{
+    // Kept open for the rest of the run; O_NOCTTY so that a program without one does not gain it.
+    g_answerInput = ::open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    return g_answerInput >= 0;
+}
+
+bool answerInputIsTerminal()
+{
+    return g_answerInput >= 0 && ::isatty(g_answerInput) == 1;
 }
 
 } // namespace platform

@@ -99,8 +99,15 @@ bool isTerminal(StandardStream stream);
 bool statusOf(StandardStream stream, FileStatus *out);
 // The width of the terminal behind stream in columns, or 0 when it is no terminal or does not say.
 int terminalColumns(StandardStream stream);
-// One read from standard input, unbuffered, so that a signal interrupts the wait: the bytes read,
-// 0 at its end, or -1 with errno set (EINTR after a signal).
+// One read of an answer, unbuffered, so that a signal interrupts the wait: the bytes read, 0 at
+// its end, or -1 with errno set (EINTR after a signal). Answers come from standard input, or from
+// the controlling terminal once takeAnswersFromTerminal moved them there.
 qint64 readStandardInput(char *buffer, qint64 size);
+// For a run whose standard input carries its data (a split from a pipe): the answers to its
+// questions are read from the controlling terminal instead. False when there is none; then
+// nobody can answer, and answerInputIsTerminal says so.
+bool takeAnswersFromTerminal();
+// Whether a person answers: the answers' input is a terminal.
+bool answerInputIsTerminal();
 
 } // namespace platform

@@ -132,9 +132,8 @@ private Q_SLOTS:
             << QStringList{"split", "--yes=no", "a", "b"} << "オプション --yes には値を指定できません。";
         QTest::newRow("batch with an empty name")
             << QStringList{"split", "--batch=", "a", "b"} << "--batch にはファイル名を指定してください。";
-        // "-" is never a file of that name: standard input and output are no sources nor folders.
-        const QString noDash = QStringLiteral("SOURCE、FOLDER、--batch に - (標準入力、標準出力) は指定できません。");
-        QTest::newRow("source -") << QStringList{"split", "-", "b"} << noDash;
+        // "-" is never a file of that name: standard output is no folder nor batch file.
+        const QString noDash = QStringLiteral("FOLDER と --batch に - (標準出力) は指定できません。");
         QTest::newRow("folder -") << QStringList{"split", "a", "-"} << noDash;
         QTest::newRow("batch file -") << QStringList{"split", "-b", "-", "a", "b"} << noDash;
         const QString noStdin = QStringLiteral("標準入力 (-) からは結合できません。");

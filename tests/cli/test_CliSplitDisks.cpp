@@ -55,7 +55,9 @@ public:
             ::close(m_master);
     }
 
-    bool start(const QStringList &args)
+    // input, when given: the file on stdin, which then carries a split's data while the
+    // pseudo-terminal is only the controlling terminal.
+    bool start(const QStringList &args, const QString &input = QString())
     {
         int slave = -1;
         if (::openpty(&m_master, &slave, nullptr, nullptr, nullptr) != 0)
@@ -63,10 +65,14 @@ public:
         ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
         m_process.setProgram(QStringLiteral(ZORVIK_CLI_PATH));
         m_process.setArguments(args);
-        m_process.setChildProcessModifier([slave] {
+        if (!input.isEmpty())
+            m_process.setStandardInputFile(input);
+        const bool onStdin = input.isEmpty();
+        m_process.setChildProcessModifier([slave, onStdin] {
             ::setsid();
             ::ioctl(slave, TIOCSCTTY, 0);
-            ::dup2(slave, STDIN_FILENO);
+            if (onStdin)
+                ::dup2(slave, STDIN_FILENO);
             ::close(slave);
         });
         m_process.start();
@@ -292,6 +298,39 @@ private Q_SLOTS:
         QCOMPARE(cli.finish(), 0);
         keepPieces(folder);
         QVERIFY2(!cli.messages().contains(Choose), qPrintable(cli.messages()));
+        QCOMPARE(m_pieces.value("src.000") + m_pieces.value("src.001") + m_pieces.value("src.002"), content);
+    }
+
+    // Standard input carries the data: the questions are asked and answered on the terminal,
+    // and the disks change as for a file. A disk without room for a whole piece is not written
+    // to while more may follow; the last piece, whose length is known, needs only its own room.
+    void streamFollowsTheDisksAnsweredOnTheTerminal()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QByteArray content;
+        for (int i = 0; i < 43000; ++i)
+            content.append(char(i * 7 % 249));
+        const QString source = dir.filePath("src.dat");
+        QVERIFY(writeFile(source, content));
+        const QString floppy = dir.filePath("floppy");
+        TmpfsDisks disks;
+        QVERIFY(disks.insert(floppy, DiskBytes));
+        QVERIFY(markRemovable(floppy));
+
+        TerminalRun cli;
+        m_pieces.clear();
+        QVERIFY(cli.start({"split", "--size", "20000", "--name", "src.dat", "-", floppy}, source));
+        QVERIFY2(cli.waitFor(DiskChange, 1), qPrintable(cli.messages()));
+        keepPieces(floppy);
+        QCOMPARE(QStringList(m_pieces.keys()), QStringList{QStringLiteral("src.000")});
+        for (const QString &name : QDir(floppy).entryList(QDir::Files))
+            QVERIFY(QFile::remove(floppy + QLatin1Char('/') + name));
+        cli.type("\n");
+        // After src.001 the second disk has room for the last 3000 bytes, but not for a whole piece.
+        QCOMPARE(cli.finish(), 0);
+        keepPieces(floppy);
+        QCOMPARE(int(cli.messages().count(DiskChange)), 1);
         QCOMPARE(m_pieces.value("src.000") + m_pieces.value("src.001") + m_pieces.value("src.002"), content);
     }
 

@@ -35,6 +35,27 @@ private Q_SLOTS:
         QCOMPARE(cli::Progress::lineFor(QStringLiteral("分割"), {10 * mib, 10 * mib, 5 * mib}, done, elapsedMs), line);
     }
 
+    // A split of standard input: no count of pieces, no total and no time left, which nobody
+    // knows; a piece just filled is the last one counted, since the next may never come.
+    void openEndedProgressLine_data()
+    {
+        QTest::addColumn<qint64>("pieceSize");
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<QString>("line");
+        const qint64 mib = 1024 * 1024;
+        QTest::newRow("nothing yet") << 10 * mib << qint64(0) << "分割 1  0 B";
+        QTest::newRow("a piece just filled") << 10 * mib << 10 * mib << "分割 1  10.0 MiB  5.0 MiB/s";
+        QTest::newRow("one byte into the next") << 10 * mib << 10 * mib + 1 << "分割 2  10.0 MiB  5.0 MiB/s";
+        QTest::newRow("pieces of 4 GiB - 1") << qint64(4294967295) << (qint64(9) << 30) << "分割 3  9.0 GiB  4.5 GiB/s";
+    }
+    void openEndedProgressLine()
+    {
+        QFETCH(qint64, pieceSize);
+        QFETCH(qint64, done);
+        QFETCH(QString, line);
+        QCOMPARE(cli::Progress::openEndedLineFor(QStringLiteral("分割"), pieceSize, done, done > 0 ? 2000 : 0), line);
+    }
+
     // On a narrow terminal the line loses its last parts whole, and never takes the last column
     // (some terminals wrap there, and a wrapped line is redrawn on a new line each time).
     void progressLineFitsTheTerminal_data()

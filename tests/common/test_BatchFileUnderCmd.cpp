@@ -194,6 +194,34 @@ private Q_SLOTS:
             QVERIFY2(out.contains(message), out.constData());
         }
     }
+
+    // The batch file of a split of standard input (tar c DIR | zorvik-cli split ... -) rebuilds
+    // the stream's bytes under the name given for them.
+    void rebuildsASplitStream()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("stream"));
+        QVERIFY(QDir().mkpath(folder));
+        QByteArray content;
+        for (int i = 0; i < 4321; ++i)
+            content.append(char(i * 7 + i / 256));
+        QProcess split;
+        split.setWorkingDirectory(folder);
+        split.start(QStringLiteral(ZORVIK_CLI_PATH),
+                    {QStringLiteral("split"), QStringLiteral("-s"), QStringLiteral("1000"), QStringLiteral("-b"),
+                     QStringLiteral("backup.bat"), QStringLiteral("--name"), QStringLiteral("backup.tar"),
+                     QStringLiteral("-"), QStringLiteral(".")});
+        split.write(content);
+        split.closeWriteChannel();
+        QVERIFY(split.waitForFinished(60000));
+        QVERIFY2(split.exitCode() == 0, split.readAllStandardError().constData());
+
+        int code = -1;
+        QByteArray out;
+        QVERIFY(run(QStringLiteral("wine"), {QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("backup.bat")},
+                    folder, 300000, &code, &out));
+        QCOMPARE(code, 0);
+        QCOMPARE(readFile(folder + QStringLiteral("/backup.tar")), content);
+    }
 };
 
 int main(int argc, char *argv[])
