@@ -1,14 +1,19 @@
 #include "QtFileDialogs.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeView>
 #include <QSettings>
 #include <QStandardPaths>
@@ -26,7 +31,9 @@ public:
     {
         if (info.isDir())
             return QStringLiteral("フォルダ");
-        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info);
+        // By the name alone, as the type column of a file dialog is read: looking inside each
+        // file to learn its type made a folder of 32767 pieces take seconds to list.
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
         if (mime.isDefault() || mime.name() == QLatin1String("application/x-zerosize"))
             return info.suffix().isEmpty() ? QStringLiteral("ファイル")
                                            : info.suffix().toUpper() + QStringLiteral(" ファイル");
@@ -44,11 +51,57 @@ void showDetailsWhole(QFileDialog &dialog, QFileIconProvider *typeNames)
     auto *model = dialog.findChild<QFileSystemModel *>();
     if (!view || !model)
         return;
+    // Every row is one line under an icon of one size. Told so, the details view no longer
+    // measures each row above the one it draws: with tens of thousands of files a select-all
+    // measured them all, even while the view was hidden behind the list.
+    view->setUniformRowHeights(true);
     QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
         for (int column = 1; column < view->header()->count(); ++column)
             view->resizeColumnToContents(column);
     });
     dialog.resize(qMax(dialog.width(), 760), dialog.height());
+}
+
+// Qt's dialog answers every change of the selection by looking up each selected name in its
+// model, one by one through the whole folder: a select-all in a folder of 32767 pieces took
+// seconds, a click in it a quarter of one. The names go into the name box here in one pass over
+// the selected rows, as Qt puts them there ("a" "b" for several), and the open button is on
+// while anything is selected. Typing in the name box is still Qt's own.
+void takeSelectionsInOnePass(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    auto *nameBox = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    if (!view || !view->selectionModel() || !nameBox || !buttons)
+        return;
+    QItemSelectionModel *selection = view->selectionModel();
+    QObject::disconnect(selection, &QItemSelectionModel::selectionChanged, &dialog, nullptr);
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, &dialog, [selection, nameBox, buttons] {
+        const QModelIndexList rows = selection->selectedRows();
+        QStringList names;
+        names.reserve(rows.size());
+        for (const QModelIndex &row : rows)
+            names << row.data().toString();
+        if (names.size() > 1)
+            for (QString &name : names)
+                name = QLatin1Char('"') + name + QLatin1Char('"');
+        // While the user types, the name box is theirs, as in Qt's own handling.
+        if (!names.isEmpty() && !nameBox->hasFocus() && nameBox->isVisible()) {
+            const QSignalBlocker quiet(nameBox);
+            nameBox->setText(names.join(QLatin1Char(' ')));
+        }
+        if (QPushButton *open = buttons->button(QDialogButtonBox::Open))
+            open->setEnabled(!rows.isEmpty() || !nameBox->text().isEmpty());
+    });
+}
+
+// The dialog is gone from the screen, but the window under it is painted again only when the
+// event loop runs, after the caller has dealt with the files chosen and the dialog has let go of
+// its folder's model: seconds of the dialog's old picture for thousands of files. Painted now.
+void repaintUnderneath(QWidget *parent)
+{
+    if (parent && parent->window()->isVisible())
+        parent->window()->repaint();
 }
 
 void prepare(QFileDialog &dialog, const QString &title, const QString &filter, const QString &dir,
@@ -92,7 +145,11 @@ QStringList QtFileDialogService::getOpenFileNames(QWidget *parent, const OpenDia
     // The dialog itself refuses names that do not exist.
     dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     prepare(dialog, request.title, request.filter, request.initialDir, request.fileName);
-    if (dialog.exec() != QDialog::Accepted)
+    if (request.multiSelect)
+        takeSelectionsInOnePass(dialog);
+    const int result = dialog.exec();
+    repaintUnderneath(parent);
+    if (result != QDialog::Accepted)
         return QStringList();
     return dialog.selectedFiles();
 }
@@ -109,7 +166,9 @@ QString QtFileDialogService::getSaveFileName(QWidget *parent, const SaveDialogRe
     if (!request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     prepare(dialog, request.title, request.filter, request.initialDir, request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = dialog.exec();
+    repaintUnderneath(parent);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
 }
