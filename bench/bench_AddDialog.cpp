@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -127,7 +128,10 @@ int main(int argc, char **argv)
             }
             return;
         }
-        auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        // The details view, or the list where the dialog shows that.
+        QAbstractItemView *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!view || !view->isVisible())
+            view = dialog->findChild<QListView *>(QStringLiteral("listView"));
         if (times.click < 0) {
             // A click on a file: the dialog puts its name into the name box.
             const QModelIndex tenth = view->model()->index(10, 0, view->rootIndex());

@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHash>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -115,6 +119,67 @@ private Q_SLOTS:
         QCOMPARE(cut, QStringList());
         QCOMPARE(types.value(QStringLiteral("サブフォルダ")), QStringLiteral("フォルダ"));
         QCOMPARE(types.value(QStringLiteral("noext")), QStringLiteral("ファイル"));
+    }
+
+    // The files chosen come back whole, however many: one clicked, or every file of a folder
+    // with Ctrl+A; the name box shows them as Qt's dialog does, the open button takes them.
+    void chosenFilesComeBack_data()
+    {
+        QTest::addColumn<bool>("selectAll");
+        QTest::newRow("one clicked") << false;
+        QTest::newRow("every file, Ctrl+A") << true;
+    }
+    void chosenFilesComeBack()
+    {
+        QFETCH(bool, selectAll);
+        QTemporaryDir folder;
+        QStringList all;
+        for (int i = 0; i < 300; ++i) {
+            all << folder.filePath(QStringLiteral("part.%1").arg(i, 3, 10, QLatin1Char('0')));
+            QFile file(all.last());
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+        }
+        QtFileDialogService service;
+        QString nameBox;
+        QString clicked;
+        bool openOn = false;
+        whenDialogShows([&](QFileDialog *dialog) {
+            // The details view, or the list where the dialog shows that.
+            QAbstractItemView *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            if (!view || !view->isVisible())
+                view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+            QVERIFY(view && view->isVisible());
+            QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 300);
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            view->setFocus();
+            QTRY_VERIFY(view->hasFocus());
+            // What a click on a file does to the list.
+            view->selectionModel()->setCurrentIndex(view->model()->index(4, 0, view->rootIndex()),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            clicked = view->currentIndex().data().toString();
+            if (selectAll)
+                QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+            nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            QPushButton *open = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+            openOn = open->isEnabled();
+            open->click();
+        });
+        OpenDialogRequest request;
+        request.initialDir = folder.path();
+        request.multiSelect = true;
+        QStringList chosen = service.getOpenFileNames(nullptr, request);
+        chosen.sort();
+        QVERIFY(openOn);
+        if (selectAll) {
+            QCOMPARE(chosen, all);
+            QVERIFY2(nameBox.startsWith(QStringLiteral("\"part.")) && nameBox.count(QLatin1Char('"')) == 600,
+                     qPrintable(nameBox.left(80)));
+        } else {
+            QVERIFY(clicked.startsWith(QStringLiteral("part.")));
+            QCOMPARE(chosen, QStringList{folder.filePath(clicked)});
+            QCOMPARE(nameBox, clicked);
+        }
     }
 
     // The program keeps no settings: Qt's dialogs would leave the folders they visited in the
