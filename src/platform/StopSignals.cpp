@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace platform {
@@ -139,6 +140,26 @@ void TerminalStopSignals::withSignalsBlocked(const std::function<void()> &start)
     ::pthread_sigmask(SIG_BLOCK, &blocked, &saved);
     start();
     ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+bool TerminalStopSignals::waitForStandardInput()
+{
+    // The handler notes the signal before it writes to the pipe, and nobody empties the pipe
+    // while this thread waits here (its notifier is this thread's): a signal that comes after
+    // the look at the flag still wakes the poll.
+    for (;;) {
+        if (g_terminalCaught)
+            return false;
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_terminalPipe[0], POLLIN, 0}};
+        const int ready = ::poll(fds, g_terminalPipe[0] >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (g_terminalCaught)
+            return false;
+        // Input, its end, or a poll that failed: the read tells which.
+        if (ready < 0 || fds[0].revents != 0)
+            return true;
+    }
 }
 
 bool TerminalStopSignals::caught()

@@ -171,18 +171,23 @@ private Q_SLOTS:
                  qPrintable(join.messages()));
     }
 
-    // A stop at the disk question, answered or by a signal, leaves the old target as it was and
-    // nothing beside it, and says which pieces were read.
+    // A stop at a question, answered or by a signal, leaves the old target as it was and nothing
+    // beside it, and says which pieces were read. A signal at the question whether the pieces are
+    // all must not leave the disk question after it waiting for an answer.
     void stopAtTheQuestion_data()
     {
+        QTest::addColumn<bool>("atDiskQuestion");
         QTest::addColumn<QByteArray>("typed"); // empty: SIGTERM
         QTest::addColumn<int>("status");       // -1: ended by the signal
-        QTest::newRow("q") << QByteArray("q\n") << 1;
-        QTest::newRow("Ctrl+C") << QByteArray("\x03") << -1;
-        QTest::newRow("SIGTERM") << QByteArray() << -1;
+        QTest::newRow("q") << true << QByteArray("q\n") << 1;
+        QTest::newRow("Ctrl+C") << true << QByteArray("\x03") << -1;
+        QTest::newRow("SIGTERM") << true << QByteArray() << -1;
+        QTest::newRow("Ctrl+C, asked whether that was all") << false << QByteArray("\x03") << -1;
+        QTest::newRow("SIGTERM, asked whether that was all") << false << QByteArray() << -1;
     }
     void stopAtTheQuestion()
     {
+        QFETCH(bool, atDiskQuestion);
         QFETCH(QByteArray, typed);
         QFETCH(int, status);
         lay(sample(55000));
@@ -195,8 +200,10 @@ private Q_SLOTS:
         TerminalRun join;
         QVERIFY(join.start({"join", "-y", target, folder(0) + QStringLiteral("/src.000")}));
         QVERIFY2(join.waitFor(AllThere.arg("src.000")), qPrintable(join.messages()));
-        join.type("n\n");
-        QVERIFY2(join.waitFor(Insert.arg("src.001")), qPrintable(join.messages()));
+        if (atDiskQuestion) {
+            join.type("n\n");
+            QVERIFY2(join.waitFor(Insert.arg("src.001")), qPrintable(join.messages()));
+        }
         if (typed.isEmpty())
             ::kill(pid_t(join.pid()), SIGTERM);
         else
