@@ -219,17 +219,38 @@ private Q_SLOTS:
                  QStringList({"joined.dat"}));
     }
 
-    // A target on the disk that is about to be swapped would leave with it: refused before a
+    // A target on the disk that is about to be swapped would leave with it, and one on a disk
+    // without room for the pieces already known could not be written: both are refused before a
     // byte is read and before any question.
-    void targetOnThePiecesDiskIsRefused()
+    void targetRefusedBeforeTheFirstByte_data()
     {
+        QTest::addColumn<bool>("onPiecesDisk");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("on the pieces' disk") << true << QStringLiteral("分割ファイルのディスクには結合できません。");
+        QTest::newRow("on a disk too small") << false << QStringLiteral("ディスク容量が足りません。");
+    }
+    void targetRefusedBeforeTheFirstByte()
+    {
+        QFETCH(bool, onPiecesDisk);
+        QFETCH(QString, reason);
         lay(sample(55000));
-        QVERIFY(putIn(0));
-        const CliRun run = runCli({"join", disk(0) + QStringLiteral("/joined.dat"), folder(0) + QStringLiteral("/src.000")});
+        m_saved[0].insert(QStringLiteral("src.001"), m_saved[1].value(QStringLiteral("src.001")));
+        QVERIFY(m_disks->insert(disk(0), 1 << 20));
+        QVERIFY(markRemovable(disk(0)));
+        QVERIFY(QDir().mkpath(folder(0)));
+        for (const QString &name : {QStringLiteral("src.000"), QStringLiteral("src.001")})
+            QVERIFY(writeFile(folder(0) + QLatin1Char('/') + name, m_saved[0].value(name)));
+        // A fixed disk of 16 KiB: the two pieces of the first disk are 40000 bytes.
+        const QString small = m_dir->filePath("small");
+        if (!onPiecesDisk)
+            QVERIFY(m_disks->insert(small, 16384, false));
+        const QString target = (onPiecesDisk ? disk(0) : small) + QStringLiteral("/joined.dat");
+
+        const CliRun run = runCli({"join", target, folder(0) + QStringLiteral("/src.000")});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("分割ファイルのディスクには結合できません。")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
         QVERIFY2(!run.err.contains(QStringLiteral("全部ですか")), qPrintable(run.err));
-        QVERIFY(!QFileInfo::exists(disk(0) + QStringLiteral("/joined.dat")));
+        QVERIFY(!QFileInfo::exists(target));
     }
 };
 
