@@ -278,7 +278,7 @@ bool readAnswerLine(QString *line)
     QByteArray bytes;
     for (;;) {
         char c = 0;
-        if (!platform::TerminalStopSignals::waitForStandardInput())
+        if (!platform::TerminalStopSignals::waitForAnswerInput())
             return false;
         const qint64 n = platform::readStandardInput(&c, 1);
         if (n < 0 && errno == EINTR && !interrupted())

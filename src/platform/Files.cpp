@@ -198,6 +198,11 @@ bool takeAnswersFromTerminal()
     return g_answerInput >= 0;
 }
 
+int answerInput()
+{
+    return g_answerInput;
+}
+
 bool answerInputIsTerminal()
 {
     return g_answerInput >= 0 && ::isatty(g_answerInput) == 1;

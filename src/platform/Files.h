@@ -109,5 +109,7 @@ qint64 readStandardInput(char *buffer, qint64 size);
 bool takeAnswersFromTerminal();
 // Whether a person answers: the answers' input is a terminal.
 bool answerInputIsTerminal();
+// The descriptor answers are read from, for a wait on it; -1 when nobody can answer.
+int answerInput();
 
 } // namespace platform

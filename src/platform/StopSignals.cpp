@@ -1,4 +1,5 @@
 #include "StopSignals.h"
+#include "Files.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -142,7 +143,7 @@ void TerminalStopSignals::withSignalsBlocked(const std::function<void()> &start)
     ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
-bool TerminalStopSignals::waitForStandardInput()
+bool TerminalStopSignals::waitForAnswerInput()
 {
     // The handler notes the signal before it writes to the pipe, and nobody empties the pipe
     // while this thread waits here (its notifier is this thread's): a signal that comes after
@@ -150,7 +151,11 @@ bool TerminalStopSignals::waitForStandardInput()
     for (;;) {
         if (g_terminalCaught)
             return false;
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_terminalPipe[0], POLLIN, 0}};
+        // Nobody to wait for: the read says so at once.
+        if (answerInput() < 0)
+            return true;
+        // Not standard input itself: a split from a pipe reads its answers from the terminal.
+        pollfd fds[2] = {{answerInput(), POLLIN, 0}, {g_terminalPipe[0], POLLIN, 0}};
         const int ready = ::poll(fds, g_terminalPipe[0] >= 0 ? 2 : 1, -1);
         if (ready < 0 && errno == EINTR)
             continue;

@@ -40,10 +40,10 @@ public:
     // block and keeps it, so the signals keep coming here, where a question may be waiting.
     void withSignalsBlocked(const std::function<void()> &start);
 
-    // Waits until standard input has something to read: false, at once, once one of the signals
+    // Waits until the answers' input (Files.h) has something to read: false, at once, once one of the signals
     // came, also one that came before the wait began, which a plain read would sleep through
     // (the question after a stopped one would then wait for an answer nobody gives).
-    static bool waitForStandardInput();
+    static bool waitForAnswerInput();
 
     // Whether one of the signals came since the last TerminalStopSignals was made, and which
     // came first (0 when none did).
