@@ -2,6 +2,7 @@
 // next disk naming the piece it needs, and the disk followed to wherever it was mounted.
 
 #include "JoinWorker.h"
+#include "NextMedium.h"
 
 #include "common/DiskJoin.h"
 #include "common/FileQueries.h"
@@ -15,8 +16,6 @@
 #include "platform/MediaChooser.h"
 #include "platform/Paths.h"
 #include "platform/WorkerViews.h"
-
-#include <algorithm>
 
 using platform::Failure;
 
@@ -72,28 +71,19 @@ void JoinWorker::chooseDisk()
 
 // After the user said the next disk is in, as the split follows its disks: the same folder when
 // it is on a medium again (a disk swapped under a fixed mount point, or the old one left in), the
-// one medium mounted since the question, or the one the user picks among several. The folder
-// need not exist there: the disk is then judged to hold no piece. False when no medium is there.
+// medium NextMedium.h takes, or the one the user picks among several. The folder need not exist
+// there: the disk is then judged to hold no piece. False when no medium is there.
 bool JoinWorker::followDisk(const QList<platform::MountEntry> &before)
 {
     if (folderOnMedium())
         return true;
-    QStringList fresh, all;
-    for (const platform::MountEntry &medium : platform::removableMedia()) {
-        all << medium.mountPoint;
-        if (std::none_of(before.begin(), before.end(), [&](const platform::MountEntry &m) {
-                return m.device == medium.device && m.mountPoint == medium.mountPoint;
-            }))
-            fresh << medium.mountPoint;
-    }
-    const bool swappedInPlace =
-        fresh.isEmpty() && all.size() == 1 && !m_disk.mediumRoot.isEmpty() && all.first() == m_disk.mediumRoot;
-    if (fresh.size() == 1 || swappedInPlace) {
-        m_disk.mediumRoot = swappedInPlace ? all.first() : fresh.first();
+    const NextMedium next = findNextMedium(before, m_disk.mediumRoot);
+    if (!next.mountPoint.isEmpty()) {
+        m_disk.mediumRoot = next.mountPoint;
         m_disk.folder = platform::folderOnMedium(m_disk.mediumRoot, m_disk.placeOnMedium);
         return true;
     }
-    m_disk.candidates = fresh.isEmpty() ? all : fresh;
+    m_disk.candidates = next.candidates;
     if (m_disk.candidates.isEmpty())
         return false;
     m_disk.chosen.clear();

@@ -2,6 +2,7 @@
 // was mounted, and forcing each piece out to it before the user may pull it.
 
 #include "SplitWorker.h"
+#include "NextMedium.h"
 
 #include "common/FileQueries.h"
 #include "common/RunExclusion.h"
@@ -12,8 +13,6 @@
 #include "platform/MediaChooser.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-
-#include <algorithm>
 
 using platform::Failure;
 
@@ -61,32 +60,17 @@ bool SplitWorker::destinationOnMedium() const
         && platform::driveKind(platform::driveRoot(m_result.destinationFolder)) == platform::DriveKind::Removable;
 }
 
-// After the user said the next disk is in. Desktops mount each medium at a path of its own, so
-// the folder of the last disk may be gone while the new disk sits elsewhere: one medium mounted
-// since the question is taken at once, at the same place on it, and so is a disk swapped where
-// the last one was (same device and mount point, without the folder); between several the user
-// chooses. False only when the split must stop.
+// After the user said the next disk is in: the folder of the last disk may be gone while the
+// new disk sits elsewhere (NextMedium.h says which one is taken); it goes on at the same place on
+// it. Between several the user chooses. False only when the split must stop.
 bool SplitWorker::followNextDisk(const QList<platform::MountEntry> &mediaBefore)
 {
     if (destinationOnMedium())
         return true;
-    QStringList fresh, all;
-    for (const platform::MountEntry &medium : platform::removableMedia()) {
-        all << medium.mountPoint;
-        const bool wasThere = std::any_of(mediaBefore.begin(), mediaBefore.end(), [&](const platform::MountEntry &m) {
-            return m.device == medium.device && m.mountPoint == medium.mountPoint;
-        });
-        if (!wasThere)
-            fresh << medium.mountPoint;
-    }
-    // A fixed /mnt/floppy with another disk in it looks like no change at all; it is the one
-    // medium there, where the split was writing. Any other medium that was there before may hold
-    // someone's files and is only offered.
-    const bool swappedInPlace =
-        fresh.isEmpty() && all.size() == 1 && !m_mediumRoot.isEmpty() && all.first() == m_mediumRoot;
-    if (fresh.size() == 1 || swappedInPlace)
-        return moveTo(platform::folderOnMedium(swappedInPlace ? all.first() : fresh.first(), m_placeOnMedium), true);
-    m_candidates = fresh.isEmpty() ? all : fresh;
+    const NextMedium next = findNextMedium(mediaBefore, m_mediumRoot);
+    if (!next.mountPoint.isEmpty())
+        return moveTo(platform::folderOnMedium(next.mountPoint, m_placeOnMedium), true);
+    m_candidates = next.candidates;
     // With no medium at all the caller asks again and says that none is mounted.
     if (m_candidates.isEmpty())
         return true;
