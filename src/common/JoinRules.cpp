@@ -106,10 +106,10 @@ int lineOf(const JoinCheck &check, int entry)
 
 } // namespace
 
-platform::Failure loadChecksumFile(const QString &path, QList<ChecksumEntry> *entries)
+platform::Failure loadChecksumFile(const QString &path, QList<ChecksumEntry> *entries, QList<int> *lines)
 {
-    QList<int> lines;
-    return loadEntries(path, entries, &lines);
+    QList<int> ignored;
+    return loadEntries(path, entries, lines ? lines : &ignored);
 }
 
 QString checksumFileBeside(const QString &firstFile)
@@ -225,85 +225,6 @@ JoinVerifier::JoinVerifier(const JoinCheck &check, const QList<qint64> &sizes) :
         if (onMismatch)
             onMismatch();
     };
-}
-
-JoinVerifier::JoinVerifier(const JoinCheck &check, qint64 pieceSize) : m_check(check), m_sums(pieceSize)
-{
-    m_check.files.clear();
-    useList();
-    // The last piece is known only at the end: the whole is checked by finishPieces.
-    m_sums.onFileDone = [this](int index, const QString &digest) {
-        if (m_badFile < 0 && index < m_check.expected.size() && m_check.expected.at(index) != digest)
-            markBad(index);
-    };
-}
-
-void JoinVerifier::useList()
-{
-    if (m_check.checksumFile.isEmpty())
-        return;
-    const int listed = listedFileCount(m_check.entries);
-    m_check.expected.clear();
-    for (int i = 0; i < listed; ++i)
-        m_check.expected << m_check.entries.at(i).first;
-    m_check.whole = listed < m_check.entries.size() ? m_check.entries.last() : ChecksumEntry();
-}
-
-void JoinVerifier::markBad(int bad)
-{
-    m_badFile = bad;
-    if (onMismatch)
-        onMismatch();
-}
-
-// The list names pieces as bare names beside it; the pieces are wherever their disk is mounted.
-platform::Failure JoinVerifier::takePiece(const QString &piece)
-{
-    const int index = int(m_check.files.size());
-    if (!m_check.checksumFile.isEmpty()) {
-        const QString where = texts::ChecksumFileIs.arg(m_check.checksumFile);
-        if (index >= m_check.expected.size())
-            return platform::Failure{texts::ChecksumNotListed, piece, 0, where};
-        const QString listed = m_check.entries.at(index).second;
-        if (platform::namePart(listed) != platform::namePart(piece))
-            return platform::Failure{texts::ChecksumOtherFile, piece, 0,
-                                     texts::ChecksumLineNames.arg(m_check.checksumFile)
-                                         .arg(lineOf(m_check, index))
-                                         .arg(checksumEntryPath(m_check.checksumFile, listed))};
-    }
-    m_check.files << piece;
-    return {};
-}
-
-platform::Failure JoinVerifier::takeList(const QString &checksumFile)
-{
-    const platform::Failure refusal = loadEntries(checksumFile, &m_check.entries, &m_check.entryLines);
-    if (refusal.failed())
-        return refusal;
-    m_check.checksumFile = checksumFile;
-    useList();
-    const QStringList pieces = m_check.files;
-    m_check.files.clear();
-    for (const QString &piece : pieces) {
-        const platform::Failure wrong = takePiece(piece);
-        if (wrong.failed())
-            return wrong;
-    }
-    // The sums of the pieces copied so far were made before there was anything to hold them to.
-    m_sums.settle();
-    const QStringList &digests = m_sums.fileDigests();
-    for (int i = 0; m_badFile < 0 && i < digests.size() && i < m_check.expected.size(); ++i)
-        if (digests.at(i) != m_check.expected.at(i))
-            markBad(i);
-    return {};
-}
-
-void JoinVerifier::finishPieces()
-{
-    m_sums.finish();
-    if (m_badFile < 0 && !m_check.whole.first.isEmpty() && m_check.files.size() == m_check.expected.size()
-        && m_sums.wholeDigest() != m_check.whole.first)
-        markBad(int(m_check.files.size()));
 }
 
 platform::Failure JoinVerifier::mismatch() const

@@ -35,7 +35,8 @@ constexpr qint64 MaxChecksumFileBytes = MaxChecksumEntries * MaxChecksumLineByte
 // any other line that is no SHA-256 line refuses the file (naming the line), as does a list
 // without a single entry. Something other than a regular file, or a file larger than any list
 // can be, is refused before a byte of it is read, and nothing waits on a FIFO.
-platform::Failure loadChecksumFile(const QString &path, QList<ChecksumEntry> *entries);
+// lines, when given: the line of each entry in the file, for messages.
+platform::Failure loadChecksumFile(const QString &path, QList<ChecksumEntry> *entries, QList<int> *lines = nullptr);
 
 // NAME.sha256 beside firstFile when firstFile is a piece (NAME.000, NAME.001, ...) and
 // something has that name; empty otherwise.
