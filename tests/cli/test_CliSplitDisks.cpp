@@ -4,23 +4,18 @@
 // "removable" flag a real floppy or card has, so the program's own drive queries run unchanged.
 
 #include "platform/MountTable.h"
+#include "TerminalRun.h"
 #include "TestDisks.h"
 #include "TestFiles.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,76 +36,6 @@ QString deviceOf(const QString &mountPoint)
         return QString();
     return mount.device;
 }
-
-// zorvik-cli with a pseudo-terminal on stdin and its messages read from a pipe.
-class TerminalRun {
-public:
-    ~TerminalRun()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-
-    // input, when given: the file on stdin, which then carries a split's data while the
-    // pseudo-terminal is only the controlling terminal.
-    bool start(const QStringList &args, const QString &input = QString())
-    {
-        int slave = -1;
-        if (::openpty(&m_master, &slave, nullptr, nullptr, nullptr) != 0)
-            return false;
-        ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
-        m_process.setProgram(QStringLiteral(ZORVIK_CLI_PATH));
-        m_process.setArguments(args);
-        if (!input.isEmpty())
-            m_process.setStandardInputFile(input);
-        const bool onStdin = input.isEmpty();
-        m_process.setChildProcessModifier([slave, onStdin] {
-            ::setsid();
-            ::ioctl(slave, TIOCSCTTY, 0);
-            if (onStdin)
-                ::dup2(slave, STDIN_FILENO);
-            ::close(slave);
-        });
-        m_process.start();
-        ::close(slave);
-        return m_process.waitForStarted();
-    }
-
-    // Waits until the messages so far hold text count times.
-    bool waitFor(const QString &text, int count = 1)
-    {
-        QDeadlineTimer deadline(60000);
-        while (m_err.count(text) < count) {
-            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
-                return false;
-            m_process.waitForReadyRead(100);
-            m_err += QString::fromUtf8(m_process.readAllStandardError());
-        }
-        return true;
-    }
-
-    void type(const QByteArray &line) { (void)!::write(m_master, line.constData(), size_t(line.size())); }
-
-    int finish()
-    {
-        // A run that ended while its messages were awaited is finished already.
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(60000))
-            return -1;
-        m_err += QString::fromUtf8(m_process.readAllStandardError());
-        return m_process.exitCode();
-    }
-
-    const QString &messages() const { return m_err; }
-
-private:
-    QProcess m_process;
-    int m_master = -1;
-    QString m_err;
-};
 
 } // namespace
 

@@ -24,7 +24,9 @@ public:
             ::close(m_master);
     }
 
-    bool start(const QStringList &args)
+    // input, when given: the file on stdin, which then carries a split's data while the
+    // pseudo-terminal is only the controlling terminal.
+    bool start(const QStringList &args, const QString &input = QString())
     {
         int slave = -1;
         if (::openpty(&m_master, &slave, nullptr, nullptr, nullptr) != 0)
@@ -32,10 +34,14 @@ public:
         ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
         m_process.setProgram(QStringLiteral(ZORVIK_CLI_PATH));
         m_process.setArguments(args);
-        m_process.setChildProcessModifier([slave] {
+        if (!input.isEmpty())
+            m_process.setStandardInputFile(input);
+        const bool onStdin = input.isEmpty();
+        m_process.setChildProcessModifier([slave, onStdin] {
             ::setsid();
             ::ioctl(slave, TIOCSCTTY, 0);
-            ::dup2(slave, STDIN_FILENO);
+            if (onStdin)
+                ::dup2(slave, STDIN_FILENO);
             ::close(slave);
         });
         m_process.start();
