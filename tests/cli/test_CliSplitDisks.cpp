@@ -9,6 +9,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
@@ -229,6 +230,7 @@ private Q_SLOTS:
     // Standard input carries the data: the questions are asked and answered on the terminal,
     // and the disks change as for a file. A disk without room for a whole piece is not written
     // to while more may follow; the last piece, whose length is known, needs only its own room.
+    // The answer is taken while the pipe brings nothing: the split goes on with what it has.
     void streamFollowsTheDisksAnsweredOnTheTerminal()
     {
         QTemporaryDir dir;
@@ -236,8 +238,6 @@ private Q_SLOTS:
         QByteArray content;
         for (int i = 0; i < 43000; ++i)
             content.append(char(i * 7 % 249));
-        const QString source = dir.filePath("src.dat");
-        QVERIFY(writeFile(source, content));
         const QString floppy = dir.filePath("floppy");
         TmpfsDisks disks;
         QVERIFY(disks.insert(floppy, DiskBytes));
@@ -245,13 +245,18 @@ private Q_SLOTS:
 
         TerminalRun cli;
         m_pieces.clear();
-        QVERIFY(cli.start({"split", "--size", "20000", "--name", "src.dat", "-", floppy}, source));
+        QVERIFY(cli.startFed({"split", "--size", "20000", "--name", "src.dat", "-", floppy}));
+        cli.feed(content.left(40000));
         QVERIFY2(cli.waitFor(DiskChange, 1), qPrintable(cli.messages()));
         keepPieces(floppy);
         QCOMPARE(QStringList(m_pieces.keys()), QStringList{QStringLiteral("src.000")});
         for (const QString &name : QDir(floppy).entryList(QDir::Files))
             QVERIFY(QFile::remove(floppy + QLatin1Char('/') + name));
         cli.type("\n");
+        QVERIFY2(QTest::qWaitFor([&] { return QFileInfo::exists(floppy + QStringLiteral("/src.001")); }, 20000),
+                 qPrintable(cli.messages()));
+        cli.feed(content.mid(40000));
+        cli.endInput();
         // After src.001 the second disk has room for the last 3000 bytes, but not for a whole piece.
         QCOMPARE(cli.finish(), 0);
         keepPieces(floppy);

@@ -24,9 +24,19 @@ public:
             ::close(m_master);
     }
 
+    // The data on stdin comes from the test through feed and endInput, while the pseudo-terminal
+    // is only the controlling terminal, where the questions are answered.
+    bool startFed(const QStringList &args) { return start(args, QString(), true); }
+    void feed(const QByteArray &bytes)
+    {
+        m_process.write(bytes);
+        m_process.waitForBytesWritten(60000);
+    }
+    void endInput() { m_process.closeWriteChannel(); }
+
     // input, when given: the file on stdin, which then carries a split's data while the
     // pseudo-terminal is only the controlling terminal.
-    bool start(const QStringList &args, const QString &input = QString())
+    bool start(const QStringList &args, const QString &input = QString(), bool fed = false)
     {
         int slave = -1;
         if (::openpty(&m_master, &slave, nullptr, nullptr, nullptr) != 0)
@@ -36,7 +46,7 @@ public:
         m_process.setArguments(args);
         if (!input.isEmpty())
             m_process.setStandardInputFile(input);
-        const bool onStdin = input.isEmpty();
+        const bool onStdin = input.isEmpty() && !fed;
         m_process.setChildProcessModifier([slave, onStdin] {
             ::setsid();
             ::ioctl(slave, TIOCSCTTY, 0);
