@@ -178,6 +178,10 @@ void MainWindow::createStatusPanels()
         }
         ui->StatusBar->addWidget(m_statusPanels[i], i == 2 ? 1 : 0);
     }
+    // The layout's 19 pixels hold the design's font. The one we get has a taller line, and at a
+    // scale of 1.5 or 2 its rounding takes off the bottom of the text, so the bar is as high as
+    // its panels need, never lower than the layout's height.
+    ui->StatusBar->setMinimumHeight(qMax(ui->StatusBar->minimumHeight(), ui->StatusBar->sizeHint().height()));
 }
 
 void MainWindow::updateStatusBar()

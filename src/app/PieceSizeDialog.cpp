@@ -5,7 +5,22 @@
 #include "components/ProgramLook.h"
 #include "platform/QtWindowPlacement.h"
 
+#include <QLabel>
 #include <QLineEdit>
+
+namespace {
+
+// The two labels beside the number box were measured for the design's font; with another, or at
+// a high scale, their text runs a little wider and taller. They grow to it about their centres,
+// so the text stays where the layout put it.
+void fitToText(QLabel *label)
+{
+    const QRect place = label->geometry();
+    const QSize need = label->sizeHint().expandedTo(place.size());
+    label->setGeometry(place.x(), place.center().y() - (need.height() - 1) / 2, need.width(), need.height());
+}
+
+} // namespace
 
 PieceSizeDialog::PieceSizeDialog(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::PieceSizeDialog>())
 {
@@ -13,6 +28,8 @@ PieceSizeDialog::PieceSizeDialog(QWidget *parent) : QDialog(parent), ui(std::mak
     setFont(programFont());
     // Lone CRs break the lines; the leading spaces indent the reference lines.
     ui->Label1->setText(texts::SizeDialogPrompt);
+    fitToText(ui->Label2);
+    fitToText(ui->Label3);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // The spin box is both the edit and its arrows; its edit keeps the edit's name.
     if (QLineEdit *edit = ui->upCutSize->findChild<QLineEdit *>())
