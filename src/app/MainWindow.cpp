@@ -349,11 +349,12 @@ void MainWindow::openCommandLineFiles(const QList<QByteArray> &files, OpenAs ope
         m_splitPage->openFile(usable.first());
         return;
     }
+    // The join page first: a box about the split's pieces is read over the page they go to.
+    ui->PageControl->setCurrentWidget(ui->tabPast);
     if (firstPiece)
         m_joinPage->addSplitOf(usable.first());
     else
         m_joinPage->addFiles(usable);
-    ui->PageControl->setCurrentWidget(ui->tabPast);
     updateStatusBar();
 }
 
