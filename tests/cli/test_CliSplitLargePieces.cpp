@@ -44,6 +44,15 @@ bool hasMarks(const QString &path, qint64 pieceStart, qint64 pieceSize,
     return true;
 }
 
+// A case that cannot run here says why and makes the whole test end with 77, which CTest shows
+// as skipped: a plain QSKIP ends with 0, and a machine without the room would pass unseen.
+bool skippedHere = false;
+#define SKIP_HERE(why)                                                                                                 \
+    do {                                                                                                               \
+        skippedHere = true;                                                                                            \
+        QSKIP(why);                                                                                                    \
+    } while (false)
+
 } // namespace
 
 class TestCliSplitLargePieces : public QObject {
@@ -57,7 +66,7 @@ private Q_SLOTS:
         // The split and the join each ask for the whole file's room before the first byte,
         // although the holes take none; and the machine's other work needs some besides.
         if (QStorageInfo(dir.path()).bytesAvailable() < (qint64(24) << 30))
-            QSKIP("the temporary folder's disk has less than 24 GiB free");
+            SKIP_HERE("the temporary folder's disk has less than 24 GiB free");
 
         const qint64 piece = 4294967295;
         const qint64 size = 2 * piece + 70000;
@@ -78,7 +87,7 @@ private Q_SLOTS:
                 QVERIFY(file.seek(mark.first) && file.write(mark.second) == mark.second.size());
         }
         if (allocatedBytes(source) > (qint64(64) << 20))
-            QSKIP("the temporary folder's file system keeps no holes");
+            SKIP_HERE("the temporary folder's file system keeps no holes");
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
         const QString out = dir.filePath(QStringLiteral("out"));
 
@@ -123,5 +132,11 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliSplitLargePieces)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TestCliSplitLargePieces test;
+    const int result = QTest::qExec(&test, argc, argv);
+    return result == 0 && skippedHere ? 77 : result;
+}
 #include "test_CliSplitLargePieces.moc"
