@@ -44,6 +44,10 @@ bool hasMarks(const QString &path, qint64 pieceStart, qint64 pieceSize,
     return true;
 }
 
+// How long a run over the whole 8 GiB may take: seconds here, many minutes in a sanitized build
+// on a busy machine.
+const int LongRun = 30 * 60 * 1000;
+
 // A case that cannot run here says why and makes the whole test end with 77, which CTest shows
 // as skipped: a plain QSKIP ends with 0, and a machine without the room would pass unseen.
 bool skippedHere = false;
@@ -94,7 +98,7 @@ private Q_SLOTS:
         const CliRun split = run({QStringLiteral("split"), QStringLiteral("-s"), QStringLiteral("FAT32"),
                                   QStringLiteral("-c"), QStringLiteral("-b"), QStringLiteral("out/image.bat"),
                                   QStringLiteral("--progress"), QStringLiteral("image.img"), QStringLiteral("out")},
-                                 dir.path());
+                                 dir.path(), LongRun);
         QVERIFY2(split.exitCode == 0, qPrintable(split.err));
         // One line per piece done, counted in 64 bits.
         QVERIFY2(split.err.contains(QStringLiteral("分割 3/3  8.0 GiB / 8.0 GiB")), qPrintable(split.err));
@@ -117,11 +121,12 @@ private Q_SLOTS:
         check.setWorkingDirectory(out);
         check.start(QStringLiteral("sha256sum"),
                     {QStringLiteral("-c"), QStringLiteral("--ignore-missing"), QStringLiteral("image.sha256")});
-        QVERIFY(check.waitForFinished(300000));
+        QVERIFY(check.waitForFinished(LongRun));
         QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
 
         const CliRun join =
-            run({QStringLiteral("join"), QStringLiteral("joined.img"), QStringLiteral("out/image.000")}, dir.path());
+            run({QStringLiteral("join"), QStringLiteral("joined.img"), QStringLiteral("out/image.000")}, dir.path(),
+                LongRun);
         QVERIFY2(join.exitCode == 0 && join.err.contains(QStringLiteral("チェックサムで確認しました")),
                  qPrintable(join.err));
         const QString joined = dir.filePath(QStringLiteral("joined.img"));

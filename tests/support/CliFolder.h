@@ -17,12 +17,12 @@ inline QByteArray pattern(int size)
 }
 
 // Runs zorvik-cli in folder, which is also its temporary folder, in a UTF-8 locale.
-inline CliRun run(const QStringList &args, const QString &folder)
+inline CliRun run(const QStringList &args, const QString &folder, int waitMs = 120000)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMP"), folder);
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    return runCli(args, folder, env);
+    return runCli(args, folder, env, waitMs);
 }
 
 inline QStringList filesIn(const QString &folder)

@@ -47,9 +47,10 @@ struct CliRun {
 };
 
 // Runs zorvik-cli with stdin a closed pipe, never a terminal, as a script would: nobody can answer
-// a question. folder, when given, is its working folder.
+// a question. folder, when given, is its working folder. A run still going after waitMs is
+// killed and gives the empty result.
 inline CliRun runCli(const QStringList &args, const QString &folder = QString(),
-                     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+                     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int waitMs = 120000)
 {
     QProcess process;
     process.setProgram(QStringLiteral(ZORVIK_CLI_PATH));
@@ -60,7 +61,7 @@ inline CliRun runCli(const QStringList &args, const QString &folder = QString(),
     process.start();
     process.closeWriteChannel();
     CliRun result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(waitMs) || process.exitStatus() != QProcess::NormalExit)
         return result;
     result.exitCode = process.exitCode();
     result.out = QString::fromUtf8(process.readAllStandardOutput());
