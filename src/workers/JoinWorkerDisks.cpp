@@ -27,22 +27,14 @@ QString JoinWorker::pieceAt(qint64 number) const
 void JoinWorker::rememberPlace(const QString &folder)
 {
     m_disk.folder = folder;
-    m_disk.mediumRoot = platform::mediumRoot(folder);
-    m_disk.placeOnMedium.clear();
-    const QString canonical = platform::canonicalPath(folder);
-    if (m_disk.mediumRoot.isEmpty() || canonical.isEmpty())
-        return;
-    const QString place = platform::relativePath(m_disk.mediumRoot, canonical);
-    if (place != QLatin1String(".") && !place.startsWith(QLatin1String("..")))
-        m_disk.placeOnMedium = place;
+    const PlaceOnMedium where = placeOnMedium(folder);
+    m_disk.mediumRoot = where.mediumRoot;
+    m_disk.placeOnMedium = where.place;
 }
 
-// A disk that was taken out leaves nothing or its bare mount point on the internal disk behind,
-// and neither holds pieces.
 bool JoinWorker::folderOnMedium() const
 {
-    return folderExists(m_disk.folder)
-        && platform::driveKind(platform::driveRoot(m_disk.folder)) == platform::DriveKind::Removable;
+    return isOnRemovableMedium(m_disk.folder);
 }
 
 void JoinWorker::askNextDisk()

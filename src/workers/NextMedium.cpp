@@ -1,6 +1,8 @@
 #include "NextMedium.h"
 
+#include "common/FileQueries.h"
 #include "platform/Drives.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 
@@ -20,4 +22,21 @@ NextMedium findNextMedium(const QList<platform::MountEntry> &before, const QStri
     if (fresh.size() == 1 || swappedInPlace)
         return NextMedium{swappedInPlace ? all.first() : fresh.first(), {}};
     return NextMedium{QString(), fresh.isEmpty() ? all : fresh};
+}
+
+PlaceOnMedium placeOnMedium(const QString &folder)
+{
+    PlaceOnMedium result{platform::mediumRoot(folder), QString()};
+    const QString canonical = platform::canonicalPath(folder);
+    if (result.mediumRoot.isEmpty() || canonical.isEmpty())
+        return result;
+    const QString place = platform::relativePath(result.mediumRoot, canonical);
+    if (place != QLatin1String(".") && !place.startsWith(QLatin1String("..")))
+        result.place = place;
+    return result;
+}
+
+bool isOnRemovableMedium(const QString &folder)
+{
+    return folderExists(folder) && platform::driveKind(platform::driveRoot(folder)) == platform::DriveKind::Removable;
 }

@@ -16,3 +16,16 @@ struct NextMedium {
     QStringList candidates; // then the media to choose from; empty when none is mounted
 };
 NextMedium findNextMedium(const QList<platform::MountEntry> &before, const QString &lastMediumRoot);
+
+// Where folder sits on the medium it is on: that medium's mount point (empty when folder is on
+// none known) and its place below it, "" for the root itself, else "a/b". A run that follows its
+// disks goes on at the same place on the next one.
+struct PlaceOnMedium {
+    QString mediumRoot;
+    QString place;
+};
+PlaceOnMedium placeOnMedium(const QString &folder);
+
+// Whether folder is on a removable medium now. A disk that was taken out leaves nothing or its
+// bare mount point on the internal disk behind, and neither is a place for pieces.
+bool isOnRemovableMedium(const QString &folder);

@@ -41,23 +41,14 @@ void SplitWorker::chooseFolder()
 
 void SplitWorker::rememberPlaceOnMedium()
 {
-    const QString folder = platform::canonicalPath(m_result.destinationFolder);
-    const QString mediumRoot = platform::mediumRoot(m_result.destinationFolder);
-    m_placeOnMedium.clear();
-    m_mediumRoot = mediumRoot;
-    if (mediumRoot.isEmpty() || folder.isEmpty())
-        return;
-    const QString place = platform::relativePath(mediumRoot, folder);
-    if (place != QLatin1String(".") && !place.startsWith(QLatin1String("..")))
-        m_placeOnMedium = place;
+    const PlaceOnMedium where = placeOnMedium(m_result.destinationFolder);
+    m_mediumRoot = where.mediumRoot;
+    m_placeOnMedium = where.place;
 }
 
-// A disk that was taken out leaves either nothing or its bare mount-point folder on the
-// internal disk behind; neither may receive pieces.
 bool SplitWorker::destinationOnMedium() const
 {
-    return folderExists(m_result.destinationFolder)
-        && platform::driveKind(platform::driveRoot(m_result.destinationFolder)) == platform::DriveKind::Removable;
+    return isOnRemovableMedium(m_result.destinationFolder);
 }
 
 // After the user said the next disk is in: the folder of the last disk may be gone while the
